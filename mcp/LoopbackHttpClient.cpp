@@ -90,10 +90,14 @@ bool sendAll(int fd, const QByteArray &bytes, Clock::time_point deadline)
     return true;
 }
 
+// How the end of the body is known.
+enum class BodyFraming { Length, Chunked, UntilClose };
+
 struct ParsedHead {
     int status = 0;
     QMap<QString, QString> headers;
-    std::optional<qint64> contentLength;
+    BodyFraming framing = BodyFraming::UntilClose;
+    qint64 contentLength = 0;
 };
 
 std::optional<int> statusFromLine(const QByteArray &line)
@@ -105,6 +109,21 @@ std::optional<int> statusFromLine(const QByteArray &line)
     if (!std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return code.toInt();
+}
+
+// Sets the framing from one header; false when the header makes the answer unreadable.
+bool applyFramingHeader(ParsedHead &head, const QByteArray &name, const QByteArray &value)
+{
+    if (name == "transfer-encoding" && value.toLower().contains("chunked")) {
+        head.framing = BodyFraming::Chunked;
+    } else if (name == "content-length" && head.framing != BodyFraming::Chunked) {
+        bool ok = false;
+        head.contentLength = value.toLongLong(&ok);
+        if (!ok || head.contentLength < 0)
+            return false;
+        head.framing = BodyFraming::Length;
+    }
+    return true;
 }
 
 // The status line and headers; nothing when they are not HTTP.
@@ -123,17 +142,72 @@ std::optional<ParsedHead> parseHead(const QByteArray &head)
             continue;
         const QByteArray name = line.left(colon).trimmed().toLower();
         const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "content-length") {
-            bool ok = false;
-            const qint64 length = value.toLongLong(&ok);
-            if (!ok || length < 0)
-                return std::nullopt;
-            parsed.contentLength = length;
-        }
+        if (!applyFramingHeader(parsed, name, value))
+            return std::nullopt;
         if (name.isValidUtf8() && value.isValidUtf8())
             parsed.headers.insert(QString::fromUtf8(name), QString::fromUtf8(value));
     }
     return parsed;
+}
+
+// The decoded body once every chunk and the final empty chunk have arrived. Chunks are only
+// located until then, so that a large body is copied once.
+std::optional<QByteArray> dechunked(const QByteArray &bytes, qsizetype position)
+{
+    QList<std::pair<qsizetype, qint64>> chunks;
+    for (;;) {
+        const qsizetype lineEnd = bytes.indexOf("\r\n", position);
+        if (lineEnd < 0)
+            return std::nullopt;
+        const QByteArray sizeText = bytes.mid(position, lineEnd - position).split(';').first();
+        bool ok = false;
+        const qint64 size = sizeText.trimmed().toLongLong(&ok, 16);
+        if (!ok || size < 0)
+            return std::nullopt;
+        position = lineEnd + 2;
+        if (size == 0)
+            break;
+        if (bytes.size() - position < size + 2)
+            return std::nullopt;
+        chunks.append({ position, size });
+        position += size + 2;
+    }
+    const bool trailerEnded
+        = bytes.indexOf("\r\n", position) == position || bytes.indexOf("\r\n\r\n", position) >= 0;
+    if (!trailerEnded)
+        return std::nullopt;
+    QByteArray body;
+    for (const auto &[start, size] : chunks)
+        body.append(bytes.constData() + start, size);
+    return body;
+}
+
+// The whole body when the received bytes hold it; a body read to the end of the connection is
+// whole only once the connection has ended.
+std::optional<QByteArray> completeBody(
+    const ParsedHead &head, const QByteArray &received, qsizetype bodyStart, bool connectionEnded)
+{
+    switch (head.framing) {
+    case BodyFraming::Length:
+        if (received.size() - bodyStart < head.contentLength)
+            return std::nullopt;
+        return received.mid(bodyStart, head.contentLength);
+    case BodyFraming::Chunked:
+        return dechunked(received, bodyStart);
+    case BodyFraming::UntilClose:
+        return connectionEnded ? std::optional<QByteArray>(received.mid(bodyStart)) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+APIResponse answerFrom(const ParsedHead &head, const QByteArray &body)
+{
+    APIResponse answer;
+    answer.status = head.status;
+    answer.headers = head.headers;
+    answer.contentType = head.headers.value(QStringLiteral("content-type"));
+    answer.data = body;
+    return answer;
 }
 
 // Reads until the answer is complete; nothing when the connection fails or ends too early.
@@ -145,24 +219,23 @@ std::optional<APIResponse> readAnswer(int fd, Clock::time_point deadline)
     qsizetype bodyStart = -1;
     char chunk[65536];
     for (;;) {
-        if (bodyStart < 0) {
-            const qsizetype end = received.indexOf(headEnd);
-            if (end >= 0) {
-                head = parseHead(received.left(end));
-                if (!head)
-                    return std::nullopt;
-                bodyStart = end + headEnd.size();
-            }
+        const qsizetype headLength = head ? -1 : received.indexOf(headEnd);
+        if (headLength >= 0) {
+            head = parseHead(received.left(headLength));
+            if (!head)
+                return std::nullopt;
+            bodyStart = headLength + headEnd.size();
         }
-        if (head && head->contentLength && received.size() - bodyStart >= *head->contentLength)
-            break;
+        if (head) {
+            if (const auto body = completeBody(*head, received, bodyStart, false))
+                return answerFrom(*head, *body);
+        }
         const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
         if (n > 0) {
             received.append(chunk, n);
         } else if (n == 0) {
-            if (!head || head->contentLength)
-                return std::nullopt;
-            break;
+            const auto body = head ? completeBody(*head, received, bodyStart, true) : std::nullopt;
+            return body ? std::optional<APIResponse>(answerFrom(*head, *body)) : std::nullopt;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             if (!waitFor(fd, POLLIN, deadline))
                 return std::nullopt;
@@ -170,13 +243,6 @@ std::optional<APIResponse> readAnswer(int fd, Clock::time_point deadline)
             return std::nullopt;
         }
     }
-    APIResponse answer;
-    answer.status = head->status;
-    answer.headers = head->headers;
-    answer.contentType = head->headers.value(QStringLiteral("content-type"));
-    answer.data = head->contentLength ? received.mid(bodyStart, *head->contentLength)
-                                      : received.mid(bodyStart);
-    return answer;
 }
 
 QByteArray requestBytes(
