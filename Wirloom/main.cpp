@@ -1,7 +1,6 @@
-#include <QCoreApplication>
+#include "shell/WirloomApp.h"
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    return 0;
+    return WirloomApp::run(argc, argv);
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What one run of the program does, read from its arguments before any Qt object exists.
+// Priority, whatever the positions: "--version"/"-v", "--help"/"-h", "--self-test", then the first
+// of "--import-osc3", "--merge", "--cmd", "--snapshot" that occurs at all; else the window run.
+struct LaunchRequest {
+    enum class Mode { version, help, selfTest, importOSC3, merge, command, snapshot, window };
+
+    Mode mode = Mode::window;
+    // The words after the mode's flag, for the import, the merge and the remote command.
+    QStringList modeArguments;
+    // For the snapshot: the word after "--snapshot" unless it begins with "-", and the word after
+    // the first "--view".
+    QString snapshotPath;
+    QString snapshotView;
+
+    // `arguments` is the whole argument list, the program path first.
+    static LaunchRequest fromArguments(const QStringList &arguments);
+
+    // Every mode but the window run ends before any service, setting or window exists.
+    bool isHeadless() const { return mode != Mode::window; }
+
+    bool operator==(const LaunchRequest &) const = default;
+};
+
+// The words of a window run that name existing files, as absolute paths, in their order: every
+// word after the program path that does not begin with "-", values of flags included.
+QStringList documentPathArguments(const QStringList &arguments);
+
+// A command-line path as the user meant it: a leading "~" is the home folder, a relative path is
+// taken from the current folder.
+QString resolveCommandLinePath(const QString &path);

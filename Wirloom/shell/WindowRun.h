@@ -1,0 +1,7 @@
+#pragma once
+
+namespace WirloomApp {
+// The run with services: the router starts, the files named on the command line are opened, and
+// the run ends on SIGINT or SIGTERM after every service has stopped.
+int runWindow(int argc, char *argv[]);
+} // namespace WirloomApp

@@ -1,0 +1,85 @@
+#include "WirloomApp.h"
+
+#include "AppVersion.h"
+#include "HeadlessCLI.h"
+#include "LaunchRequest.h"
+#include "WindowRun.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    return arguments;
+}
+
+void writeTo(std::FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// A headless run's standard error carries its own messages only.
+void discardQtMessages(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
+
+CommandLineOutput headlessOutput(const LaunchRequest &request)
+{
+    switch (request.mode) {
+    case LaunchRequest::Mode::help:
+        return HeadlessCLI::help();
+    case LaunchRequest::Mode::selfTest:
+        return HeadlessCLI::notAvailableYet(QStringLiteral("--self-test"));
+    case LaunchRequest::Mode::importOSC3:
+        return HeadlessCLI::runImportOSC3(request.modeArguments);
+    case LaunchRequest::Mode::merge:
+        return HeadlessCLI::runMerge(request.modeArguments);
+    case LaunchRequest::Mode::command:
+        return HeadlessCLI::runCommand(request.modeArguments);
+    case LaunchRequest::Mode::snapshot:
+        return HeadlessCLI::notAvailableYet(QStringLiteral("--snapshot"));
+    case LaunchRequest::Mode::version:
+    case LaunchRequest::Mode::window:
+        break;
+    }
+    return commandLineFailure(QStringLiteral("error: no headless mode requested"));
+}
+
+int runHeadless(const LaunchRequest &request, int argc, char *argv[])
+{
+    qInstallMessageHandler(discardQtMessages);
+    QCoreApplication application(argc, argv);
+    WirloomApp::setApplicationIdentity();
+    const CommandLineOutput output = headlessOutput(request);
+    writeTo(stdout, output.standardOutput);
+    writeTo(stderr, output.standardError);
+    return output.status;
+}
+} // namespace
+
+namespace WirloomApp {
+void setApplicationIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Wirloom"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("wirloom.org"));
+    QCoreApplication::setApplicationName(QStringLiteral("Wirloom"));
+}
+
+int run(int argc, char *argv[])
+{
+    const QStringList arguments = argumentsOf(argc, argv);
+    const LaunchRequest request = LaunchRequest::fromArguments(arguments);
+    if (request.mode == LaunchRequest::Mode::version) {
+        writeTo(stdout, (AppVersion::current().cliLine() + QLatin1Char('\n')).toUtf8());
+        return 0;
+    }
+    if (request.mode == LaunchRequest::Mode::window)
+        return runWindow(argc, argv);
+    return runHeadless(request, argc, argv);
+}
+} // namespace WirloomApp

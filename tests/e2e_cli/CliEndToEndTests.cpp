@@ -1,0 +1,299 @@
+#include "BuildInfo.h"
+#include "FakeApiServer.h"
+#include "LanguageScope.h"
+#include "WirloomRun.h"
+#include "files/ConnectionDocumentFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(WIRLOOM_FIXTURES_DIR "/cli/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+// "Wirloom 1.0.0 (1) — 2025-03-01 14:05": the date is the build's and may be any minute.
+QRegularExpression versionLinePattern()
+{
+    return QRegularExpression(QStringLiteral("^Wirloom ")
+        + QRegularExpression::escape(QString::fromUtf8(BuildInfo::version)) + QStringLiteral(" \\(")
+        + QRegularExpression::escape(QString::fromUtf8(BuildInfo::buildNumber))
+        + QStringLiteral("\\) — \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d\\n$"));
+}
+
+QProcessEnvironment withApiPort(const QString &port)
+{
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(QStringLiteral("WIRLOOM_API_PORT"), port);
+    return environment;
+}
+
+// A port on 127.0.0.1 that nothing listens on: bound, noted, released.
+QString closedPort()
+{
+    QTcpServer server;
+    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    return QString::number(server.serverPort());
+}
+
+TEST(CliEndToEnd, VersionLineWinsOverEveryOtherFlag)
+{
+    for (const QStringList &arguments : { QStringList { "--version" }, QStringList { "-v" },
+             QStringList { "show.wirloom", "--help", "--self-test", "-v" },
+             QStringList { "--cmd", "preset", "A", "--version" } }) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const WirloomRun run = runWirloom(arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(versionLinePattern().match(QString::fromUtf8(run.standardOutput)).hasMatch())
+            << run.standardOutput.toStdString();
+        EXPECT_EQ(run.standardError, QByteArray());
+    }
+}
+
+TEST(CliEndToEnd, HelpGoldenTextsInBothLanguages)
+{
+    const struct {
+        QStringList arguments;
+        const char *golden;
+    } cases[] = {
+        { { "--help", "--lang", "fr" }, "help-usage-fr.txt" },
+        { { "--lang", "EN", "-h" }, "help-usage-en.txt" },
+        { { "-h", "--self-test", "--lang", "en" }, "help-usage-en.txt" },
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.arguments.join(' ').toStdString());
+        const WirloomRun run = runWirloom(testCase.arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        const QByteArray usage = fixture(testCase.golden);
+        ASSERT_TRUE(run.standardOutput.endsWith(usage));
+        const QByteArray versionLine = run.standardOutput.chopped(usage.size()) + '\n';
+        EXPECT_TRUE(versionLinePattern().match(QString::fromUtf8(versionLine)).hasMatch())
+            << versionLine.toStdString();
+        EXPECT_EQ(run.standardError, QByteArray());
+    }
+}
+
+TEST(CliEndToEnd, HelpFollowsTheLanguageOfTheEnvironment)
+{
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(QStringLiteral("TAMSEL_LANG"), QStringLiteral("fr_FR"));
+    const WirloomRun run = runWirloom({ "--help" }, environment);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.standardOutput.endsWith(fixture("help-usage-fr.txt")));
+}
+
+TEST(CliEndToEnd, UsageAndErrorLinesWithTheirExitCodes)
+{
+    const struct {
+        QStringList arguments;
+        QByteArray standardError;
+    } cases[] = {
+        { { "--import-osc3" },
+            "error: --import-osc3 requires a path to an .osc3 or .millumin file\n" },
+        { { "--import-osc3", "--out", "x.wirloom" },
+            "error: --import-osc3 requires a path to an .osc3 or .millumin file\n" },
+        { { "--merge", "a.osc3", "b.millumin" },
+            "usage: Wirloom --merge <file.osc3> <file.millumin> <output.wirloom> [--name "
+            "<title>]\n" },
+        { { "--cmd", "preset" }, "usage: Wirloom --cmd <preset|config> <value>\n" },
+        { { "--self-test", "--strict" },
+            "error: --self-test is not available yet in this build of Wirloom\n" },
+        { { "--snapshot", "/tmp/x.png", "--view", "eco" },
+            "error: --snapshot is not available yet in this build of Wirloom\n" },
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.arguments.join(' ').toStdString());
+        const WirloomRun run = runWirloom(testCase.arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.standardOutput, QByteArray());
+        EXPECT_EQ(run.standardError, testCase.standardError);
+    }
+}
+
+TEST(CliEndToEnd, CommandPostsAPresetRecallAndPrintsTheAnswer)
+{
+    FakeApiServer server(200, R"({"activePreset":"Scène \"2\"","ok":true})");
+    const WirloomRun run = runWirloom(
+        { "--cmd", "Preset", "Scène \"2\"" }, withApiPort(QString::number(server.port())));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.standardOutput, QByteArray(R"({"activePreset":"Scène \"2\"","ok":true})") + '\n');
+    EXPECT_EQ(run.standardError, QByteArray());
+    ASSERT_EQ(server.requests().size(), 1);
+    const FakeApiServer::Request &request = server.requests().first();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/v1/preset");
+    EXPECT_EQ(request.headers.value("content-type"), "application/json");
+    EXPECT_EQ(request.body, R"({"preset":"Scène \"2\""})");
+}
+
+TEST(CliEndToEnd, CommandKindSelectsTheEndpoint)
+{
+    const struct {
+        QString kind;
+        QByteArray path;
+        QByteArray body;
+    } cases[] = {
+        { "config", "/v1/config", R"({"config":"2"})" },
+        { "CONFIG", "/v1/config", R"({"config":"2"})" },
+        { "scene", "/v1/preset", R"({"preset":"2"})" },
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.kind.toStdString());
+        FakeApiServer server(200, R"({"ok":true})");
+        const WirloomRun run = runWirloom(
+            { "--cmd", testCase.kind, "2" }, withApiPort(QString::number(server.port())));
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_EQ(server.requests().size(), 1);
+        EXPECT_EQ(server.requests().first().path, testCase.path);
+        EXPECT_EQ(server.requests().first().body, testCase.body);
+    }
+}
+
+TEST(CliEndToEnd, CommandErrorAnswerIsPrintedAndFails)
+{
+    FakeApiServer server(404, R"({"error":"preset 'Nope' not found"})");
+    const WirloomRun run
+        = runWirloom({ "--cmd", "preset", "Nope" }, withApiPort(QString::number(server.port())));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardOutput, QByteArray(R"({"error":"preset 'Nope' not found"})") + '\n');
+    EXPECT_EQ(run.standardError, QByteArray());
+}
+
+TEST(CliEndToEnd, CommandWithNothingListening)
+{
+    QProcessEnvironment environment = withApiPort(closedPort());
+    // Every Qt logging category switched on: none of it may reach a headless run's stderr.
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*=true"));
+    const WirloomRun run = runWirloom({ "--cmd", "preset", "Intro" }, environment);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardOutput, QByteArray());
+    EXPECT_EQ(run.standardError, "error: Connection refused\n");
+}
+
+TEST(CliEndToEnd, CommandGivesUpOnASilentServer)
+{
+    FakeApiServer server(200, {});
+    server.stayMute();
+    const WirloomRun run
+        = runWirloom({ "--cmd", "preset", "Intro" }, withApiPort(QString::number(server.port())));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardOutput, QByteArray());
+    EXPECT_EQ(run.standardError, "error: The request timed out.\n");
+    EXPECT_EQ(server.requests().size(), 1);
+}
+} // namespace
+
+namespace {
+const QString osc3Fixture = QStringLiteral(WIRLOOM_FIXTURES_DIR "/concert.osc3");
+const QString milluminFixture = QStringLiteral(WIRLOOM_FIXTURES_DIR "/projet.millumin");
+
+ConnectionDocument loaded(const QString &path)
+{
+    const Result<ConnectionDocument> document = ConnectionDocumentFile::load(path);
+    EXPECT_TRUE(document.ok()) << path.toStdString();
+    return document ? document.value() : ConnectionDocument {};
+}
+
+TEST(CliEndToEnd, ImportPrintsTheExportsOfTheFile)
+{
+    const LanguageScope language(AppLanguage::en);
+    const ConnectionDocument document = loaded(osc3Fixture);
+    const struct {
+        QStringList options;
+        ConnectionExportFormat format;
+    } cases[] = {
+        { { "--lang", "en" }, ConnectionExportFormat::txt },
+        { { "--format", "csv" }, ConnectionExportFormat::csv },
+    };
+    for (const auto &testCase : cases) {
+        const WirloomRun run
+            = runWirloom(QStringList { "--import-osc3", osc3Fixture } + testCase.options);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.standardOutput,
+            ConnectionDocumentFile::exportText(document, std::nullopt, testCase.format).toUtf8());
+        EXPECT_EQ(run.standardError, QByteArray());
+    }
+}
+
+TEST(CliEndToEnd, ImportAndMergeWriteDocumentsThatLoadBack)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const WirloomRun import = runWirloom(
+        { "--import-osc3", osc3Fixture, "--out", "concert.wirloom", "--format", "json" },
+        cliEnvironment(), folder.path());
+    EXPECT_EQ(import.exitCode, 0);
+    EXPECT_EQ(import.standardOutput,
+        "Saved " + folder.filePath("concert.wirloom").toUtf8()
+            + " (8 routes, 4 targets, 4 presets)\n");
+    EXPECT_EQ(loaded(folder.filePath("concert.wirloom")).routes.size(), 8);
+
+    const WirloomRun merge
+        = runWirloom({ "--merge", osc3Fixture, milluminFixture, "show.wirloom", "--name", "Show" },
+            cliEnvironment(), folder.path());
+    EXPECT_EQ(merge.exitCode, 0);
+    const ConnectionDocument show = loaded(folder.filePath("show.wirloom"));
+    EXPECT_EQ(show.name, "Show");
+    EXPECT_EQ(merge.standardOutput,
+        QStringLiteral("Merged 'Show' -> %1 (%2 routes, %3 targets, %4 presets)\n")
+            .arg(folder.filePath("show.wirloom"))
+            .arg(show.routes.size())
+            .arg(show.targets.size())
+            .arg(show.snapshots.size())
+            .toUtf8());
+    EXPECT_EQ(merge.standardError, QByteArray());
+}
+
+TEST(CliEndToEnd, ImportAndMergeErrorLines)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QDir(folder.path()).mkdir("folder.osc3");
+    QFile bad(folder.filePath("bad.osc3"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("bplist00 but not one at all");
+    bad.close();
+    const auto at = [&](const char *name) { return folder.filePath(name).toUtf8(); };
+
+    const struct {
+        QStringList arguments;
+        QByteArray standardError;
+    } cases[] = {
+        { { "--import-osc3", "missing.osc3" },
+            "error importing " + at("missing.osc3") + ": Cannot read “" + at("missing.osc3")
+                + "”: No such file or directory\n" },
+        { { "--import-osc3", "folder.osc3", "--format", "csv" },
+            "error importing " + at("folder.osc3") + ": Cannot read “" + at("folder.osc3")
+                + "”: it is a folder.\n" },
+        { { "--import-osc3", "bad.osc3" },
+            "error importing " + at("bad.osc3")
+                + ": The file is not a valid binary plist archive.\n" },
+        { { "--merge", "bad.osc3", milluminFixture, "out.wirloom" },
+            "error merging bad.osc3 + projet.millumin: The file is not a valid binary plist "
+            "archive.\n" },
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.arguments.join(' ').toStdString());
+        const WirloomRun run = runWirloom(testCase.arguments, cliEnvironment(), folder.path());
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.standardOutput, QByteArray());
+        EXPECT_EQ(run.standardError, testCase.standardError);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("out.wirloom")));
+}
+} // namespace
