@@ -20,9 +20,6 @@ struct LaunchRequest {
     // `arguments` is the whole argument list, the program path first.
     static LaunchRequest fromArguments(const QStringList &arguments);
 
-    // Every mode but the window run ends before any service, setting or window exists.
-    bool isHeadless() const { return mode != Mode::window; }
-
     bool operator==(const LaunchRequest &) const = default;
 };
 
