@@ -55,7 +55,11 @@ Result<ConnectionDocument> load(const QString &path)
 
 Result<QByteArray> encode(const ConnectionDocument &document)
 {
-    return document.toJsonText();
+    auto text = document.toJsonText();
+    // The text ends at its closing brace.
+    if (text && text.value().endsWith('\n'))
+        text.value().chop(1);
+    return text;
 }
 
 std::optional<LocalizedError> save(const ConnectionDocument &document, const QString &path)

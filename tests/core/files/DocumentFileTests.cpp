@@ -8,10 +8,9 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 QByteArray readBytes(const QString &path)
@@ -39,7 +38,8 @@ bool keysSortedAtEveryLevel(const QString &text, QString *offending)
     static const QRegularExpression keyLine(QStringLiteral("^( *)\"((?:[^\"\\\\]|\\\\.)*)\":"));
     QMap<qsizetype, QString> lastKeyByIndent;
     for (const QString &line : text.split(u'\n')) {
-        const qsizetype indent = line.size() - QString(line).remove(QRegularExpression("^ +")).size();
+        const qsizetype indent
+            = line.size() - QString(line).remove(QRegularExpression("^ +")).size();
         lastKeyByIndent.erase(lastKeyByIndent.upperBound(indent), lastKeyByIndent.end());
         const auto match = keyLine.match(line);
         if (!match.hasMatch())
@@ -91,7 +91,8 @@ TEST_F(DocumentFileTest, AFailedSaveLeavesTheOldFileUntouched)
     ASSERT_EQ(ConnectionDocumentFile::save(sampleDocument(), file), std::nullopt);
     const QByteArray before = readBytes(file);
 
-    for (double bad : { std::nan(""), INFINITY, -INFINITY }) {
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    for (double bad : { std::nan(""), infinity, -infinity }) {
         ConnectionDocument broken = sampleDocument();
         broken.routes[0].destinations[0].outMax = bad;
         EXPECT_FALSE(ConnectionDocumentFile::encode(broken).ok());
@@ -100,8 +101,8 @@ TEST_F(DocumentFileTest, AFailedSaveLeavesTheOldFileUntouched)
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList { "show.wirloom" })
         << "no temporary file is left behind";
-    EXPECT_NE(ConnectionDocumentFile::save(sampleDocument(), path("missing/show.wirloom")),
-        std::nullopt);
+    EXPECT_NE(
+        ConnectionDocumentFile::save(sampleDocument(), path("missing/show.wirloom")), std::nullopt);
 }
 
 TEST_F(DocumentFileTest, RestoresLastValuesFromTheActivePreset)
@@ -178,8 +179,8 @@ TEST_F(DocumentFileTest, PicksTheImporterByExtensionAndSignature)
 
 TEST_F(DocumentFileTest, ReportsEachFailureUnchanged)
 {
-    const auto invalid = OSCulatorImporter::localizedError(
-        OSCulatorImporter::ImportError::invalidPropertyList);
+    const auto invalid
+        = OSCulatorImporter::localizedError(OSCulatorImporter::ImportError::invalidPropertyList);
     writeBytes(path("short.osc3"), "bplist0");
     writeBytes(path("short.json"), "bplist0");
     writeBytes(path("notjson.wirloom"), "{ routes: oops");

@@ -13,14 +13,14 @@ inline ConnectionDocument sampleDocument()
         QStringLiteral("127.0.0.1"), 2337, 2338, QString(), true };
     const OSCTarget lights { QUuid::createUuid(), 2, QStringLiteral("Très Longue Cible Lumière"),
         QStringLiteral("127.0.0.2"), 9000, std::nullopt, QStringLiteral("régie"), false };
-    const OSCTarget blank { QUuid::createUuid(), 3, QStringLiteral("  "), QStringLiteral("127.0.0.3"),
-        9001, std::nullopt, QString(), false };
+    const OSCTarget blank { QUuid::createUuid(), 3, QStringLiteral("  "),
+        QStringLiteral("127.0.0.3"), 9001, std::nullopt, QString(), false };
     document.targets = { kinevo, lights, blank };
 
     ConnectionRoute fader;
     fader.label = QStringLiteral("Taille");
-    fader.source = ConnectionSource::make(SourceKind::midiCC, QStringLiteral("nanoKONTROL2 #1"), 1, 7,
-        QStringLiteral("/fader/1"));
+    fader.source = ConnectionSource::make(
+        SourceKind::midiCC, QStringLiteral("nanoKONTROL2 #1"), 1, 7, QStringLiteral("/fader/1"));
     ConnectionDestination size;
     size.targetID = kinevo.id;
     size.address = QStringLiteral("/kinevo/Tool/size");
@@ -45,8 +45,8 @@ inline ConnectionDocument sampleDocument()
 
     ConnectionRoute fanOut;
     fanOut.label = QStringLiteral("Pads");
-    fanOut.source = ConnectionSource::make(SourceKind::midiNote, QStringLiteral("Pad, gauche"), 10, 36,
-        QStringLiteral("/fader/1"));
+    fanOut.source = ConnectionSource::make(
+        SourceKind::midiNote, QStringLiteral("Pad, gauche"), 10, 36, QStringLiteral("/fader/1"));
     ConnectionDestination first;
     first.targetID = lights.id;
     first.address = QStringLiteral("/pad/1");
@@ -63,8 +63,8 @@ inline ConnectionDocument sampleDocument()
     fanOut.destinations = { first, second, third };
 
     ConnectionRoute orphan;
-    orphan.source = ConnectionSource::make(SourceKind::osc, QStringLiteral("*"), 0, -1,
-        QStringLiteral("/orphan"));
+    orphan.source = ConnectionSource::make(
+        SourceKind::osc, QStringLiteral("*"), 0, -1, QStringLiteral("/orphan"));
     ConnectionDestination lost;
     lost.targetID = QUuid::createUuid();
     lost.address = QStringLiteral("/gone");
@@ -89,6 +89,7 @@ inline ConnectionDocument sampleDocument()
     silent.oscTriggerAddress = QString();
     document.snapshots = { intro, finale, silent };
     document.activeSnapshotID = intro.id;
-    document.deviceAliases = { { QStringLiteral("nanoKONTROL2 #1"), QStringLiteral("Korg Plateau") } };
+    document.deviceAliases
+        = { { QStringLiteral("nanoKONTROL2 #1"), QStringLiteral("Korg Plateau") } };
     return document;
 }
