@@ -85,6 +85,20 @@ TEST_F(DocumentFileTest, RoundTripsThroughAnIndentedSortedFile)
     EXPECT_FALSE(text.contains(QStringLiteral("lastTriggeredAt")));
 }
 
+TEST_F(DocumentFileTest, ACommittedDocumentLoadsAndSavesToTheSameBytes)
+{
+    const QString original = fixture("fixed-document.wirloom");
+    const auto loaded = ConnectionDocumentFile::load(original);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().english.toStdString();
+    ConnectionDocument expected = fixedDocument();
+    expected.routes[0].lastInputValue = 64;
+    expected.routes[0].lastOutputValue = 64.0 / 127.0 * 0.25;
+    EXPECT_EQ(loaded.value(), expected);
+    const QString copy = path(QStringLiteral("copy.wirloom"));
+    ASSERT_EQ(ConnectionDocumentFile::save(loaded.value(), copy), std::nullopt);
+    EXPECT_EQ(readBytes(copy), readBytes(original));
+}
+
 TEST_F(DocumentFileTest, AFailedSaveLeavesTheOldFileUntouched)
 {
     const QString file = path(QStringLiteral("show.wirloom"));

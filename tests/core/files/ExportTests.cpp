@@ -2,6 +2,7 @@
 #include "files/ConnectionDocumentFile.h"
 #include "model/Localization.h"
 
+#include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -106,6 +107,14 @@ TEST_F(ExportTest, ASelectionReplacesTheRoutesOnly)
     EXPECT_EQ(rows.size(), 4);
     EXPECT_EQ(exported(document, ConnectionExportFormat::json, selection),
         exported(document, ConnectionExportFormat::json));
+}
+
+TEST_F(ExportTest, JsonMatchesTheGoldenFile)
+{
+    QFile golden(QStringLiteral(WIRLOOM_FIXTURES_DIR "/fixed-document.wirloom"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(exported(fixedDocument(), ConnectionExportFormat::json),
+        QString::fromUtf8(golden.readAll()));
 }
 
 TEST_F(ExportTest, JsonIsTheNativeTextOrEmptyBraces)

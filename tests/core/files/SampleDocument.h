@@ -93,3 +93,36 @@ inline ConnectionDocument sampleDocument()
         = { { QStringLiteral("nanoKONTROL2 #1"), QStringLiteral("Korg Plateau") } };
     return document;
 }
+
+// A document with fixed identifiers, for texts compared byte for byte.
+inline ConnectionDocument fixedDocument()
+{
+    ConnectionDocument document;
+    document.name = QStringLiteral("Fiche fixe");
+    OSCTarget target { QUuid::fromString(QStringLiteral("00000000-0000-4000-8000-000000000001")), 1,
+        QStringLiteral("Kinevo"), QStringLiteral("127.0.0.1"), 2337, 2338, QString(), true };
+    ConnectionRoute route;
+    route.id = QUuid::fromString(QStringLiteral("00000000-0000-4000-8000-000000000002"));
+    route.label = QStringLiteral("Taille #outil");
+    route.source = ConnectionSource::make(
+        SourceKind::midiCC, QStringLiteral("nanoKONTROL2 #1"), 1, 7, QStringLiteral("/midi/cc7/1"));
+    route.destinations[0].id
+        = QUuid::fromString(QStringLiteral("00000000-0000-4000-8000-000000000003"));
+    route.destinations[0].targetID = target.id;
+    route.destinations[0].address = QStringLiteral("/kinevo/Tool/size");
+    route.destinations[0].outMax = 0.25;
+    route.lastInputValue = 12;
+    ConnectionSnapshot preset;
+    preset.id = QUuid::fromString(QStringLiteral("00000000-0000-4000-8000-000000000004"));
+    preset.name = QStringLiteral("Intro");
+    preset.oscTriggerAddress = QStringLiteral("/setPresetIntro");
+    preset.storedValues = { { QStringLiteral("/midi/cc7/1"), 64 } };
+    preset.routeOverrides = { { route.id, { false, std::nullopt, 0.5 } } };
+    document.targets = { target };
+    document.routes = { route };
+    document.snapshots = { preset };
+    document.activeSnapshotID = preset.id;
+    document.deviceAliases
+        = { { QStringLiteral("nanoKONTROL2 #1"), QStringLiteral("Korg Plateau") } };
+    return document;
+}
