@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QWebSocket>
 #include <cmath>
 #include <optional>
@@ -177,6 +178,8 @@ void LeapMotionEngine::connectWebSocket()
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     socket->setMaxAllowedIncomingMessageSize(kMaxSocketMessageBytes);
     socket->setMaxAllowedIncomingFrameSize(kMaxSocketMessageBytes);
+    // The service is on this machine: no proxy of the environment has any business in between.
+    socket->setProxy(QNetworkProxy::NoProxy);
     m_socket = socket;
     connect(socket, &QWebSocket::connected, this,
         [socket] { socket->sendTextMessage(QString::fromUtf8(startMessage())); });
