@@ -35,7 +35,6 @@ public:
     // Stops watching for controllers coming and going. Controllers configured before keep
     // reporting while they stay connected.
     void stop();
-    bool isStarted() const { return m_started; }
 
     // Rebuilds the controller list and hands it to `onControllersChanged`.
     void refreshControllers();
