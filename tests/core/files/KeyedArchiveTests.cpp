@@ -125,6 +125,9 @@ TEST(KeyedArchiveOpen, ErrorTextsFollowTheLanguage)
     EXPECT_EQ(error.message(), "NSKeyedArchiver structure not found in file.");
     EXPECT_EQ(OSCulatorImporter::localizedError(ImportError::invalidPropertyList).message(),
         "The file is not a valid binary plist archive.");
+    Localization::setCurrent(AppLanguage::fr);
+    EXPECT_EQ(OSCulatorImporter::localizedError(ImportError::invalidPropertyList).message(),
+        "Le fichier n'est pas une archive binaire plist valide.");
 }
 
 // One archive holding every shape the walk meets.
