@@ -46,7 +46,6 @@ struct OSCUDPServer::Loop {
 
     void run(const Handler &handler)
     {
-        pthread_setname_np(pthread_self(), "wirloom-osc-rx");
         std::array<char, datagramBufferSize> buffer {};
         pollfd watched[2] = { { socketFD, POLLIN, 0 }, { wakeFD, POLLIN, 0 } };
         while (!stopping) {
@@ -114,6 +113,7 @@ bool OSCUDPServer::start()
         return false;
     m_port = ntohs(address.sin_port);
     loop->thread = std::thread([loop, handler = m_handler] { loop->run(handler); });
+    pthread_setname_np(loop->thread.native_handle(), "wirloom-osc-rx");
     m_loop = std::move(loop);
     m_running = true;
     return true;
