@@ -3,6 +3,7 @@
 #include "protocols/RtMidiBackend.h"
 #include "protocols/SimulatedMIDIBackend.h"
 
+#include <QJsonObject>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
@@ -113,6 +114,47 @@ TEST(MIDIDeviceDescriptor, ShowsTheAliasOrTheName)
             true, 0, std::nullopt };
         EXPECT_EQ(device.displayTitle(), c.title) << c.alias;
         EXPECT_EQ(device.subtitle(), c.subtitle) << c.alias;
+    }
+}
+
+TEST(MIDIDeviceDescriptor, WritesEveryKeyAndReadsThemStrictly)
+{
+    MIDIDeviceDescriptor device { "Pads", "Pads", "Akai", "Left", true, false, 42, std::nullopt };
+    const QJsonObject json = device.toJson();
+    EXPECT_EQ(json.keys(),
+        (QStringList {
+            "alias", "id", "isEnabled", "isOnline", "manufacturer", "messageCount", "name" }));
+    ASSERT_TRUE(MIDIDeviceDescriptor::fromJson(json));
+    EXPECT_EQ(MIDIDeviceDescriptor::fromJson(json).value(), device);
+
+    device.lastSeenTimestamp = 1700000000.25;
+    ASSERT_TRUE(MIDIDeviceDescriptor::fromJson(device.toJson()));
+    EXPECT_EQ(MIDIDeviceDescriptor::fromJson(device.toJson()).value(), device);
+
+    QJsonObject nullTime = json;
+    nullTime.insert("lastSeenTimestamp", QJsonValue::Null);
+    nullTime.insert("unknown", "ignored");
+    EXPECT_EQ(MIDIDeviceDescriptor::fromJson(nullTime).value().lastSeenTimestamp, std::nullopt);
+    QJsonObject wholeTime = json;
+    wholeTime.insert("lastSeenTimestamp", 60);
+    EXPECT_EQ(MIDIDeviceDescriptor::fromJson(wholeTime).value().lastSeenTimestamp, 60.0);
+
+    for (const QString &key : json.keys()) {
+        QJsonObject missing = json;
+        missing.remove(key);
+        EXPECT_FALSE(MIDIDeviceDescriptor::fromJson(missing)) << key.toStdString();
+    }
+    const std::pair<const char *, QJsonValue> wrongTypes[] = {
+        { "isOnline", 1 },
+        { "name", 3 },
+        { "messageCount", 1.5 },
+        { "messageCount", "7" },
+        { "lastSeenTimestamp", "now" },
+    };
+    for (const auto &[key, value] : wrongTypes) {
+        QJsonObject wrong = json;
+        wrong.insert(key, value);
+        EXPECT_FALSE(MIDIDeviceDescriptor::fromJson(wrong)) << key;
     }
 }
 
