@@ -191,8 +191,9 @@ OSCFastSender::~OSCFastSender()
 
 OSCFastSender &OSCFastSender::shared()
 {
-    static OSCFastSender sender;
-    return sender;
+    // Never destroyed: threads may still send while the process exits.
+    static OSCFastSender *const sender = new OSCFastSender;
+    return *sender;
 }
 
 std::optional<in_addr> OSCFastSender::systemResolver(const QString &host)

@@ -50,10 +50,13 @@ public:
             m_devices = devices;
         };
     }
-    QList<MIDIIncomingEvent> received()
+    // Other tests may offer JACK ports at the same time: only this device's events count.
+    QList<MIDIIncomingEvent> receivedFrom(const QString &id)
     {
         std::lock_guard guard(m_lock);
-        return m_events;
+        QList<MIDIIncomingEvent> events = m_events;
+        events.removeIf([&](const MIDIIncomingEvent &event) { return event.deviceID != id; });
+        return events;
     }
     bool lists(const QString &id)
     {
@@ -104,12 +107,12 @@ TEST_P(MIDIUnderJack, FollowsAVirtualPortFromArrivalToDeparture)
     const std::vector<unsigned char> wheel { 0xE3, 0x7F, 0x7F };
     output->sendMessage(&control);
     output->sendMessage(&wheel);
-    ASSERT_TRUE(waitFor([&] { return recorder.received().size() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return recorder.receivedFrom(port).size() >= 2; }));
     const QList<MIDIIncomingEvent> expected {
         { port, port, SourceKind::midiCC, 1, 7, 100 },
         { port, port, SourceKind::midiPitchBend, 4, 0, 1.0 },
     };
-    EXPECT_EQ(recorder.received(), expected);
+    EXPECT_EQ(recorder.receivedFrom(port), expected);
 
     output.reset();
     EXPECT_TRUE(waitFor([&] { return !recorder.lists(port); }));
