@@ -4,6 +4,7 @@
 
 #include <QJsonValue>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,11 +35,52 @@ QString OSCQueryParameter::category() const
                               : L(QStringLiteral("Général"), QStringLiteral("General"));
 }
 
+OutputValueType OSCQueryParameter::inferredOutputType() const
+{
+    QString tag;
+    for (const QChar c : typeTag) {
+        if (c != u'[' && c != u']' && c != u',' && c != u' ')
+            tag += c;
+    }
+    const auto onlyOf = [&](const QString &letters) {
+        return std::all_of(tag.begin(), tag.end(), [&](QChar c) { return letters.contains(c); });
+    };
+    if (tag.isEmpty())
+        return OutputValueType::trigger;
+    if (tag == u"fff")
+        return OutputValueType::vec3f;
+    if (tag == u"ff")
+        return OutputValueType::vec2f;
+    if (onlyOf(QStringLiteral("TF")))
+        return OutputValueType::bool_;
+    if (!onlyOf(QStringLiteral("ih")))
+        return OutputValueType::float_;
+    if (min == 0.0 && max == 1.0)
+        return OutputValueType::bool_;
+    return OutputValueType::int_;
+}
+
 std::pair<double, double> OSCQueryParameter::effectiveRange() const
 {
     if (min && max && std::abs(*max - *min) > 1e-9)
         return { *min, *max };
     return { 0.0, 1.0 };
+}
+
+QString OSCQueryParameter::rangeBadge() const
+{
+    const auto [low, high] = effectiveRange();
+    const QString span = cleanNum(low) + u'…' + cleanNum(high);
+    switch (inferredOutputType()) {
+    case OutputValueType::trigger:
+        return QStringLiteral("BANG");
+    case OutputValueType::vec2f:
+        return QStringLiteral("2×f [") + span + u']';
+    case OutputValueType::vec3f:
+        return QStringLiteral("3×f [") + span + u']';
+    default:
+        return span;
+    }
 }
 
 QString OSCQueryParameter::cleanNum(double value)

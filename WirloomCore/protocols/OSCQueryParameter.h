@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/LocalizedError.h"
+#include "model/OutputValueType.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -23,8 +24,15 @@ struct OSCQueryParameter {
     QString leaf() const;
     // First piece of the path when there are two or more, else "General" in the interface language.
     QString category() const;
+    // The output shape the type tags suggest: no tag is a trigger, "fff" and "ff" vectors, T/F
+    // and 0-1 integers booleans.
+    OutputValueType inferredOutputType() const;
+    bool isTripleFloat() const { return inferredOutputType() == OutputValueType::vec3f; }
+    bool isDoubleFloat() const { return inferredOutputType() == OutputValueType::vec2f; }
     // (min, max) when both are known and differ, else (0, 1).
     std::pair<double, double> effectiveRange() const;
+    // "BANG", "2×f [lo…hi]", "3×f [lo…hi]" or "lo…hi".
+    QString rangeBadge() const;
 
     QJsonObject toJson() const;
     // Fails when "path", "typeTag" or "description" is missing or not a text.

@@ -2,6 +2,7 @@
 
 #include "UnicodeText.h"
 #include "model/AppLanguage.h"
+#include "model/Graphemes.h"
 #include "model/Localization.h"
 
 #include <QCollator>
@@ -143,7 +144,7 @@ std::optional<qint64> rank(const QStringList &tokens, const SearchPair &pair)
             return std::nullopt;
         score += *points;
     }
-    return score * 1000 - UnicodeText::characterCount(parameter.path);
+    return score * 1000 - graphemeCount(parameter.path);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "OSCQueryServer.h"
 
+#include "UnicodeText.h"
+
 OSCQueryServer OSCQueryServer::make(std::optional<QString> id, QString name, QString httpHost,
     quint16 httpPort, QString oscHost, quint16 oscPort, QList<OSCQueryParameter> parameters,
     bool isSimulated, std::optional<QString> error)
@@ -15,6 +17,13 @@ OSCQueryServer OSCQueryServer::make(std::optional<QString> id, QString name, QSt
     server.isSimulated = isSimulated;
     server.error = std::move(error);
     return server;
+}
+
+bool OSCQueryServer::matches(const OSCTarget &target) const
+{
+    if (target.port == oscPort && canonicalHost(target.host) == canonicalHost(oscHost))
+        return true;
+    return UnicodeText::equalIgnoringCase(target.name, name);
 }
 
 QString OSCQueryServer::canonicalHost(const QString &host)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OSCQueryParameter.h"
+#include "model/OSCTarget.h"
 
 #include <QList>
 #include <QString>
@@ -29,6 +30,9 @@ struct OSCQueryServer {
     static OSCQueryServer make(std::optional<QString> id, QString name, QString httpHost,
         quint16 httpPort, QString oscHost, quint16 oscPort, QList<OSCQueryParameter> parameters,
         bool isSimulated, std::optional<QString> error);
+
+    // Whether `target` is this server: same OSC port and host key, or the same name ignoring case.
+    bool matches(const OSCTarget &target) const;
 
     // The key under which two hosts are compared: loopback forms give "localhost", a ".local"
     // name loses its domain, an IPv6 zone and brackets are dropped.

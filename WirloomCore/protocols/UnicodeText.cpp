@@ -1,7 +1,5 @@
 #include "UnicodeText.h"
 
-#include <QTextBoundaryFinder>
-
 namespace UnicodeText {
 QString lowerKey(const QString &text)
 {
@@ -16,14 +14,5 @@ QString foldedKey(const QString &text)
 bool equalIgnoringCase(const QString &a, const QString &b)
 {
     return foldedKey(a) == foldedKey(b);
-}
-
-qsizetype characterCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
 }
 } // namespace UnicodeText

@@ -10,6 +10,4 @@ QString lowerKey(const QString &text);
 // Case folding, then composed form, for "equal ignoring case".
 QString foldedKey(const QString &text);
 bool equalIgnoringCase(const QString &a, const QString &b);
-// User-perceived characters (grapheme clusters), not code units.
-qsizetype characterCount(const QString &text);
 } // namespace UnicodeText

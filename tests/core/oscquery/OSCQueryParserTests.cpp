@@ -308,3 +308,68 @@ TEST(OSCQueryServer, DefaultIdentityAndHostKeys)
 }
 
 } // namespace
+
+namespace {
+
+struct TypeCase {
+    const char *typeTag;
+    std::optional<double> min;
+    std::optional<double> max;
+    OutputValueType type;
+    const char *badge;
+};
+
+TEST(OSCQueryParameter, OutputTypeAndBadgeFollowTheTypeTags)
+{
+    const TypeCase cases[] = {
+        { "", std::nullopt, std::nullopt, OutputValueType::trigger, "BANG" },
+        { "fff", 0.0, 1.0, OutputValueType::vec3f, "3×f [0…1]" },
+        { "[f,f]", -1.0, 1.0, OutputValueType::vec2f, "2×f [-1…1]" },
+        { "f f", 0.5, 2.5, OutputValueType::vec2f, "2×f [0.50…2.50]" },
+        { "TF", std::nullopt, std::nullopt, OutputValueType::bool_, "0…1" },
+        { "T", std::nullopt, std::nullopt, OutputValueType::bool_, "0…1" },
+        { "f", 0.0, 10.0, OutputValueType::float_, "0…10" },
+        { "d", std::nullopt, std::nullopt, OutputValueType::float_, "0…1" },
+        { "s", std::nullopt, std::nullopt, OutputValueType::float_, "0…1" },
+        { "fi", 0.0, 127.0, OutputValueType::float_, "0…127" },
+        { "ffff", 0.0, 1.0, OutputValueType::float_, "0…1" },
+        { "i", 0.0, 1.0, OutputValueType::bool_, "0…1" },
+        { "[i]", 0.0, 127.0, OutputValueType::int_, "0…127" },
+        { "h", std::nullopt, 1.0, OutputValueType::int_, "0…1" },
+        { "i", 5.0, 5.0, OutputValueType::int_, "0…1" },
+        { "f", -0.0000001, 1e20, OutputValueType::float_, "0…100000000000000000000.00" },
+        { "f", 0.125, 1e19, OutputValueType::float_, "0.13…10000000000000000000.00" },
+    };
+    for (const TypeCase &c : cases) {
+        const OSCQueryParameter parameter = p("/x", c.typeTag, c.min, c.max);
+        EXPECT_EQ(parameter.inferredOutputType(), c.type) << c.typeTag;
+        EXPECT_EQ(parameter.rangeBadge(), QString::fromUtf8(c.badge)) << c.typeTag;
+        EXPECT_EQ(parameter.isTripleFloat(), c.type == OutputValueType::vec3f);
+        EXPECT_EQ(parameter.isDoubleFloat(), c.type == OutputValueType::vec2f);
+    }
+}
+
+TEST(OSCQueryServer, MatchesTargetsByEndpointOrName)
+{
+    const OSCQueryServer kinevo = OSCQueryServer::make(
+        std::nullopt, "Kinevo", "127.0.0.1", 2338, "127.0.0.1", 2337, {}, false, std::nullopt);
+    const auto target = [](const QString &name, const QString &host, quint16 port) {
+        OSCTarget t;
+        t.name = name;
+        t.host = host;
+        t.port = port;
+        return t;
+    };
+    EXPECT_TRUE(kinevo.matches(target("Lights", "LOCALHOST", 2337)));
+    EXPECT_TRUE(kinevo.matches(target("kinevo", "10.0.0.9", 9999)));
+    EXPECT_TRUE(kinevo.matches(target("KINEVO", "", 1)));
+    EXPECT_FALSE(kinevo.matches(target("Lights", "LOCALHOST", 2338)));
+    EXPECT_FALSE(kinevo.matches(target("Lights", "10.0.0.9", 2337)));
+
+    const OSCQueryServer studio = OSCQueryServer::make(
+        std::nullopt, "Vidéo", "studio.local", 80, "Studio.local.", 9000, {}, false, std::nullopt);
+    EXPECT_TRUE(studio.matches(target("x", "studio", 9000)));
+    EXPECT_TRUE(studio.matches(target(QStringLiteral("VIDE\u0301O"), "elsewhere", 1)));
+}
+
+} // namespace
