@@ -145,7 +145,10 @@ TEST(OSCQueryParser, DeepNamespacesAreCutShortWithoutExhaustingTheStack)
     EXPECT_LT(deep.size(), 500);
 
     // Beyond the JSON reader's own nesting limit the body is simply not an object.
-    EXPECT_TRUE(OSCQueryParser::parameters(nestedNamespace(100000)).isEmpty());
+    const int tooDeep = 100000;
+    const QByteArray unreadable = QByteArray(R"({"TYPE":"f","CONTENTS":{"n":)").repeated(tooDeep)
+        + "{}" + QByteArray("}}").repeated(tooDeep);
+    EXPECT_TRUE(OSCQueryParser::parameters(unreadable).isEmpty());
 }
 
 struct HostInfoCase {
