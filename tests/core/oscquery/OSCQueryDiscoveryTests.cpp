@@ -1,11 +1,13 @@
 #include "TestOSCQueryHTTPServer.h"
 #include "protocols/BonjourOSCQueryDiscovery.h"
 #include "protocols/MDNSHostTable.h"
+#include "protocols/OSCFastSender.h"
 #include "protocols/OSCQueryClient.h"
 #include "protocols/ScriptedOSCQueryDiscovery.h"
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUdpSocket>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -206,6 +208,40 @@ TEST_F(AvahiDiscovery, DiscoveredServerIsFetchedAtItsLocalName)
     EXPECT_EQ(fetched->oscPort, 9001);
     ASSERT_EQ(fetched->parameters.size(), 1);
     EXPECT_EQ(fetched->parameters[0].path, "/gain");
+}
+
+TEST_F(AvahiDiscovery, DiscoveredServerWithoutOSCAddressReceivesOSCAtItsLocalName)
+{
+    QUdpSocket receiver;
+    ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, 0));
+    TestOSCQueryHTTPServer server;
+    ASSERT_TRUE(server.listen());
+    server.hostInfo
+        = R"({"NAME":"Stage","OSC_PORT":)" + QByteArray::number(receiver.localPort()) + "}";
+    server.namespaceBody = R"({"CONTENTS":{"gain":{"FULL_PATH":"/gain","TYPE":"f"}}})";
+
+    BonjourOSCQueryDiscovery discovery;
+    std::optional<OSCQueryServer> fetched;
+    QObject context;
+    const QString name = uniqueServiceName("send");
+    discovery.onResolved = [&](const QString &announced, const QString &host, quint16 port) {
+        if (announced == name) {
+            OSCQueryClient::fetchServer(announced, host, port, std::nullopt, &context,
+                [&](const OSCQueryServer &result) { fetched = result; });
+        }
+    };
+    discovery.start();
+    Announcement announcement(name, server.port());
+    ASSERT_TRUE(waitUntil([&] { return fetched.has_value(); }, 15000));
+    ASSERT_TRUE(MDNSHostTable::isLocalName(fetched->oscHost)) << fetched->oscHost.toStdString();
+
+    const OSCCodec::Message message { "/gain", { OSCCodec::Value(0.5f) } };
+    OSCFastSender::shared().send(message, fetched->oscHost, fetched->oscPort);
+
+    ASSERT_TRUE(waitUntil([&] { return receiver.hasPendingDatagrams(); }, 5000));
+    QByteArray datagram(receiver.pendingDatagramSize(), Qt::Uninitialized);
+    receiver.readDatagram(datagram.data(), datagram.size());
+    EXPECT_EQ(OSCCodec::decode(datagram), QList<OSCCodec::Message> { message });
 }
 
 } // namespace
