@@ -1,6 +1,6 @@
+#include "../core/model/LanguageScope.h"
 #include "BuildInfo.h"
 #include "FakeApiServer.h"
-#include "LanguageScope.h"
 #include "WirloomRun.h"
 #include "files/ConnectionDocumentFile.h"
 

@@ -1,4 +1,4 @@
-#include "LanguageScope.h"
+#include "../../core/model/LanguageScope.h"
 #include "files/ConnectionDocumentFile.h"
 #include "shell/AppVersion.h"
 #include "shell/HeadlessCLI.h"
