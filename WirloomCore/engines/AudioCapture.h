@@ -23,6 +23,15 @@ struct AudioCaptureFormat {
     bool operator==(const AudioCaptureFormat &) const = default;
 };
 
+// The inputs as the platform lists them, numbered from 1, and which one is the system default
+// (0 when it cannot be told).
+struct AudioInputList {
+    QList<AudioInputDeviceDescriptor> devices;
+    quint32 defaultDeviceID = 0;
+
+    bool operator==(const AudioInputList &) const = default;
+};
+
 // The platform's audio input, behind which the engine captures. Everything but the buffer handler
 // is called on the main thread.
 class AudioCapture {
@@ -31,10 +40,8 @@ public:
 
     virtual ~AudioCapture() = default;
 
-    // The inputs in the platform's order, numbered from 1 (0 is the system default).
-    virtual QList<AudioInputDeviceDescriptor> inputDevices() = 0;
-    // The system's default input, 0 when it cannot be read.
-    virtual quint32 defaultInputDeviceID() = 0;
+    // One look at the platform: listing can be slow (each JACK query is a client of its own).
+    virtual AudioInputList inputDevices() = 0;
     // Captures every channel of `device` (audioDeviceID 0: the default input) in buffers of about
     // `bufferFrames`. The handler runs on the capture thread and must neither block nor allocate.
     virtual Result<AudioCaptureFormat> start(

@@ -61,22 +61,29 @@ AudioInputEngine::~AudioInputEngine()
 
 QList<AudioInputDeviceDescriptor> AudioInputEngine::availableInputDevices() const
 {
-    return AudioInputDevices::ordered(m_capture->inputDevices(), m_capture->defaultInputDeviceID());
+    const AudioInputList inputs = m_capture->inputDevices();
+    m_listedDevices = inputs.devices;
+    return AudioInputDevices::ordered(inputs.devices, inputs.defaultDeviceID);
 }
 
 quint32 AudioInputEngine::defaultInputDeviceID() const
 {
-    return m_capture->defaultInputDeviceID();
+    return m_capture->inputDevices().defaultDeviceID;
 }
 
 void AudioInputEngine::setSelectedDeviceID(quint32 audioDeviceID)
 {
     m_selectedDeviceID = audioDeviceID;
     m_selectedDeviceName.clear();
-    for (const auto &device : m_capture->inputDevices()) {
-        if (device.audioDeviceID == audioDeviceID)
-            m_selectedDeviceName = device.name;
-    }
+    const auto named = [&](const QList<AudioInputDeviceDescriptor> &devices) {
+        for (const auto &device : devices) {
+            if (device.audioDeviceID == audioDeviceID)
+                m_selectedDeviceName = device.name;
+        }
+        return !m_selectedDeviceName.isEmpty();
+    };
+    if (audioDeviceID != 0 && !named(m_listedDevices))
+        named(m_capture->inputDevices().devices);
 }
 
 void AudioInputEngine::selectDevice(quint32 audioDeviceID)
@@ -102,7 +109,7 @@ std::optional<AudioInputDeviceDescriptor> AudioInputEngine::resolveSelectedDevic
 {
     if (m_selectedDeviceID == 0)
         return AudioInputDevices::fallbackDevice();
-    const auto devices = m_capture->inputDevices();
+    const auto devices = m_capture->inputDevices().devices;
     if (!m_selectedDeviceName.isEmpty()) {
         if (auto byName = AudioInputDevices::matching(devices, m_selectedDeviceName))
             return byName;

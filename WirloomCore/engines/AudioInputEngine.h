@@ -44,7 +44,8 @@ public:
     // The capture could not start, or the running input vanished or failed; the engine is stopped.
     std::function<void(const LocalizedError &)> onCaptureFailed;
 
-    // The inputs in the order of the device picker; never empty.
+    // The inputs in the order of the device picker; never empty. The engine remembers the list,
+    // so that a number chosen from it keeps naming the device that was shown.
     QList<AudioInputDeviceDescriptor> availableInputDevices() const;
     quint32 defaultInputDeviceID() const;
 
@@ -54,8 +55,9 @@ public:
     // Why the last start failed or the last capture stopped by itself; cleared by a good start.
     std::optional<LocalizedError> captureError() const { return m_captureError; }
 
-    // 0 is the system default input. The device's name is remembered with its number, so that
-    // it is found again after other devices came or went.
+    // 0 is the system default input. The device's name (from the last listed devices, else from
+    // the platform now) is remembered with its number, so that it is found again after other
+    // devices came or went.
     quint32 selectedDeviceID() const { return m_selectedDeviceID; }
     void setSelectedDeviceID(quint32 audioDeviceID);
     // Selects and, when running, restarts on the new device.
@@ -141,6 +143,7 @@ private:
     bool m_emitSpectrumEvents = false;
     bool m_emitBeatEvents = false;
     int m_targetMaxHz = 120;
+    mutable QList<AudioInputDeviceDescriptor> m_listedDevices;
     quint32 m_selectedDeviceID = 0;
     QString m_selectedDeviceName;
     bool m_running = false;

@@ -9,16 +9,10 @@ FeederAudioCapture::FeederAudioCapture(
 {
 }
 
-QList<AudioInputDeviceDescriptor> FeederAudioCapture::inputDevices()
+AudioInputList FeederAudioCapture::inputDevices()
 {
     std::lock_guard guard(m_lock);
     return m_devices;
-}
-
-quint32 FeederAudioCapture::defaultInputDeviceID()
-{
-    std::lock_guard guard(m_lock);
-    return m_defaultDeviceID;
 }
 
 Result<AudioCaptureFormat> FeederAudioCapture::start(
@@ -91,8 +85,7 @@ void FeederAudioCapture::setDevices(
     QList<AudioInputDeviceDescriptor> devices, quint32 defaultDeviceID)
 {
     std::lock_guard guard(m_lock);
-    m_devices = std::move(devices);
-    m_defaultDeviceID = defaultDeviceID;
+    m_devices = { std::move(devices), defaultDeviceID };
 }
 
 void FeederAudioCapture::failNextStart(LocalizedError error)

@@ -13,8 +13,7 @@ public:
         QList<AudioInputDeviceDescriptor> devices
         = { AudioInputDevices::descriptor(1, QStringLiteral("Feeder")) });
 
-    QList<AudioInputDeviceDescriptor> inputDevices() override;
-    quint32 defaultInputDeviceID() override;
+    AudioInputList inputDevices() override;
     Result<AudioCaptureFormat> start(
         const AudioInputDeviceDescriptor &device, int bufferFrames, BufferHandler handler) override;
     void stop() override;
@@ -40,8 +39,7 @@ private:
 
     mutable std::mutex m_lock;
     AudioCaptureFormat m_format;
-    QList<AudioInputDeviceDescriptor> m_devices;
-    quint32 m_defaultDeviceID = 0;
+    AudioInputList m_devices;
     std::optional<LocalizedError> m_startError;
     std::optional<LocalizedError> m_failure;
     BufferHandler m_handler;

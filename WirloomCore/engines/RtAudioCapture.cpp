@@ -29,41 +29,36 @@ std::unique_ptr<RtAudio> makeApi(RtAudio::Api api)
     }
 }
 
-bool hasInput(RtAudio &audio)
-{
-    try {
-        const unsigned int count = audio.getDeviceCount();
-        for (unsigned int index = 0; index < count; ++index) {
-            if (audio.getDeviceInfo(index).inputChannels > 0)
-                return true;
-        }
-    } catch (const std::exception &) {
-    }
-    return false;
-}
-
-// Machines without a sound card still have JACK; ALSA is asked first and kept only when it offers
-// an input, since on such machines it throws or lists nothing instead of falling back.
-std::unique_ptr<RtAudio> openPlatformAudio()
-{
-    for (const auto api : { RtAudio::LINUX_ALSA, RtAudio::UNIX_JACK }) {
-        auto audio = makeApi(api);
-        if (audio && hasInput(*audio))
-            return audio;
-    }
-    return nullptr;
-}
-
 QString deviceName(const RtAudio::DeviceInfo &info, quint32 audioDeviceID)
 {
     const QString name = QString::fromStdString(info.name).trimmed();
     return name.isEmpty() ? QStringLiteral("Audio Device %1").arg(audioDeviceID) : name;
 }
 
-// The platform's list of inputs, as (RtAudio index, descriptor) pairs.
-QList<std::pair<unsigned int, AudioInputDeviceDescriptor>> listInputs(RtAudio &audio)
+struct Input {
+    unsigned int index = 0;
+    AudioInputDeviceDescriptor descriptor;
+};
+
+// One look at an API: its inputs and the RtAudio index of its default input.
+struct Probe {
+    std::unique_ptr<RtAudio> audio;
+    QList<Input> inputs;
+    unsigned int defaultIndex = 0;
+
+    std::optional<Input> input(unsigned int index) const
+    {
+        for (const Input &input : inputs) {
+            if (input.index == index)
+                return input;
+        }
+        return std::nullopt;
+    }
+};
+
+QList<Input> listInputs(RtAudio &audio)
 {
-    QList<std::pair<unsigned int, AudioInputDeviceDescriptor>> inputs;
+    QList<Input> inputs;
     unsigned int count = 0;
     try {
         count = audio.getDeviceCount();
@@ -92,28 +87,38 @@ unsigned int defaultInputIndex(RtAudio &audio)
     }
 }
 
+// Machines without a sound card still have JACK: ALSA is asked first and kept only when it offers
+// an input, since on such machines it throws or lists nothing instead of falling back. Each JACK
+// query opens a client of its own, so the platform is looked at once per listing.
+Probe probePlatform()
+{
+    for (const auto api : { RtAudio::LINUX_ALSA, RtAudio::UNIX_JACK }) {
+        auto audio = makeApi(api);
+        if (!audio)
+            continue;
+        auto inputs = listInputs(*audio);
+        if (!inputs.isEmpty()) {
+            const unsigned int defaultIndex = defaultInputIndex(*audio);
+            return { std::move(audio), std::move(inputs), defaultIndex };
+        }
+    }
+    return {};
+}
+
 // The numbers shift when devices come and go, so a chosen device is found again by name; its
 // number only decides between devices of the same name. Number 0 is the default input.
-std::optional<std::pair<unsigned int, AudioInputDeviceDescriptor>> chooseInput(
-    RtAudio &audio, const AudioInputDeviceDescriptor &device)
+std::optional<Input> chooseInput(const Probe &probe, const AudioInputDeviceDescriptor &device)
 {
-    const auto inputs = listInputs(audio);
-    if (inputs.isEmpty())
+    if (probe.inputs.isEmpty())
         return std::nullopt;
-    if (device.audioDeviceID == 0) {
-        const unsigned int index = defaultInputIndex(audio);
-        for (const auto &input : inputs) {
-            if (input.first == index)
-                return input;
-        }
-        return inputs.first();
-    }
-    for (const auto &input : inputs) {
-        if (input.second == device)
+    if (device.audioDeviceID == 0)
+        return probe.input(probe.defaultIndex).value_or(probe.inputs.first());
+    for (const Input &input : probe.inputs) {
+        if (input.descriptor == device)
             return input;
     }
-    for (const auto &input : inputs) {
-        if (input.second.name == device.name)
+    for (const Input &input : probe.inputs) {
+        if (input.descriptor.name == device.name)
             return input;
     }
     return std::nullopt;
@@ -140,42 +145,29 @@ RtAudioCapture::~RtAudioCapture()
     stop();
 }
 
-QList<AudioInputDeviceDescriptor> RtAudioCapture::inputDevices()
+AudioInputList RtAudioCapture::inputDevices()
 {
-    QList<AudioInputDeviceDescriptor> devices;
-    if (auto audio = openPlatformAudio()) {
-        for (const auto &input : listInputs(*audio))
-            devices.append(input.second);
-    }
-    return devices;
-}
-
-quint32 RtAudioCapture::defaultInputDeviceID()
-{
-    auto audio = openPlatformAudio();
-    if (!audio)
-        return 0;
-    const unsigned int index = defaultInputIndex(*audio);
-    for (const auto &input : listInputs(*audio)) {
-        if (input.first == index)
-            return input.second.audioDeviceID;
-    }
-    return 0;
+    const Probe probe = probePlatform();
+    AudioInputList list;
+    for (const Input &input : probe.inputs)
+        list.devices.append(input.descriptor);
+    if (const auto defaultInput = probe.input(probe.defaultIndex))
+        list.defaultDeviceID = defaultInput->descriptor.audioDeviceID;
+    return list;
 }
 
 Result<AudioCaptureFormat> RtAudioCapture::start(
     const AudioInputDeviceDescriptor &device, int bufferFrames, BufferHandler handler)
 {
     stop();
-    m_audio = openPlatformAudio();
-    const auto input = m_audio ? chooseInput(*m_audio, device) : std::nullopt;
-    if (!input) {
-        m_audio.reset();
+    Probe probe = probePlatform();
+    const auto input = chooseInput(probe, device);
+    if (!input)
         return deviceMissing(device.name);
-    }
-    m_deviceName = input->second.name;
+    m_audio = std::move(probe.audio);
+    m_deviceName = input->descriptor.name;
     m_handler = std::move(handler);
-    auto opened = open(input->first, bufferFrames);
+    auto opened = open(input->index, bufferFrames);
     if (!opened)
         stop();
     return opened;

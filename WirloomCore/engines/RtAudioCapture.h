@@ -15,8 +15,7 @@ public:
     RtAudioCapture();
     ~RtAudioCapture() override;
 
-    QList<AudioInputDeviceDescriptor> inputDevices() override;
-    quint32 defaultInputDeviceID() override;
+    AudioInputList inputDevices() override;
     Result<AudioCaptureFormat> start(
         const AudioInputDeviceDescriptor &device, int bufferFrames, BufferHandler handler) override;
     void stop() override;

@@ -7,7 +7,7 @@ enum class SourceKind;
 
 // One value of a sensor channel, as every input engine hands it to the routing controller.
 struct SensorIncomingEvent {
-    SourceKind kind{};
+    SourceKind kind {};
     // The module's device key (a gamepad family, "Leap Motion", "MediaPipe", an audio device).
     QString deviceID;
     QString deviceName;

@@ -149,12 +149,13 @@ TEST(AudioAnalysis, TimeStepStaysBoundedWhateverTheClockDoes)
     };
     const std::vector<Case> cases {
         { "measured gap", 10, 10.01, true, 0.01 },
-        { "stalled clock", 10, 10, true, nominal },
+        // A timer firing faster than the window is long, or a tick right after a late one.
+        { "gap below a window", 10, 10.004, true, 0.004 },
+        { "stalled clock", 10, 10, true, 0 },
         { "backwards clock", 10, 9, true, nominal },
         { "jump forward", 10, 3610, true, 0.2 },
         { "not running", 10, 10.1, false, nominal },
         { "not a number", 10, std::nan(""), true, nominal },
-        { "gap below a window", 10, 10.001, true, nominal },
     };
     for (const Case &c : cases) {
         AnalysisTimeStep step;

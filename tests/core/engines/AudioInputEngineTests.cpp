@@ -146,6 +146,28 @@ TEST(AudioInputEngine, FindsTheChosenDeviceByNameAfterTheNumbersShift)
     EXPECT_EQ(harness.engine.captureError()->french, "Entrée audio introuvable : metro");
 }
 
+TEST(AudioInputEngine, ANumberNamesTheDeviceThatWasListedUnderIt)
+{
+    AudioEngineHarness harness;
+    harness.feeder->setDevices(
+        { AudioInputDevices::descriptor(1, "system"), AudioInputDevices::descriptor(2, "metro") });
+    ASSERT_EQ(harness.engine.availableInputDevices().size(), 2);
+    // A client joins between the listing and the choice, and the numbers shift.
+    harness.feeder->setDevices({ AudioInputDevices::descriptor(1, "late"),
+        AudioInputDevices::descriptor(2, "system"), AudioInputDevices::descriptor(3, "metro") });
+    harness.engine.setSelectedDeviceID(2);
+    harness.engine.start();
+    EXPECT_EQ(harness.feeder->startedDevice(), AudioInputDevices::descriptor(3, "metro"));
+    // A number never listed is looked up on the platform.
+    harness.engine.selectDevice(7);
+    EXPECT_FALSE(harness.engine.isRunning());
+    harness.feeder->setDevices({ AudioInputDevices::descriptor(7, "seventh") });
+    harness.engine.selectDevice(0);
+    harness.engine.selectDevice(7);
+    harness.engine.start();
+    EXPECT_EQ(harness.feeder->startedDevice().name, "seventh");
+}
+
 TEST(AudioInputEngine, SelectingAnotherDeviceRestartsARunningEngine)
 {
     AudioEngineHarness harness;

@@ -63,6 +63,31 @@ INSTANTIATE_TEST_SUITE_P(PredictingAlgorithms, ClickTrackTempo,
         BeatDetectionAlgorithm::rudazOdadudevMultiRes, BeatDetectionAlgorithm::neuralEnginePLL),
     [](const auto &info) { return rawValue(info.param).toStdString(); });
 
+TEST(BeatTracking, TempoHoldsWhateverTheTimerRateAndItsJitter)
+{
+    // Sample counts of successive ticks: a fast timer, and one firing late then early.
+    const std::vector<std::pair<const char *, std::vector<int>>> timers {
+        { "240 Hz", { 200 } },
+        { "irregular 120 Hz", { 240, 560 } },
+        { "30 Hz", { 1600 } },
+    };
+    for (const auto &[what, ticks] : timers) {
+        AudioEngineHarness harness;
+        harness.engine.setTargetMaxHz(240);
+        harness.engine.start();
+        const auto clicks = clickTrack(120, 10);
+        size_t tick = 0;
+        for (size_t first = 0; first + 1600 <= clicks.size(); ++tick) {
+            const auto count = size_t(ticks[tick % ticks.size()]);
+            harness.feeder->feedMono(std::span(clicks).subspan(first, count));
+            first += count;
+            harness.clock += double(count) / sampleRate;
+            harness.engine.analyseNextWindow();
+        }
+        EXPECT_NEAR(harness.engine.currentLevels().bpm, 120, 3) << what;
+    }
+}
+
 TEST(BeatTracking, OnlyThePredictingAlgorithmsContinueWhenTheClicksStop)
 {
     // A steady hum keeps the gate open after the last click, with no onset in it.
