@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "model/SourceKind.h"
 
-// The routing model's input kind; declared here until its header is available to include.
-enum class SourceKind;
+#include <QString>
 
 // One value of a sensor channel, as every input engine hands it to the routing controller.
 struct SensorIncomingEvent {
