@@ -9,18 +9,32 @@ namespace {
 constexpr int maximumWindow = 512;
 constexpr std::array<int, FilterBankFrame::onsetSubBandCount> onsetSubBandLast { 10, 22, 35, 47 };
 
-double goertzelMagnitude(std::span<const float> samples, double frequency, double sampleRate)
+// The Goertzel recursion of several bands at once: each band's recursion is a chain of dependent
+// steps, and running independent chains side by side keeps the processor busy (the per-band
+// arithmetic, and so the result, is the same as one band at a time).
+constexpr int bandsPerPass = 8;
+static_assert(FilterBankFrame::bandCount % bandsPerPass == 0);
+
+void goertzelMagnitudes(std::span<const float> samples, const double *frequencies,
+    double sampleRate, double *magnitudes)
 {
-    const double c = 2 * std::cos(2 * std::numbers::pi * frequency / sampleRate);
-    double s1 = 0;
-    double s2 = 0;
+    std::array<double, bandsPerPass> c {};
+    std::array<double, bandsPerPass> s1 {};
+    std::array<double, bandsPerPass> s2 {};
+    for (int b = 0; b < bandsPerPass; ++b)
+        c[size_t(b)] = 2 * std::cos(2 * std::numbers::pi * frequencies[b] / sampleRate);
     for (const float sample : samples) {
-        const double s = c * s1 + double(sample) - s2;
-        s2 = s1;
-        s1 = s;
+        const double x = sample;
+        for (size_t b = 0; b < bandsPerPass; ++b) {
+            const double s = c[b] * s1[b] + x - s2[b];
+            s2[b] = s1[b];
+            s1[b] = s;
+        }
     }
-    const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
-    return std::sqrt(std::max(power, 0.0)) / double(samples.size());
+    for (size_t b = 0; b < bandsPerPass; ++b) {
+        const double power = s1[b] * s1[b] + s2[b] * s2[b] - c[b] * s1[b] * s2[b];
+        magnitudes[b] = std::sqrt(std::max(power, 0.0)) / double(samples.size());
+    }
 }
 
 // Magnitude to a 0…1 band value, tilted so that high bands (naturally weaker) read comparably.
@@ -74,14 +88,22 @@ FilterBankFrame analyse(std::span<const float> window, double sampleRate, float 
     const auto samples = window.first(std::min<size_t>(window.size(), maximumWindow));
     if (samples.empty() || sampleRate <= 0)
         return frame;
+    static const auto frequencies = [] {
+        std::array<double, FilterBankFrame::bandCount> centres {};
+        for (int k = 0; k < FilterBankFrame::bandCount; ++k)
+            centres[size_t(k)] = centreFrequency(k);
+        return centres;
+    }();
+    std::array<double, FilterBankFrame::bandCount> magnitudes {};
+    for (int k = 0; k < FilterBankFrame::bandCount; k += bandsPerPass)
+        goertzelMagnitudes(samples, &frequencies[size_t(k)], sampleRate, &magnitudes[size_t(k)]);
     std::array<int, FilterBankFrame::onsetSubBandCount> subBandCounts {};
     double weighted = 0;
     double total = 1e-9;
     for (int k = 0; k < FilterBankFrame::bandCount; ++k) {
         const double position = double(k) / (FilterBankFrame::bandCount - 1);
-        const double frequency = centreFrequency(k);
-        const double v
-            = bandValue(goertzelMagnitude(samples, frequency, sampleRate) * gain, position);
+        const double frequency = frequencies[size_t(k)];
+        const double v = bandValue(magnitudes[size_t(k)] * gain, position);
         frame.bands[size_t(k)] = v;
         auto &bar = frame.bars[size_t(std::min(k / 3, FilterBankFrame::barCount - 1))];
         bar = std::max(bar, v);

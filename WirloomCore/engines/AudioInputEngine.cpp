@@ -291,15 +291,10 @@ void AudioInputEngine::resyncDownbeat()
 void AudioInputEngine::emitIfChanged(
     SourceKind kind, const QString &deviceName, const QString &path, double value, double threshold)
 {
-    const QString key = rawValue(kind) + QLatin1Char('|') + path;
-    const auto last = m_lastSentValues.constFind(key);
-    // Exact 0 and 1 always pass, so gates and pulses always reach their end values.
-    if (last != m_lastSentValues.constEnd() && std::abs(*last - value) < threshold && value != 0
-        && value != 1)
-        return;
-    m_lastSentValues.insert(key, value);
-    if (onEvent)
-        onEvent({ kind, deviceName, deviceName, path, std::round(value * 1000) / 1000 });
+    const auto forwarded
+        = m_eventGate.pass(rawValue(kind) + QLatin1Char('|') + path, value, threshold);
+    if (forwarded && onEvent)
+        onEvent({ kind, deviceName, deviceName, path, *forwarded });
 }
 
 void AudioInputEngine::emitFrameEvents(const AudioSpectrumLevels &previous, bool beatHappened)

@@ -5,10 +5,10 @@
 #include "AudioSlidingRingBuffer.h"
 #include "AudioSpectrumAnalyzer.h"
 #include "NeuralAudioClasses.h"
+#include "SensorChangeFilter.h"
 #include "SensorIncomingEvent.h"
 #include "SoundClassifierWorker.h"
 
-#include <QHash>
 #include <QObject>
 #include <QTimer>
 #include <atomic>
@@ -124,8 +124,8 @@ private:
     SoundClassifierWorker m_classifierWorker;
     AudioSpectrumAnalyzer m_analyzer;
     AnalysisTimeStep m_timeStep;
-    // The last value sent per event key (kind and path), unrounded.
-    QHash<QString, double> m_lastSentValues;
+    // Keyed by kind and path; gates and pulses always reach their exact 0 and 1.
+    SensorChangeFilter m_eventGate { SensorChangeFilter::Extremes::alwaysPass };
     QTimer m_displayTimer;
     std::vector<float> m_window;
 

@@ -160,6 +160,7 @@ Result<AudioCaptureFormat> RtAudioCapture::start(
     const AudioInputDeviceDescriptor &device, int bufferFrames, BufferHandler handler)
 {
     stop();
+    m_retired.reset();
     Probe probe = probePlatform();
     const auto input = chooseInput(probe, device);
     if (!input)
@@ -204,10 +205,14 @@ Result<AudioCaptureFormat> RtAudioCapture::open(unsigned int index, int bufferFr
 
 void RtAudioCapture::stop()
 {
-    if (m_audio) {
+    if (m_audio && !m_audio->isStreamRunning()) {
+        // RtAudio stopped this stream itself (a device error, or the JACK server dropping the
+        // client, which RtAudio answers by closing the stream from a thread of its own): the
+        // object is left alone until the next start, so as not to pull it from under that thread.
+        m_retired = std::move(m_audio);
+    } else if (m_audio) {
         try {
-            if (m_audio->isStreamRunning())
-                m_audio->abortStream();
+            m_audio->abortStream();
             if (m_audio->isStreamOpen())
                 m_audio->closeStream();
         } catch (const std::exception &) {

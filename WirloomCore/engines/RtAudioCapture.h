@@ -27,6 +27,7 @@ private:
     Result<AudioCaptureFormat> open(unsigned int index, int bufferFrames);
 
     std::unique_ptr<RtAudio> m_audio;
+    std::unique_ptr<RtAudio> m_retired;
     BufferHandler m_handler;
     AudioCaptureFormat m_format;
     QString m_deviceName;

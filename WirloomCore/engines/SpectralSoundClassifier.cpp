@@ -21,7 +21,8 @@ double smoothstep(double from, double to, double x)
     return t * t * (3 - 2 * t);
 }
 
-void fft(std::vector<std::complex<double>> &data)
+// In-place radix-2 FFT; `twiddles` holds e^(-2πik/n) for k < n/2.
+void fft(std::vector<std::complex<double>> &data, const std::vector<std::complex<double>> &twiddles)
 {
     const size_t n = data.size();
     for (size_t i = 1, j = 0; i < n; ++i) {
@@ -33,16 +34,13 @@ void fft(std::vector<std::complex<double>> &data)
             std::swap(data[i], data[j]);
     }
     for (size_t length = 2; length <= n; length <<= 1) {
-        const double angle = -2 * std::numbers::pi / double(length);
-        const std::complex<double> step(std::cos(angle), std::sin(angle));
+        const size_t stride = n / length;
         for (size_t start = 0; start < n; start += length) {
-            std::complex<double> twiddle(1);
             for (size_t k = 0; k < length / 2; ++k) {
                 const auto even = data[start + k];
-                const auto odd = data[start + k + length / 2] * twiddle;
+                const auto odd = data[start + k + length / 2] * twiddles[k * stride];
                 data[start + k] = even + odd;
                 data[start + k + length / 2] = even - odd;
-                twiddle *= step;
             }
         }
     }
@@ -110,29 +108,46 @@ double syllabicShare(const std::vector<double> &envelope, double frameRate)
 
 } // namespace
 
-void SpectralSoundClassifier::prepare(int frameSize)
+void SpectralSoundClassifier::prepare(int frameSize, double sampleRate)
 {
-    if (frameSize == m_frameSize)
+    if (frameSize == m_frameSize && sampleRate == m_sampleRate)
         return;
     m_frameSize = frameSize;
+    m_sampleRate = sampleRate;
     m_hann.resize(size_t(frameSize));
     for (int i = 0; i < frameSize; ++i)
         m_hann[size_t(i)] = float(0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (frameSize - 1)));
     m_fft.resize(size_t(frameSize));
+    m_twiddles.resize(size_t(frameSize / 2));
+    for (int k = 0; k < frameSize / 2; ++k)
+        m_twiddles[size_t(k)] = std::polar(1.0, -2 * std::numbers::pi * k / frameSize);
     m_magnitude.assign(size_t(frameSize / 2 + 1), 0);
+    // What each bin counts for, worked out once per frame size and rate.
+    const double binWidth = sampleRate / frameSize;
+    const double bandRatio = std::pow(highestBand / lowestBand, 1.0 / bandCount);
+    m_bins.assign(m_magnitude.size(), {});
+    for (size_t k = 1; k < m_bins.size(); ++k) {
+        const double frequency = double(k) * binWidth;
+        Bin &bin = m_bins[k];
+        bin.voice = frequency >= 300 && frequency <= 3400;
+        bin.flatness = frequency >= 100 && frequency <= 8000;
+        if (frequency >= lowestBand && frequency < highestBand) {
+            bin.band = std::min(
+                int(std::log(frequency / lowestBand) / std::log(bandRatio)), bandCount - 1);
+        }
+    }
 }
 
-SpectralSoundClassifier::Frame SpectralSoundClassifier::analyseFrame(
-    const float *samples, double sampleRate)
+SpectralSoundClassifier::Frame SpectralSoundClassifier::analyseFrame(const float *samples)
 {
     for (int i = 0; i < m_frameSize; ++i)
         m_fft[size_t(i)] = double(samples[i] * m_hann[size_t(i)]);
-    fft(m_fft);
-    const double binWidth = sampleRate / m_frameSize;
-    const double bandRatio = std::pow(highestBand / lowestBand, 1.0 / bandCount);
+    fft(m_fft, m_twiddles);
     Frame frame;
     m_bandEnergy.assign(bandCount, 0);
     double logPowerSum = 0;
+    double powerProduct = 1;
+    int productTerms = 0;
     double powerSum = 0;
     int flatnessBins = 0;
     double dot = 0;
@@ -140,29 +155,33 @@ SpectralSoundClassifier::Frame SpectralSoundClassifier::analyseFrame(
     double previousNorm = 1e-24;
     const bool hasPrevious = m_previousMagnitude.size() == m_magnitude.size();
     for (size_t k = 1; k < m_magnitude.size(); ++k) {
-        const double magnitude = std::abs(m_fft[k]) / (m_frameSize / 2.0);
+        const double magnitude = std::sqrt(std::norm(m_fft[k])) / (m_frameSize / 2.0);
         const double power = magnitude * magnitude;
-        const double frequency = double(k) * binWidth;
+        const Bin &bin = m_bins[k];
         m_magnitude[k] = magnitude;
         frame.energy += power;
-        if (frequency >= 300 && frequency <= 3400)
+        if (bin.voice)
             frame.voiceEnergy += power;
-        if (frequency >= 100 && frequency <= 8000) {
-            logPowerSum += std::log(power + 1e-14);
+        if (bin.flatness) {
+            // One logarithm per eight bins: the product of eight powers stays well in range.
+            powerProduct *= power + 1e-14;
+            if (++productTerms == 8) {
+                logPowerSum += std::log(powerProduct);
+                powerProduct = 1;
+                productTerms = 0;
+            }
             powerSum += power + 1e-14;
             ++flatnessBins;
         }
-        if (frequency >= lowestBand && frequency < highestBand) {
-            const int band = std::min(
-                int(std::log(frequency / lowestBand) / std::log(bandRatio)), bandCount - 1);
-            m_bandEnergy[size_t(band)] += power;
-        }
+        if (bin.band >= 0)
+            m_bandEnergy[size_t(bin.band)] += power;
         if (hasPrevious) {
             dot += magnitude * m_previousMagnitude[k];
             previousNorm += m_previousMagnitude[k] * m_previousMagnitude[k];
         }
         norm += power;
     }
+    logPowerSum += std::log(powerProduct);
     if (flatnessBins > 0)
         frame.flatness = std::exp(logPowerSum / flatnessBins) / (powerSum / flatnessBins);
     frame.similarity = hasPrevious ? dot / std::sqrt(norm * previousNorm) : 1;
@@ -201,14 +220,14 @@ SpectralSoundClassifier::Features SpectralSoundClassifier::features(
     int frameSize = 256;
     while (frameSize * 2 <= 0.03 * sampleRate)
         frameSize *= 2;
-    prepare(frameSize);
+    prepare(frameSize, sampleRate);
     m_previousLogMagnitude.clear();
     m_previousMagnitude.clear();
     m_previousBandEnergy.clear();
-    const int hop = frameSize / 2;
+    const int hop = frameSize;
     std::vector<Frame> frames;
     for (size_t start = 0; start + size_t(frameSize) <= window.size(); start += size_t(hop))
-        frames.push_back(analyseFrame(window.data() + start, sampleRate));
+        frames.push_back(analyseFrame(window.data() + start));
     if (frames.size() < 4)
         return features;
     // The first frame has nothing to rise from.

@@ -38,12 +38,22 @@ private:
         double similarity = 0;
     };
 
-    void prepare(int frameSize);
-    Frame analyseFrame(const float *samples, double sampleRate);
+    // What one FFT bin counts for.
+    struct Bin {
+        int band = -1;
+        bool voice = false;
+        bool flatness = false;
+    };
+
+    void prepare(int frameSize, double sampleRate);
+    Frame analyseFrame(const float *samples);
 
     int m_frameSize = 0;
+    double m_sampleRate = 0;
+    std::vector<Bin> m_bins;
     std::vector<float> m_hann;
     std::vector<std::complex<double>> m_fft;
+    std::vector<std::complex<double>> m_twiddles;
     std::vector<double> m_magnitude;
     std::vector<double> m_previousLogMagnitude;
     std::vector<double> m_previousMagnitude;
