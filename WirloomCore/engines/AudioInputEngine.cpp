@@ -109,17 +109,17 @@ std::optional<AudioInputDeviceDescriptor> AudioInputEngine::resolveSelectedDevic
 {
     if (m_selectedDeviceID == 0)
         return AudioInputDevices::fallbackDevice();
+    // The same name under the same number first, then the same name under another number; a
+    // device whose name was never known is taken by number.
     const auto devices = m_capture->inputDevices().devices;
-    if (!m_selectedDeviceName.isEmpty()) {
-        if (auto byName = AudioInputDevices::matching(devices, m_selectedDeviceName))
-            return byName;
-        return std::nullopt;
-    }
+    std::optional<AudioInputDeviceDescriptor> found;
     for (const auto &device : devices) {
-        if (device.audioDeviceID == m_selectedDeviceID)
-            return device;
+        const bool sameID = device.audioDeviceID == m_selectedDeviceID;
+        const bool sameName = device.name == m_selectedDeviceName;
+        if (m_selectedDeviceName.isEmpty() ? sameID : sameName && (!found || sameID))
+            found = device;
     }
-    return std::nullopt;
+    return found;
 }
 
 void AudioInputEngine::start()
