@@ -3,7 +3,6 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
-
 #include <optional>
 
 // The interface language the user picked. `system` follows the environment.

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QSettings>
-
 #include <mutex>
 
 namespace {

@@ -3,7 +3,6 @@
 #include "Localization.h"
 
 #include <QString>
-
 #include <utility>
 #include <variant>
 
@@ -17,11 +16,16 @@ struct LocalizedError {
 };
 
 // A value or the error that prevented it.
-template <typename T>
-class Result {
+template <typename T> class Result {
 public:
-    Result(T value) : m_state(std::move(value)) { }
-    Result(LocalizedError error) : m_state(std::move(error)) { }
+    Result(T value)
+        : m_state(std::move(value))
+    {
+    }
+    Result(LocalizedError error)
+        : m_state(std::move(error))
+    {
+    }
 
     bool ok() const { return std::holds_alternative<T>(m_state); }
     explicit operator bool() const { return ok(); }
