@@ -7,13 +7,10 @@
 #include "protocols/SimulatedOSCQueryCatalog.h"
 #include "protocols/TamselHTTPServer.h"
 
+#include <algorithm>
+
 namespace {
 constexpr qsizetype undoCapacity = 100;
-
-QString untitledName()
-{
-    return L(QStringLiteral("Sans titre"), QStringLiteral("Untitled"));
-}
 
 ConnectionDocument startupDocument()
 {
@@ -32,7 +29,7 @@ ConnectionDocument startupDocument()
     preset.sendValuesOnRecall = true;
 
     ConnectionDocument document;
-    document.name = untitledName();
+    document.name = ConnectionDocument::untitledName();
     document.targets = { target };
     document.snapshots = { preset };
     document.activeSnapshotID = preset.id;
@@ -53,9 +50,12 @@ ConnectionController::ConnectionController(const Options &options, QObject *pare
     , m_startupRoutingPort(options.startupRoutingPort)
     , m_audioDevices(AudioInputEngine::availableInputDevices())
     , m_audioLevels(AudioSpectrumLevels::idle())
-    , m_sendPacer(RouteSendPacer::monotonicNanoseconds, this)
+    , m_sendPacer(RouteSendPacer::monotonicNanoseconds)
     , m_statusMessage(L(QStringLiteral("Prêt — routage MIDI, Manettes, Leap Motion, MediaPipe & OSC actif"),
           QStringLiteral("Ready — MIDI, Gamepad, Leap Motion, MediaPipe & OSC routing active")))
+    , m_gameControllerEngine(std::make_unique<GameControllerEngine>())
+    , m_leapMotionEngine(std::make_unique<LeapMotionEngine>())
+    , m_audioInputEngine(std::make_unique<AudioInputEngine>())
 {
     m_uiTelemetryFlushTimer.setSingleShot(true);
     m_uiTelemetryFlushTimer.setInterval(450);
@@ -113,9 +113,7 @@ ConnectionDocument ConnectionController::document() const
     }
     if (!m_setlist.isEmpty())
         return m_setlist.first().document;
-    ConnectionDocument empty;
-    empty.name = untitledName();
-    return empty;
+    return ConnectionDocument {};
 }
 
 void ConnectionController::setDocument(const ConnectionDocument &document)
@@ -132,12 +130,11 @@ void ConnectionController::setDocument(const ConnectionDocument &document)
         slot->document = document;
         slot->title = document.name;
     } else {
-        ConfigurationSlot slot;
-        slot.id = QUuid::createUuid();
-        slot.title = document.name;
-        slot.document = document;
-        m_setlist = { slot };
-        m_activeSlotID = slot.id;
+        ConfigurationSlot fresh;
+        fresh.title = document.name;
+        fresh.document = document;
+        m_setlist = { fresh };
+        m_activeSlotID = fresh.id;
     }
     emit setlistChanged();
     routingServerMustListenOn(document.oscInputPort);

@@ -2,6 +2,7 @@
 
 #include "controller/ExchangeLog.h"
 #include "controller/InputEngines.h"
+#include "engines/SensorIncomingEvent.h"
 #include "controller/RouteLiveTelemetry.h"
 #include "controller/RouteSendPacer.h"
 
@@ -87,9 +88,9 @@ public:
     quint16 httpPort() const { return m_httpPort; }
 
     // Input engines and what they report.
-    GameControllerEngine &gameControllerEngine() { return m_gameControllerEngine; }
-    LeapMotionEngine &leapMotionEngine() { return m_leapMotionEngine; }
-    AudioInputEngine &audioInputEngine() { return m_audioInputEngine; }
+    GameControllerEngine &gameControllerEngine() { return *m_gameControllerEngine; }
+    LeapMotionEngine &leapMotionEngine() { return *m_leapMotionEngine; }
+    AudioInputEngine &audioInputEngine() { return *m_audioInputEngine; }
     const QList<ConnectedGamepadDescriptor> &connectedGamepads() const { return m_connectedGamepads; }
     const QList<AudioInputDeviceDescriptor> &audioDevices() const { return m_audioDevices; }
     const AudioSpectrumLevels &audioLevels() const { return m_audioLevels; }
@@ -238,8 +239,8 @@ private:
     quint16 m_httpPort = 17970;
     quint16 m_controlOSCPort = 9170;
     std::unique_ptr<MIDIEngine> m_midiEngine;
-    GameControllerEngine m_gameControllerEngine;
-    LeapMotionEngine m_leapMotionEngine;
-    AudioInputEngine m_audioInputEngine;
+    std::unique_ptr<GameControllerEngine> m_gameControllerEngine;
+    std::unique_ptr<LeapMotionEngine> m_leapMotionEngine;
+    std::unique_ptr<AudioInputEngine> m_audioInputEngine;
     std::unique_ptr<BonjourOSCQueryDiscovery> m_bonjourDiscovery;
 };

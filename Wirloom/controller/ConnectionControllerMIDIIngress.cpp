@@ -23,7 +23,7 @@ double learnRangeUpper(SourceKind kind)
 
 ConnectionSource sourceForEvent(const MIDIIncomingEvent &event, const QString &oscAddress)
 {
-    return ConnectionSource(event.kind, event.deviceID, event.channel, event.number, oscAddress);
+    return ConnectionSource::make(event.kind, event.deviceID, event.channel, event.number, oscAddress);
 }
 
 QString midiEventPath(const MIDIIncomingEvent &event)

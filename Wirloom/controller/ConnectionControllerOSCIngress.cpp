@@ -21,9 +21,9 @@ bool hasSoloRoute(const ConnectionDocument &document)
 // A number that is not finite reads as no value; it must not pass for a missing argument.
 bool isNonFiniteNumber(const OSCCodec::Value &value)
 {
-    if (const auto number = value.floatValue())
+    if (const auto *number = std::get_if<float>(&value.payload))
         return !std::isfinite(*number);
-    const auto text = value.textValue();
+    const auto *text = std::get_if<QString>(&value.payload);
     if (!text)
         return false;
     QByteArray bytes = text->trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toLatin1();
@@ -105,7 +105,7 @@ void ConnectionController::handleIncomingOSCMessage(const OSCCodec::Message &mes
 
 bool ConnectionController::learnOSCSource(const QString &address)
 {
-    ConnectionSource source(SourceKind::osc, QStringLiteral("*"), 1, 0, address);
+    const ConnectionSource source = ConnectionSource::make(SourceKind::osc, QStringLiteral("*"), 1, 0, address);
     m_lastLearnedSource = source;
     m_lastLearnedDeviceName = QStringLiteral("OSC :") + QString::number(routingPort());
     if (assignLearnedSource(source, std::nullopt)) {

@@ -87,7 +87,7 @@ bool ConnectionController::recallSnapshot(const QUuid &snapshotID, std::optional
         RouteLiveTelemetry *live = telemetry(route);
         const ConnectionDestination destination = route.primaryDestination();
         live->setLastInputValue(*stored);
-        live->setLastOutputValue(ScalingCurve::map(*stored, destination.inMin, destination.inMax,
+        live->setLastOutputValue(ScalingCurves::map(*stored, destination.inMin, destination.inMax,
             destination.cap, destination.outMin, destination.outMax, destination.curve));
     }
     setDocument(edited);

@@ -20,7 +20,7 @@ double smoothingWeight(double smoothing)
 
 double mapThrough(const ConnectionDestination &destination, double value)
 {
-    return ScalingCurve::map(value, destination.inMin, destination.inMax, destination.cap,
+    return ScalingCurves::map(value, destination.inMin, destination.inMax, destination.cap,
         destination.outMin, destination.outMax, destination.curve);
 }
 
@@ -118,7 +118,7 @@ void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &wor
 bool ConnectionController::holdBackForRate(const ConnectionRoute &route, RouteLiveTelemetry *live,
     double value, const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage)
 {
-    if (m_sendPacer.admit(route.id, SendFrequencyHzs::intervalSeconds(route.sendRateHz)))
+    if (m_sendPacer.admit(route.id, intervalSeconds(route.sendRateHz)))
         return false;
     if (!m_isEnergySaverMode && !route.destinations.isEmpty()) {
         const double mapped = mapThrough(route.destinations.first(), value);
@@ -215,7 +215,7 @@ OSCTarget ConnectionController::fallbackTarget() const
 
 bool ConnectionController::isOwnControlPort(const OSCTarget &target) const
 {
-    return m_controlOSCServer && target.port == m_controlOSCPort && isLoopbackHost(target.host);
+    return target.port == m_controlOSCPort && isLoopbackHost(target.host);
 }
 
 void ConnectionController::sendOSCDestination(const ConnectionRoute &route,
@@ -279,18 +279,18 @@ std::optional<QList<OSCCodec::Value>> ConnectionController::outputArguments(cons
             const double part = mapThrough(destination, parts.at(component));
             if (!std::isfinite(part))
                 return std::nullopt;
-            arguments.append(OSCCodec::Value::fromFloat(static_cast<float>(part)));
+            arguments.append(OSCCodec::Value(static_cast<float>(part)));
         }
         return arguments;
     }
     if (!std::isfinite(mapped))
         return std::nullopt;
     switch (destination.outputType) {
-    case OutputValueType::integer:
-        return QList<OSCCodec::Value> { OSCCodec::Value::fromInt(clampedInteger(mapped)) };
-    case OutputValueType::boolean:
-        return QList<OSCCodec::Value> { OSCCodec::Value::fromInt(mapped >= 0.5 ? 1 : 0) };
+    case OutputValueType::int_:
+        return QList<OSCCodec::Value> { OSCCodec::Value(clampedInteger(mapped)) };
+    case OutputValueType::bool_:
+        return QList<OSCCodec::Value> { OSCCodec::Value(qint32 { mapped >= 0.5 ? 1 : 0 }) };
     default:
-        return QList<OSCCodec::Value> { OSCCodec::Value::fromFloat(static_cast<float>(mapped)) };
+        return QList<OSCCodec::Value> { OSCCodec::Value(static_cast<float>(mapped)) };
     }
 }

@@ -85,9 +85,10 @@ void ConnectionController::startHTTPServer(quint16 port)
     if (m_httpServer)
         m_httpServer->stop();
     m_httpServer.reset();
-    auto server = std::make_unique<TamselHTTPServer>([](const TamselHTTPRequest &) {
-        return TamselHTTPResponse::error(QStringLiteral("not found"), 404);
-    });
+    auto server = std::make_unique<TamselHTTPServer>(
+        [](const TamselHTTPRequest &, const TamselHTTPServer::Responder &respond) {
+            respond(TamselHTTPResponse::error(QStringLiteral("not found"), 404));
+        });
     if (server->start(port) || server->start(0)) {
         m_httpPort = server->port();
         m_httpServer = std::move(server);
@@ -109,20 +110,20 @@ void ConnectionController::startMIDIEngine()
 
 void ConnectionController::startSensorAndGamepadEngines()
 {
-    m_gameControllerEngine.onControllersChanged
+    m_gameControllerEngine->onControllersChanged
         = [this](const QList<ConnectedGamepadDescriptor> &gamepads) {
               postToMainThread([this, gamepads] {
                   m_connectedGamepads = gamepads;
                   emit liveStateChanged();
               });
           };
-    m_leapMotionEngine.onStatusChanged = [this](bool connected) {
+    m_leapMotionEngine->onStatusChanged = [this](bool connected) {
         postToMainThread([this, connected] {
             m_isLeapMotionConnected = connected;
             emit liveStateChanged();
         });
     };
-    m_leapMotionEngine.onFrameChanged = [this](const LeapMotionFrameState &frame) {
+    m_leapMotionEngine->onFrameChanged = [this](const LeapMotionFrameState &frame) {
         postToMainThread([this, frame] {
             m_newestLeapFrame = frame;
             if (!m_isEnergySaverMode) {
@@ -132,7 +133,7 @@ void ConnectionController::startSensorAndGamepadEngines()
         });
     };
     m_audioDevices = AudioInputEngine::availableInputDevices();
-    m_audioInputEngine.onLevelsChanged = [this](const AudioSpectrumLevels &levels) {
+    m_audioInputEngine->onLevelsChanged = [this](const AudioSpectrumLevels &levels) {
         postToMainThread([this, levels] {
             const InputSourcesConfiguration input = document().inputConfig;
             if (!input.enableAudio && !input.enableBeatDetector)
@@ -175,9 +176,9 @@ void ConnectionController::stopAllServices()
     if (m_midiEngine)
         m_midiEngine->stop();
     m_midiEngine.reset();
-    m_gameControllerEngine.stop();
-    m_leapMotionEngine.stop();
-    m_audioInputEngine.stop();
+    m_gameControllerEngine->stop();
+    m_leapMotionEngine->stop();
+    m_audioInputEngine->stop();
     if (m_bonjourDiscovery)
         m_bonjourDiscovery->stop();
     emit servicesChanged();
@@ -214,7 +215,7 @@ void ConnectionController::syncInputEnginesWithDocument()
 void ConnectionController::syncAudioEngineSettings(const ConnectionDocument &document)
 {
     const InputSourcesConfiguration &input = document.inputConfig;
-    AudioInputEngine &audio = m_audioInputEngine;
+    AudioInputEngine &audio = *m_audioInputEngine;
     audio.gain = input.audioGain;
     audio.smoothing = input.audioSmoothing;
     audio.threshold = input.audioThreshold;
@@ -229,7 +230,7 @@ void ConnectionController::syncAudioEngineSettings(const ConnectionDocument &doc
     for (const ConnectionRoute &route : document.routes) {
         if (route.isEnabled
             && (route.source.kind == SourceKind::audio || route.source.kind == SourceKind::beatDetector))
-            highestRate = std::max(highestRate, SendFrequencyHzs::rawValue(route.sendRateHz));
+            highestRate = std::max(highestRate, hertz(route.sendRateHz));
     }
     const int floor = m_isEnergySaverMode ? 30 : 120;
     audio.setTargetMaxHz(std::max(highestRate > 0 ? highestRate : 60, floor));
@@ -259,21 +260,21 @@ void ConnectionController::syncRunningEngines(const ConnectionDocument &document
 {
     const InputSourcesConfiguration &input = document.inputConfig;
     if (input.enableAudio || input.enableBeatDetector) {
-        if (!m_audioInputEngine.isRunning())
-            m_audioInputEngine.start();
-    } else if (m_audioInputEngine.isRunning()) {
-        m_audioInputEngine.stop();
-        m_audioLevels = m_audioInputEngine.currentLevels();
+        if (!m_audioInputEngine->isRunning())
+            m_audioInputEngine->start();
+    } else if (m_audioInputEngine->isRunning()) {
+        m_audioInputEngine->stop();
+        m_audioLevels = m_audioInputEngine->currentLevels();
         emit liveStateChanged();
     }
     if (input.enableLeapMotion) {
-        if (!m_leapMotionEngine.isRunning())
-            m_leapMotionEngine.start();
-    } else if (m_leapMotionEngine.isRunning()) {
-        m_leapMotionEngine.stop();
+        if (!m_leapMotionEngine->isRunning())
+            m_leapMotionEngine->start();
+    } else if (m_leapMotionEngine->isRunning()) {
+        m_leapMotionEngine->stop();
     }
     if (input.enableGamepads)
-        m_gameControllerEngine.start();
+        m_gameControllerEngine->start();
     else
-        m_gameControllerEngine.stop();
+        m_gameControllerEngine->stop();
 }

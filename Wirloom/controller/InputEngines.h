@@ -1,24 +1,20 @@
 #pragma once
 
-#include "model/Vocabularies.h"
+#include "engines/SensorIncomingEvent.h"
+#include "model/BeatDetectionAlgorithm.h"
+#include "model/LeapHandSelection.h"
+#include "model/LeapInputJoint.h"
+#include "model/SourceKind.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The values the input engines deliver and the engines as the controller drives them. These
 // engines are idle: they start and stop and keep their settings, but they capture nothing and
 // deliver no event; the real capture replaces them behind the same members.
-
-struct SensorIncomingEvent {
-    SourceKind kind = SourceKind::gamepad;
-    QString deviceID;
-    QString deviceName;
-    QString path;
-    double value = 0;
-    bool operator==(const SensorIncomingEvent &) const = default;
-};
 
 struct LeapVector3 {
     double x = 0.5;
