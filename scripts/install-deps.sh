@@ -25,6 +25,15 @@ if [ "${#missing[@]}" -gt 0 ]; then
     apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# The MCP test drives wirloom-mcp with the official MCP client, which runs on Node.js. Some images
+# ship Node.js with its own npm, which Debian's npm package would conflict with: only install both
+# when npm is missing.
+if ! command -v npm >/dev/null 2>&1; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends nodejs npm
+fi
+
 # A French locale lets the tests prove that numbers never follow the process locale.
 if ! locale -a 2>/dev/null | grep -qi '^fr_FR\.utf-\?8$'; then
     sed -i 's/^# *fr_FR.UTF-8 UTF-8/fr_FR.UTF-8 UTF-8/' /etc/locale.gen

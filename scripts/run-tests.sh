@@ -8,6 +8,11 @@ build=${WIRLOOM_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja
 cmake --build "$build"
 
+# The official MCP client for the wirloom-mcp test, at the version locked in its package-lock.json.
+# Without it (no npm, no registry) that one test skips.
+npm ci --prefix tests/mcp/sdk --no-audit --no-fund --loglevel=error \
+    || echo "MCP SDK not installed: its test will be skipped"
+
 bash scripts/test-services.sh start
 trap 'bash scripts/test-services.sh stop' EXIT
 
