@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -40,7 +39,8 @@ void openDocuments(ConnectionController &controller, const QStringList &paths)
     for (const QString &path : paths) {
         const Result<ConnectionDocument> loaded = ConnectionDocumentFile::load(path);
         if (!loaded) {
-            std::fprintf(stderr, "Wirloom: %s: %s\n", qPrintable(path), qPrintable(loaded.error().message()));
+            std::fprintf(stderr, "Wirloom: %s: %s\n", qPrintable(path),
+                qPrintable(loaded.error().message()));
             continue;
         }
         ConfigurationSlot slot;

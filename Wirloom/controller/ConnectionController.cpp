@@ -38,8 +38,8 @@ ConnectionDocument startupDocument()
 } // namespace
 
 ConnectionController::ConnectionController(bool startServices, bool persistEnabled, QObject *parent)
-    : ConnectionController(Options { startServices, persistEnabled, kWirloomDefaultRoutingOSCPort },
-        parent)
+    : ConnectionController(
+        Options { startServices, persistEnabled, kWirloomDefaultRoutingOSCPort }, parent)
 {
 }
 
@@ -51,15 +51,17 @@ ConnectionController::ConnectionController(const Options &options, QObject *pare
     , m_audioDevices(AudioInputEngine::availableInputDevices())
     , m_audioLevels(AudioSpectrumLevels::idle())
     , m_sendPacer(RouteSendPacer::monotonicNanoseconds)
-    , m_statusMessage(L(QStringLiteral("Prêt — routage MIDI, Manettes, Leap Motion, MediaPipe & OSC actif"),
-          QStringLiteral("Ready — MIDI, Gamepad, Leap Motion, MediaPipe & OSC routing active")))
+    , m_statusMessage(
+          L(QStringLiteral("Prêt — routage MIDI, Manettes, Leap Motion, MediaPipe & OSC actif"),
+              QStringLiteral("Ready — MIDI, Gamepad, Leap Motion, MediaPipe & OSC routing active")))
     , m_gameControllerEngine(std::make_unique<GameControllerEngine>())
     , m_leapMotionEngine(std::make_unique<LeapMotionEngine>())
     , m_audioInputEngine(std::make_unique<AudioInputEngine>())
 {
     m_uiTelemetryFlushTimer.setSingleShot(true);
     m_uiTelemetryFlushTimer.setInterval(450);
-    connect(&m_uiTelemetryFlushTimer, &QTimer::timeout, this, &ConnectionController::flushTelemetry);
+    connect(
+        &m_uiTelemetryFlushTimer, &QTimer::timeout, this, &ConnectionController::flushTelemetry);
     connect(&m_sendPacer, &RouteSendPacer::due, this, &ConnectionController::sendDeferredRoute);
     buildStartupState();
     if (m_startServices)
@@ -152,8 +154,9 @@ bool ConnectionController::undo()
     m_isPerformingUndoRedo = false;
     emit historyChanged();
     const QString remaining = QString::number(m_undoStack.size());
-    setStatusMessage(L(QStringLiteral("Annulé — ") + remaining + QStringLiteral(" étape(s) restante(s) (⌘Z)"),
-        QStringLiteral("Undone — ") + remaining + QStringLiteral(" step(s) remaining (⌘Z)")));
+    setStatusMessage(
+        L(QStringLiteral("Annulé — ") + remaining + QStringLiteral(" étape(s) restante(s) (⌘Z)"),
+            QStringLiteral("Undone — ") + remaining + QStringLiteral(" step(s) remaining (⌘Z)")));
     return true;
 }
 
@@ -168,8 +171,9 @@ bool ConnectionController::redo()
     m_isPerformingUndoRedo = false;
     emit historyChanged();
     const QString remaining = QString::number(m_redoStack.size());
-    setStatusMessage(L(QStringLiteral("Rétabli — ") + remaining + QStringLiteral(" étape(s) restante(s) (⇧⌘Z)"),
-        QStringLiteral("Redone — ") + remaining + QStringLiteral(" step(s) remaining (⇧⌘Z)")));
+    setStatusMessage(
+        L(QStringLiteral("Rétabli — ") + remaining + QStringLiteral(" étape(s) restante(s) (⇧⌘Z)"),
+            QStringLiteral("Redone — ") + remaining + QStringLiteral(" step(s) remaining (⇧⌘Z)")));
     return true;
 }
 
@@ -194,8 +198,10 @@ bool ConnectionController::switchConfiguration(const QUuid &slotID)
     const quint16 port = slot->document.oscInputPort;
     routingServerMustListenOn(port);
     const QString portText = QString::number(port);
-    setStatusMessage(L(QStringLiteral("Configuration active : ") + title + QStringLiteral(" (OSC :") + portText + QLatin1Char(')'),
-        QStringLiteral("Active configuration: ") + title + QStringLiteral(" (OSC :") + portText + QLatin1Char(')')));
+    setStatusMessage(L(QStringLiteral("Configuration active : ") + title + QStringLiteral(" (OSC :")
+            + portText + QLatin1Char(')'),
+        QStringLiteral("Active configuration: ") + title + QStringLiteral(" (OSC :") + portText
+            + QLatin1Char(')')));
     return true;
 }
 
@@ -219,11 +225,13 @@ void ConnectionController::setEnergySaverMode(bool on)
     m_isEnergySaverMode = on;
     emit energySaverModeChanged();
     syncInputEnginesWithDocument();
-    setStatusMessage(on
-            ? L(QStringLiteral("Mode Économie d'Énergie Minimaliste actif (⌥⇥) — routage 100 % actif, affichage en veille"),
-                QStringLiteral("Minimalist Energy-Saver Mode active (⌥⇥) — routing 100% live, UI display idle"))
-            : L(QStringLiteral("Affichage 120 Hz ProMotion actif (⌥⇥ pour mode Économie)"),
-                QStringLiteral("120 Hz ProMotion display active (⌥⇥ for Energy-Saver mode)")));
+    setStatusMessage(
+        on ? L(QStringLiteral("Mode Économie d'Énergie Minimaliste actif (⌥⇥) — routage 100 % "
+                              "actif, affichage en veille"),
+            QStringLiteral(
+                "Minimalist Energy-Saver Mode active (⌥⇥) — routing 100% live, UI display idle"))
+           : L(QStringLiteral("Affichage 120 Hz ProMotion actif (⌥⇥ pour mode Économie)"),
+               QStringLiteral("120 Hz ProMotion display active (⌥⇥ for Energy-Saver mode)")));
 }
 
 void ConnectionController::setStatusMessage(const QString &message)

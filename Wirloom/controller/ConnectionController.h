@@ -2,10 +2,9 @@
 
 #include "controller/ExchangeLog.h"
 #include "controller/InputEngines.h"
-#include "engines/SensorIncomingEvent.h"
 #include "controller/RouteLiveTelemetry.h"
 #include "controller/RouteSendPacer.h"
-
+#include "engines/SensorIncomingEvent.h"
 #include "model/ConfigurationSlot.h"
 #include "model/ConnectionDocument.h"
 #include "model/ConnectionExchange.h"
@@ -21,7 +20,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,7 +89,10 @@ public:
     GameControllerEngine &gameControllerEngine() { return *m_gameControllerEngine; }
     LeapMotionEngine &leapMotionEngine() { return *m_leapMotionEngine; }
     AudioInputEngine &audioInputEngine() { return *m_audioInputEngine; }
-    const QList<ConnectedGamepadDescriptor> &connectedGamepads() const { return m_connectedGamepads; }
+    const QList<ConnectedGamepadDescriptor> &connectedGamepads() const
+    {
+        return m_connectedGamepads;
+    }
     const QList<AudioInputDeviceDescriptor> &audioDevices() const { return m_audioDevices; }
     const AudioSpectrumLevels &audioLevels() const { return m_audioLevels; }
     const LeapMotionFrameState &leapFrame() const { return m_leapFrame; }

@@ -1,6 +1,5 @@
 // Every parsed MIDI event, learn mode for MIDI sources, and the list of known MIDI devices.
 #include "ConnectionController.h"
-
 #include "model/Format.h"
 #include "model/Localization.h"
 
@@ -23,7 +22,8 @@ double learnRangeUpper(SourceKind kind)
 
 ConnectionSource sourceForEvent(const MIDIIncomingEvent &event, const QString &oscAddress)
 {
-    return ConnectionSource::make(event.kind, event.deviceID, event.channel, event.number, oscAddress);
+    return ConnectionSource::make(
+        event.kind, event.deviceID, event.channel, event.number, oscAddress);
 }
 
 QString midiEventPath(const MIDIIncomingEvent &event)
@@ -31,7 +31,8 @@ QString midiEventPath(const MIDIIncomingEvent &event)
     return sourceForEvent(event, QStringLiteral("/fader/1")).oscEquivalentPath();
 }
 
-QString aliasFor(const QMap<QString, QString> &aliases, const QString &deviceID, const QString &name)
+QString aliasFor(
+    const QMap<QString, QString> &aliases, const QString &deviceID, const QString &name)
 {
     if (const auto it = aliases.constFind(deviceID); it != aliases.constEnd())
         return *it;
@@ -39,7 +40,8 @@ QString aliasFor(const QMap<QString, QString> &aliases, const QString &deviceID,
 }
 } // namespace
 
-MIDIDeviceDescriptor *ConnectionController::findMIDIDevice(const QString &deviceID, const QString &deviceName)
+MIDIDeviceDescriptor *ConnectionController::findMIDIDevice(
+    const QString &deviceID, const QString &deviceName)
 {
     for (MIDIDeviceDescriptor &device : m_midiDevices) {
         if (device.id == deviceID || device.name == deviceName)
@@ -78,14 +80,15 @@ void ConnectionController::handleMIDIEvent(const MIDIIncomingEvent &event)
     const bool anySolo = std::any_of(working.routes.cbegin(), working.routes.cend(),
         [](const ConnectionRoute &route) { return route.isSolo; });
     const QString name = alias.isEmpty() ? event.deviceName : alias;
-    const QString sourceDescription = name + QStringLiteral(" Ch ") + QString::number(event.channel);
+    const QString sourceDescription
+        = name + QStringLiteral(" Ch ") + QString::number(event.channel);
     bool executed = false;
     for (qsizetype index = 0; index < working.routes.size(); ++index) {
         const ConnectionRoute &route = working.routes.at(index);
         if (!route.isEnabled || (anySolo && !route.isSolo))
             continue;
-        if (!route.source.matchesMIDI(event.kind, event.deviceID, event.deviceName, alias,
-                event.channel, event.number))
+        if (!route.source.matchesMIDI(
+                event.kind, event.deviceID, event.deviceName, alias, event.channel, event.number))
             continue;
         if (route.softTakeover && !passesSoftTakeover(route, event.value))
             continue;
@@ -109,8 +112,8 @@ bool ConnectionController::passesSoftTakeover(const ConnectionRoute &route, doub
     if (!previous)
         return true;
     const ConnectionDestination destination = route.primaryDestination();
-    const double threshold
-        = std::max(std::abs(destination.inMax - destination.inMin) * softTakeoverShare, softTakeoverMinimum);
+    const double threshold = std::max(
+        std::abs(destination.inMax - destination.inMin) * softTakeoverShare, softTakeoverMinimum);
     return std::abs(value - *previous) <= threshold;
 }
 
@@ -141,9 +144,10 @@ void ConnectionController::mergeDetectedMIDIDevices(const QList<MIDIDeviceDescri
     QList<MIDIDeviceDescriptor> merged = m_midiDevices;
     QList<bool> present(merged.size(), false);
     for (const MIDIDeviceDescriptor &device : detected) {
-        const auto entry = std::find_if(merged.begin(), merged.end(), [&](const MIDIDeviceDescriptor &known) {
-            return known.id == device.id || known.name == device.name;
-        });
+        const auto entry
+            = std::find_if(merged.begin(), merged.end(), [&](const MIDIDeviceDescriptor &known) {
+                  return known.id == device.id || known.name == device.name;
+              });
         if (entry != merged.end()) {
             entry->isOnline = true;
             if (!device.manufacturer.isEmpty())

@@ -1,10 +1,9 @@
 // Every OSC message that reaches the system, from the routing port and the control port.
 #include "ConnectionController.h"
-
 #include "model/Localization.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 namespace {
 QString unassignedText()
@@ -61,7 +60,8 @@ std::optional<double> routeInput(const OSCCodec::Message &message, int index)
 }
 } // namespace
 
-void ConnectionController::handleIncomingOSCMessage(const OSCCodec::Message &message, bool fromControlPort)
+void ConnectionController::handleIncomingOSCMessage(
+    const OSCCodec::Message &message, bool fromControlPort)
 {
     m_lastOSCMessage = message.summary();
     const QString address = message.address.trimmed();
@@ -105,7 +105,8 @@ void ConnectionController::handleIncomingOSCMessage(const OSCCodec::Message &mes
 
 bool ConnectionController::learnOSCSource(const QString &address)
 {
-    const ConnectionSource source = ConnectionSource::make(SourceKind::osc, QStringLiteral("*"), 1, 0, address);
+    const ConnectionSource source
+        = ConnectionSource::make(SourceKind::osc, QStringLiteral("*"), 1, 0, address);
     m_lastLearnedSource = source;
     m_lastLearnedDeviceName = QStringLiteral("OSC :") + QString::number(routingPort());
     if (assignLearnedSource(source, std::nullopt)) {
@@ -116,7 +117,8 @@ bool ConnectionController::learnOSCSource(const QString &address)
     emit learnStateChanged();
     setStatusMessage(L(QStringLiteral("Capturé : ") + address
             + QStringLiteral(" — cliquer sur un paramètre OSCQuery pour l'associer"),
-        QStringLiteral("Captured: ") + address + QStringLiteral(" — click an OSCQuery parameter to bind")));
+        QStringLiteral("Captured: ") + address
+            + QStringLiteral(" — click an OSCQuery parameter to bind")));
     return false;
 }
 

@@ -1,6 +1,5 @@
 // Recalling presets: by identifier, and by a text a performer or a route can give.
 #include "ConnectionController.h"
-
 #include "model/Localization.h"
 #include "model/ScalingCurve.h"
 
@@ -29,10 +28,13 @@ bool presetMatches(const ConnectionSnapshot &preset, const QString &key)
     const bool hasTrigger = preset.oscTriggerAddress.has_value();
     if (equalsIgnoringCase(preset.name, key))
         return true;
-    if (hasTrigger && (equalsIgnoringCase(trigger, key) || equalsIgnoringCase(trigger, QLatin1Char('/') + key)))
+    if (hasTrigger
+        && (equalsIgnoringCase(trigger, key)
+            || equalsIgnoringCase(trigger, QLatin1Char('/') + key)))
         return true;
     const QString foldedKey = folded(key);
-    return folded(preset.name).contains(foldedKey) || (hasTrigger && folded(trigger).contains(foldedKey));
+    return folded(preset.name).contains(foldedKey)
+        || (hasTrigger && folded(trigger).contains(foldedKey));
 }
 } // namespace
 
@@ -80,7 +82,8 @@ bool ConnectionController::recallSnapshot(const QUuid &snapshotID, std::optional
             continue;
         ++count;
         if (send) {
-            executeRoute(index, edited, *stored, QStringLiteral("Preset ") + preset.name, std::nullopt, false);
+            executeRoute(index, edited, *stored, QStringLiteral("Preset ") + preset.name,
+                std::nullopt, false);
             continue;
         }
         edited.routes[index].lastInputValue = *stored;
@@ -92,8 +95,8 @@ bool ConnectionController::recallSnapshot(const QUuid &snapshotID, std::optional
     }
     setDocument(edited);
     const QString countText = QString::number(count);
-    setStatusMessage(L(QStringLiteral("Preset rappelé : ") + preset.name + QStringLiteral(" (") + countText
-            + QStringLiteral(" valeurs)"),
+    setStatusMessage(L(QStringLiteral("Preset rappelé : ") + preset.name + QStringLiteral(" (")
+            + countText + QStringLiteral(" valeurs)"),
         QStringLiteral("Recalled preset: ") + preset.name + QStringLiteral(" (") + countText
             + QStringLiteral(" values)")));
     if (!m_isMonitorPaused) {
@@ -103,8 +106,10 @@ bool ConnectionController::recallSnapshot(const QUuid &snapshotID, std::optional
         exchange.direction = ConnectionExchange::Direction::presetRecall;
         exchange.sourceLabel = QStringLiteral("Preset");
         exchange.addressOrControl = preset.oscTriggerAddress.value_or(preset.name);
-        exchange.valueSummary = preset.name + QStringLiteral(" (") + countText + QStringLiteral(" val.)");
-        exchange.targetSummary = L(QStringLiteral("Rappel de scène effectué"), QStringLiteral("Scene snapshot recalled"));
+        exchange.valueSummary
+            = preset.name + QStringLiteral(" (") + countText + QStringLiteral(" val.)");
+        exchange.targetSummary = L(
+            QStringLiteral("Rappel de scène effectué"), QStringLiteral("Scene snapshot recalled"));
         appendExchange(exchange);
     }
     return true;

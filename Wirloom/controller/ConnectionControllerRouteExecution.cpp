@@ -1,7 +1,6 @@
 // The road from a matched route to the OSC on the wire: smoothing, the send-rate cap, mapping,
 // fan-out to every destination, the route's live values and one console line.
 #include "ConnectionController.h"
-
 #include "model/Format.h"
 #include "model/ScalingCurve.h"
 #include "protocols/OSCFastSender.h"
@@ -37,32 +36,35 @@ qint32 clampedInteger(double mapped)
 
 bool releasesSendNothing(SourceKind kind)
 {
-    return kind == SourceKind::midiNote || kind == SourceKind::beatDetector || kind == SourceKind::midiCC;
+    return kind == SourceKind::midiNote || kind == SourceKind::beatDetector
+        || kind == SourceKind::midiCC;
 }
 
 bool isLoopbackHost(const QString &host)
 {
     const QString trimmed = host.trimmed().toLower();
-    return trimmed.isEmpty() || trimmed == QLatin1String("localhost") || trimmed.startsWith(QLatin1String("127."))
-        || trimmed == QLatin1String("::1");
+    return trimmed.isEmpty() || trimmed == QLatin1String("localhost")
+        || trimmed.startsWith(QLatin1String("127.")) || trimmed == QLatin1String("::1");
 }
 } // namespace
 
-double ConnectionController::smoothedInput(const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double input)
+double ConnectionController::smoothedInput(
+    const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double input)
 {
     const double smoothing
         = std::clamp(telemetry->liveOutputSmoothing().value_or(route.outputSmoothing), 0.0, 1.0);
     if (!(smoothing > smoothingFloor))
         return input;
-    const double previous = telemetry->lastInputValue().value_or(route.lastInputValue.value_or(input));
+    const double previous
+        = telemetry->lastInputValue().value_or(route.lastInputValue.value_or(input));
     const double weight = smoothingWeight(smoothing);
     const double value = weight * previous + (1 - weight) * input;
     return std::abs(value - input) < smoothingSnap ? input : value;
 }
 
-void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &working, double inputValue,
-    const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage,
-    bool bypassRateLimit)
+void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &working,
+    double inputValue, const QString &sourceDescription,
+    const std::optional<OSCCodec::Message> &rawOSCMessage, bool bypassRateLimit)
 {
     // Nothing that is not a number may reach the wire or the document.
     if (!std::isfinite(inputValue) || index < 0 || index >= working.routes.size())
@@ -105,8 +107,9 @@ void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &wor
     ConnectionExchange exchange;
     exchange.id = QUuid::createUuid();
     exchange.timestamp = now;
-    exchange.direction = route.source.kind == SourceKind::osc ? ConnectionExchange::Direction::incomingOSC
-                                                             : ConnectionExchange::Direction::incomingMIDI;
+    exchange.direction = route.source.kind == SourceKind::osc
+        ? ConnectionExchange::Direction::incomingOSC
+        : ConnectionExchange::Direction::incomingMIDI;
     exchange.sourceLabel = sourceDescription;
     exchange.addressOrControl = route.source.oscEquivalentPath();
     exchange.valueSummary = Format::number(inputValue);
@@ -116,7 +119,8 @@ void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &wor
 }
 
 bool ConnectionController::holdBackForRate(const ConnectionRoute &route, RouteLiveTelemetry *live,
-    double value, const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage)
+    double value, const QString &sourceDescription,
+    const std::optional<OSCCodec::Message> &rawOSCMessage)
 {
     if (m_sendPacer.admit(route.id, intervalSeconds(route.sendRateHz)))
         return false;
@@ -125,7 +129,8 @@ bool ConnectionController::holdBackForRate(const ConnectionRoute &route, RouteLi
         if (std::isfinite(mapped))
             live->setLastOutputValue(mapped);
     }
-    m_pendingRouteSend.insert(route.id, PendingRouteSend { value, sourceDescription, rawOSCMessage });
+    m_pendingRouteSend.insert(
+        route.id, PendingRouteSend { value, sourceDescription, rawOSCMessage });
     return true;
 }
 
@@ -148,8 +153,9 @@ void ConnectionController::sendDeferredRoute(const QUuid &routeID)
 }
 
 void ConnectionController::runDestination(const ConnectionRoute &route,
-    const ConnectionDestination &destination, double value, double mapped, ConnectionDocument &working,
-    const std::optional<OSCCodec::Message> &rawOSCMessage, QStringList &lines)
+    const ConnectionDestination &destination, double value, double mapped,
+    ConnectionDocument &working, const std::optional<OSCCodec::Message> &rawOSCMessage,
+    QStringList &lines)
 {
     switch (destination.actionKind) {
     case RouteActionKind::oscMessage:
@@ -166,7 +172,8 @@ void ConnectionController::runDestination(const ConnectionRoute &route,
     case RouteActionKind::switchConfiguration:
         if (!(mapped > 0))
             return;
-        QTimer::singleShot(0, this, [this, key = destination.address] { switchConfiguration(key); });
+        QTimer::singleShot(
+            0, this, [this, key = destination.address] { switchConfiguration(key); });
         ++m_routedPacketCount;
         lines.append(QStringLiteral("Config ➛ ") + destination.address);
         return;
@@ -176,8 +183,8 @@ void ConnectionController::runDestination(const ConnectionRoute &route,
     }
 }
 
-void ConnectionController::toggleGroup(
-    const ConnectionDestination &destination, double mapped, ConnectionDocument &working, QStringList &lines)
+void ConnectionController::toggleGroup(const ConnectionDestination &destination, double mapped,
+    ConnectionDocument &working, QStringList &lines)
 {
     const QString tag = QString(destination.address).remove(QLatin1Char('#')).toLower();
     const bool on = mapped >= 0.5;
@@ -198,7 +205,8 @@ void ConnectionController::toggleGroup(
             emit setlistChanged();
     }
     ++m_routedPacketCount;
-    lines.append(QLatin1Char('#') + tag + QStringLiteral(" -> ") + (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
+    lines.append(QLatin1Char('#') + tag + QStringLiteral(" -> ")
+        + (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
 }
 
 OSCTarget ConnectionController::fallbackTarget() const
@@ -219,12 +227,14 @@ bool ConnectionController::isOwnControlPort(const OSCTarget &target) const
 }
 
 void ConnectionController::sendOSCDestination(const ConnectionRoute &route,
-    const ConnectionDestination &destination, double value, double mapped, const ConnectionDocument &working,
-    const std::optional<OSCCodec::Message> &rawOSCMessage, QStringList &lines)
+    const ConnectionDestination &destination, double value, double mapped,
+    const ConnectionDocument &working, const std::optional<OSCCodec::Message> &rawOSCMessage,
+    QStringList &lines)
 {
     const OSCTarget target = working.target(destination.targetID).value_or(fallbackTarget());
     OSCCodec::Message message;
-    message.address = destination.address.isEmpty() ? route.source.oscEquivalentPath() : destination.address;
+    message.address
+        = destination.address.isEmpty() ? route.source.oscEquivalentPath() : destination.address;
     const bool isTrigger = destination.outputType == OutputValueType::trigger;
     if (isTrigger && !(mapped > 0) && releasesSendNothing(route.source.kind))
         return;
@@ -244,12 +254,12 @@ void ConnectionController::sendOSCDestination(const ConnectionRoute &route,
     lines.append(target.displayTitle() + QLatin1Char(' ') + message.summary());
 }
 
-std::optional<QList<OSCCodec::Value>> ConnectionController::outputArguments(const ConnectionRoute &route,
-    const ConnectionDestination &destination, double value, double mapped,
-    const std::optional<OSCCodec::Message> &rawOSCMessage) const
+std::optional<QList<OSCCodec::Value>> ConnectionController::outputArguments(
+    const ConnectionRoute &route, const ConnectionDestination &destination, double value,
+    double mapped, const std::optional<OSCCodec::Message> &rawOSCMessage) const
 {
-    const bool unitRanges = destination.inMin == 0 && destination.inMax == 1 && destination.outMin == 0
-        && destination.outMax == 1;
+    const bool unitRanges = destination.inMin == 0 && destination.inMax == 1
+        && destination.outMin == 0 && destination.outMax == 1;
     if (destination.actionKind == RouteActionKind::oscForward && rawOSCMessage && unitRanges)
         return rawOSCMessage->arguments;
 
@@ -269,7 +279,8 @@ std::optional<QList<OSCCodec::Value>> ConnectionController::outputArguments(cons
     if (components > 1) {
         QList<double> parts;
         if (isLeap) {
-            const LeapVector3 vector = m_newestLeapFrame.hand(source.leapHand).vector(source.leapJoint);
+            const LeapVector3 vector
+                = m_newestLeapFrame.hand(source.leapHand).vector(source.leapJoint);
             parts = { vector.x, vector.y, vector.z };
         } else {
             const double clamped = std::clamp(value, 0.0, 1.0);

@@ -1,7 +1,6 @@
 // Start-up and shutdown of the servers and engines, and their synchronisation with the document.
 #include "ConnectionController.h"
 #include "EnvironmentPort.h"
-
 #include "model/Localization.h"
 #include "protocols/BonjourOSCQueryDiscovery.h"
 #include "protocols/MIDIEngine.h"
@@ -49,8 +48,9 @@ void ConnectionController::startRoutingOSCServer(quint16 port)
     };
     auto server = std::make_unique<OSCUDPServer>(port, handler);
     if (server->start()) {
-        setStatusMessage(L(QStringLiteral("Routage OSC actif sur UDP :") + QString::number(server->port()),
-            QStringLiteral("OSC routing active on UDP :") + QString::number(server->port())));
+        setStatusMessage(
+            L(QStringLiteral("Routage OSC actif sur UDP :") + QString::number(server->port()),
+                QStringLiteral("OSC routing active on UDP :") + QString::number(server->port())));
     } else {
         server = std::make_unique<OSCUDPServer>(quint16 { 0 }, handler);
         server->start();
@@ -229,7 +229,8 @@ void ConnectionController::syncAudioEngineSettings(const ConnectionDocument &doc
     int highestRate = 0;
     for (const ConnectionRoute &route : document.routes) {
         if (route.isEnabled
-            && (route.source.kind == SourceKind::audio || route.source.kind == SourceKind::beatDetector))
+            && (route.source.kind == SourceKind::audio
+                || route.source.kind == SourceKind::beatDetector))
             highestRate = std::max(highestRate, hertz(route.sendRateHz));
     }
     const int floor = m_isEnergySaverMode ? 30 : 120;

@@ -16,7 +16,8 @@ RouteLiveTelemetry *ConnectionController::telemetry(const ConnectionRoute &route
     return created;
 }
 
-void ConnectionController::commitTelemetryUpdate(const ConnectionDocument &working, bool forceImmediate)
+void ConnectionController::commitTelemetryUpdate(
+    const ConnectionDocument &working, bool forceImmediate)
 {
     if (!m_startServices || forceImmediate) {
         applyTelemetryDocument(working);

@@ -75,7 +75,8 @@ void LeapMotionEngine::stop()
 
 QList<AudioInputDeviceDescriptor> AudioInputEngine::availableInputDevices()
 {
-    return { AudioInputDeviceDescriptor { QStringLiteral("default"), 0, QStringLiteral("default") } };
+    return { AudioInputDeviceDescriptor {
+        QStringLiteral("default"), 0, QStringLiteral("default") } };
 }
 
 void AudioInputEngine::stop()

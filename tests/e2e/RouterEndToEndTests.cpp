@@ -17,9 +17,8 @@
 #include <QUdpSocket>
 #include <QUuid>
 #include <gtest/gtest.h>
-#include <rtmidi/RtMidi.h>
-
 #include <memory>
+#include <rtmidi/RtMidi.h>
 
 namespace {
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
@@ -79,7 +78,8 @@ QByteArray showJson(quint16 routingPort, quint16 sinkPort)
     const QStringList routes = {
         routeJson(target, R"({"kind":"osc","oscAddress":"/in"})", 1, 240),
         routeJson(target, R"({"kind":"osc","oscAddress":"/burst"})", 1, 60),
-        routeJson(target, R"({"kind":"midi_cc","deviceID":"*","midiChannel":1,"midiNumber":7})", 127, 240),
+        routeJson(target, R"({"kind":"midi_cc","deviceID":"*","midiChannel":1,"midiNumber":7})",
+            127, 240),
     };
     return QStringLiteral(R"({"version":1,"name":"Show","oscInputPort":%1,"oscInputEnabled":true,
         "targets":[{"id":"%2","index":1,"name":"Sink","host":"127.0.0.1","port":%3,"notes":"",
@@ -179,7 +179,8 @@ struct RouterEndToEnd : testing::Test {
     int oscsend(const QStringList &arguments)
     {
         return QProcess::execute(QStringLiteral("oscsend"),
-            QStringList { QStringLiteral("localhost"), QString::number(wirloom.routingPort) } + arguments);
+            QStringList { QStringLiteral("localhost"), QString::number(wirloom.routingPort) }
+                + arguments);
     }
 
     QTemporaryDir directory;
@@ -215,8 +216,10 @@ TEST_F(RouterEndToEnd, BurstToA60HzRouteIsCappedAndEndsOnTheLastValue)
     QElapsedTimer clock;
     clock.start();
     for (int step = 1; step <= 200; ++step) {
-        const OSCCodec::Message message { QStringLiteral("/burst"), { OSCCodec::Value(step / 200.0f) } };
-        sender.writeDatagram(OSCCodec::encode(message), QHostAddress::LocalHost, wirloom.routingPort);
+        const OSCCodec::Message message { QStringLiteral("/burst"),
+            { OSCCodec::Value(step / 200.0f) } };
+        sender.writeDatagram(
+            OSCCodec::encode(message), QHostAddress::LocalHost, wirloom.routingPort);
         QThread::usleep(2500);
     }
     const double burstSeconds = clock.elapsed() / 1000.0;
@@ -260,10 +263,12 @@ TEST_F(RouterEndToEnd, ControlChangeFromAJackPortDrivesTheMIDIRoute)
     OscDump dump(sinkPort);
     const std::vector<unsigned char> controlChange { 0xB0, 7, 127 };
     // MIDI sent before Wirloom has found and connected the port is lost: repeat until heard.
-    ASSERT_TRUE(waitUntil([&] {
-        out->sendMessage(&controlChange);
-        return dump.waitForLine(QStringLiteral("/out f 10.0"), 250);
-    }, 15000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            out->sendMessage(&controlChange);
+            return dump.waitForLine(QStringLiteral("/out f 10.0"), 250);
+        },
+        15000));
 }
 
 TEST_F(RouterEndToEnd, SigtermStopsEveryServiceAndFreesItsPorts)

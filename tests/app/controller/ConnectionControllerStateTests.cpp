@@ -1,5 +1,4 @@
 #include "ControllerTestSupport.h"
-
 #include "model/AppLanguage.h"
 #include "model/Localization.h"
 
@@ -137,13 +136,15 @@ TEST_F(StateFixture, SwitchingConfigurationClearsHistoryOnlyForAnotherSlot)
 
     EXPECT_TRUE(controller.switchConfiguration(controller.activeSlotID()));
     EXPECT_EQ(controller.undoStack().size(), 1);
-    EXPECT_EQ(controller.statusMessage(), QStringLiteral("Active configuration: First (OSC :8020)"));
+    EXPECT_EQ(
+        controller.statusMessage(), QStringLiteral("Active configuration: First (OSC :8020)"));
 
     EXPECT_FALSE(controller.switchConfiguration(QUuid::createUuid()));
     EXPECT_TRUE(controller.switchConfiguration(second.id));
     EXPECT_TRUE(controller.undoStack().isEmpty());
     EXPECT_EQ(controller.document().name, QStringLiteral("Second"));
-    EXPECT_EQ(controller.statusMessage(), QStringLiteral("Active configuration: Second (OSC :9000)"));
+    EXPECT_EQ(
+        controller.statusMessage(), QStringLiteral("Active configuration: Second (OSC :9000)"));
 }
 
 TEST_F(StateFixture, SwitchingByTextTakesANumberOrATitle)
@@ -168,7 +169,8 @@ TEST_F(StateFixture, EnergySaverSwitchResyncsAndSetsStatusEvenWhenUnchanged)
 {
     controller.setEnergySaverMode(true);
     EXPECT_EQ(controller.statusMessage(),
-        QStringLiteral("Minimalist Energy-Saver Mode active (⌥⇥) — routing 100% live, UI display idle"));
+        QStringLiteral(
+            "Minimalist Energy-Saver Mode active (⌥⇥) — routing 100% live, UI display idle"));
     EXPECT_EQ(controller.audioInputEngine().targetMaxHz(), 60);
     controller.setEnergySaverMode(false);
     controller.setEnergySaverMode(false);
@@ -179,7 +181,8 @@ TEST_F(StateFixture, EnergySaverSwitchResyncsAndSetsStatusEvenWhenUnchanged)
 
 TEST_F(StateFixture, AudioAnalysisRateFollowsTheFastestEnabledAudioRoute)
 {
-    ConnectionSource audio = ConnectionSource::make(SourceKind::audio, QStringLiteral("*"), 1, 0, "/audio/level");
+    ConnectionSource audio
+        = ConnectionSource::make(SourceKind::audio, QStringLiteral("*"), 1, 0, "/audio/level");
     ConnectionRoute fast = makeRoute(audio, {});
     fast.sendRateHz = SendFrequencyHz::hz240;
     ConnectionDocument document = controller.document();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "EventLoopWait.h"
-
 #include "controller/ConnectionController.h"
 #include "protocols/OSCCodec.h"
 #include "protocols/OSCFastSender.h"
@@ -64,7 +63,8 @@ inline ConnectionDestination oscDestination(const OSCTarget &target, const QStri
     return destination;
 }
 
-inline ConnectionRoute makeRoute(const ConnectionSource &source, QList<ConnectionDestination> destinations)
+inline ConnectionRoute makeRoute(
+    const ConnectionSource &source, QList<ConnectionDestination> destinations)
 {
     ConnectionRoute route;
     route.source = source;
@@ -74,14 +74,17 @@ inline ConnectionRoute makeRoute(const ConnectionSource &source, QList<Connectio
 
 inline ConnectionSource oscSource(const QString &address, int argumentIndex = 0)
 {
-    ConnectionSource source = ConnectionSource::make(SourceKind::osc, QStringLiteral("*"), 1, 0, address);
+    ConnectionSource source
+        = ConnectionSource::make(SourceKind::osc, QStringLiteral("*"), 1, 0, address);
     source.oscArgumentIndex = argumentIndex;
     return source;
 }
 
-inline ConnectionSource ccSource(int channel, int controller, const QString &device = QStringLiteral("*"))
+inline ConnectionSource ccSource(
+    int channel, int controller, const QString &device = QStringLiteral("*"))
 {
-    return ConnectionSource::make(SourceKind::midiCC, device, channel, controller, QStringLiteral("/fader/1"));
+    return ConnectionSource::make(
+        SourceKind::midiCC, device, channel, controller, QStringLiteral("/fader/1"));
 }
 
 inline ConnectionDocument documentWith(QList<OSCTarget> targets, QList<ConnectionRoute> routes)

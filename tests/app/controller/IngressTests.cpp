@@ -1,11 +1,9 @@
 #include "ControllerTestSupport.h"
-
 #include "model/AppLanguage.h"
 #include "model/Localization.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 struct IngressFixture : testing::Test {
@@ -15,12 +13,16 @@ struct IngressFixture : testing::Test {
     OSCSink sink;
     OSCTarget target = localTarget(sink.port());
 
-    void load(QList<ConnectionRoute> routes) { controller.setDocument(documentWith({ target }, std::move(routes))); }
+    void load(QList<ConnectionRoute> routes)
+    {
+        controller.setDocument(documentWith({ target }, std::move(routes)));
+    }
     QList<double> sentValues()
     {
         QList<double> values;
         for (const OSCCodec::Message &message : sink.settle())
-            values.append(message.arguments.isEmpty() ? -1 : *message.arguments.first().doubleValue());
+            values.append(
+                message.arguments.isEmpty() ? -1 : *message.arguments.first().doubleValue());
         return values;
     }
 };
@@ -42,24 +44,28 @@ TEST_F(IngressFixture, OSCArgumentIndexFallsBackToTheFirstValue)
         { "single float", { OSCCodec::Value(0.25f) }, 0.25 },
         { "no argument", {}, 1.0 },
         { "non-numeric text", { OSCCodec::Value("abc") }, 1.0 },
-        { "third argument", { OSCCodec::Value(1.0f), OSCCodec::Value(2.0f), OSCCodec::Value(qint32 { 7 }) }, 7 },
+        { "third argument",
+            { OSCCodec::Value(1.0f), OSCCodec::Value(2.0f), OSCCodec::Value(qint32 { 7 }) }, 7 },
         { "numeric text", { OSCCodec::Value(" 12 ") }, 12 },
     };
     for (const auto &c : cases) {
         OSCSink caseSink;
         const OSCTarget caseTarget = localTarget(caseSink.port());
-        controller.setDocument(documentWith({ caseTarget }, { makeRoute(oscSource("/in", 2), { unitDestination(caseTarget) }) }));
+        controller.setDocument(documentWith(
+            { caseTarget }, { makeRoute(oscSource("/in", 2), { unitDestination(caseTarget) }) }));
         controller.handleIncomingOSCMessage(oscMessage(" /in ", c.arguments), false);
         ASSERT_TRUE(caseSink.waitForCount(1)) << c.name;
-        EXPECT_DOUBLE_EQ(*caseSink.messages().first().arguments.first().doubleValue(), c.expected) << c.name;
+        EXPECT_DOUBLE_EQ(*caseSink.messages().first().arguments.first().doubleValue(), c.expected)
+            << c.name;
     }
 }
 
 TEST_F(IngressFixture, NonFiniteArgumentRunsNoRoute)
 {
-    load({ makeRoute(oscSource("/in"), { unitDestination(target) }), makeRoute(oscSource("/in", 1), { unitDestination(target) }) });
-    for (const auto &value : { OSCCodec::Value(std::numeric_limits<float>::infinity()), OSCCodec::Value("nan"),
-             OSCCodec::Value("1e999") })
+    load({ makeRoute(oscSource("/in"), { unitDestination(target) }),
+        makeRoute(oscSource("/in", 1), { unitDestination(target) }) });
+    for (const auto &value : { OSCCodec::Value(std::numeric_limits<float>::infinity()),
+             OSCCodec::Value("nan"), OSCCodec::Value("1e999") })
         controller.handleIncomingOSCMessage(oscMessage("/in", { value }), false);
     EXPECT_TRUE(sink.settle().isEmpty());
     EXPECT_EQ(controller.lastOSCMessage().has_value(), true);
@@ -68,7 +74,8 @@ TEST_F(IngressFixture, NonFiniteArgumentRunsNoRoute)
 TEST_F(IngressFixture, EquivalentPathDrivesAMIDIRoute)
 {
     load({ makeRoute(ccSource(1, 7), { unitDestination(target) }) });
-    controller.handleIncomingOSCMessage(oscMessage("/midi/cc7/1", { OSCCodec::Value(qint32 { 64 }) }), false);
+    controller.handleIncomingOSCMessage(
+        oscMessage("/midi/cc7/1", { OSCCodec::Value(qint32 { 64 }) }), false);
     EXPECT_EQ(sentValues(), QList<double> { 64 });
 }
 
@@ -92,7 +99,8 @@ TEST_F(IngressFixture, SoloRoutesSilenceTheOthers)
 
 TEST_F(IngressFixture, PausedRoutingRoutesAndLogsNothingButLearnStillWorks)
 {
-    ConnectionDocument document = documentWith({ target }, { makeRoute(oscSource("/in"), { unitDestination(target) }) });
+    ConnectionDocument document
+        = documentWith({ target }, { makeRoute(oscSource("/in"), { unitDestination(target) }) });
     document.oscInputEnabled = false;
     controller.setDocument(document);
     controller.setLearning(true);
@@ -155,7 +163,8 @@ TEST_F(IngressFixture, OSCLearnWithoutATargetOnlyCaptures)
 
 TEST_F(IngressFixture, MIDIDeviceListCountsAndDisabledDevicesAreIgnored)
 {
-    ConnectionDocument document = documentWith({ target }, { makeRoute(ccSource(1, 7), { unitDestination(target) }) });
+    ConnectionDocument document
+        = documentWith({ target }, { makeRoute(ccSource(1, 7), { unitDestination(target) }) });
     document.deviceAliases.insert(QStringLiteral("nanoKONTROL2"), QStringLiteral("Faders"));
     controller.setDocument(document);
     controller.handleMIDIEvent(midiEvent(SourceKind::midiCC, 1, 7, 10));
@@ -193,16 +202,19 @@ TEST_F(IngressFixture, SoftTakeoverSkipsJumpsBeyondTheThreshold)
         { "unit range: 3 away is skipped", 1, 0, 3, false },
     };
     for (const auto &c : cases) {
-        ConnectionRoute route = makeRoute(ccSource(1, 7), { oscDestination(target, "/out", OutputValueType::float_, 0, c.inMax, 0, 1) });
+        ConnectionController fresh(false, false);
+        ConnectionRoute route = makeRoute(ccSource(1, 7),
+            { oscDestination(target, "/out", OutputValueType::float_, 0, c.inMax, 0, 1) });
         route.softTakeover = true;
         route.lastInputValue = c.previous;
-        controller.setDocument(documentWith({ target }, { route }));
-        const qint64 before = controller.routedPacketCount();
-        const qsizetype logged = controller.exchanges().size();
-        controller.handleMIDIEvent(midiEvent(SourceKind::midiCC, 1, 7, c.value, QStringLiteral("Pad %1").arg(c.name)));
-        EXPECT_EQ(controller.routedPacketCount() - before, c.passes ? 1 : 0) << c.name;
+        fresh.setDocument(documentWith({ target }, { route }));
+        fresh.handleMIDIEvent(midiEvent(SourceKind::midiCC, 1, 7, c.value));
+        EXPECT_EQ(fresh.routedPacketCount(), c.passes ? 1 : 0) << c.name;
         // A skipped event counts as unassigned and is logged.
-        EXPECT_EQ(controller.exchanges().size() - logged, 1) << c.name;
+        ASSERT_EQ(fresh.exchanges().size(), 1) << c.name;
+        EXPECT_EQ(
+            fresh.exchanges().first().targetSummary == QStringLiteral("(unassigned)"), !c.passes)
+            << c.name;
     }
 }
 
@@ -213,7 +225,8 @@ TEST_F(IngressFixture, MIDILearnSetsTheSourceAndTheInputRangeOfTheKind)
         double expectedInMax;
     } cases[] = { { SourceKind::midiCC, 127 }, { SourceKind::midiPitchBend, 1 } };
     for (const auto &c : cases) {
-        ConnectionRoute route = makeRoute(oscSource("/x"), { oscDestination(target, "/out", OutputValueType::float_, 0, 1) });
+        ConnectionRoute route = makeRoute(
+            oscSource("/x"), { oscDestination(target, "/out", OutputValueType::float_, 0, 1) });
         load({ route });
         controller.setLearning(true);
         controller.setLearnTargetRouteID(route.id);
@@ -238,7 +251,8 @@ TEST_F(IngressFixture, MIDILearnWithoutATargetNamesTheDevice)
     EXPECT_EQ(controller.lastLearnedDeviceName(), QStringLiteral("nanoKONTROL2"));
     EXPECT_EQ(controller.lastLearnedValue(), 64);
     EXPECT_EQ(controller.statusMessage(),
-        QStringLiteral("Captured: CC 7 · Ch 1 (nanoKONTROL2) — choose one or more OSCQuery outputs"));
+        QStringLiteral(
+            "Captured: CC 7 · Ch 1 (nanoKONTROL2) — choose one or more OSCQuery outputs"));
 }
 
 TEST_F(IngressFixture, RescansMergeDevicesAndMarkMissingOnesOffline)

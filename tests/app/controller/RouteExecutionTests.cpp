@@ -1,11 +1,9 @@
 #include "ControllerTestSupport.h"
-
 #include "model/AppLanguage.h"
 #include "model/Localization.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 // A controller without services: nothing is rate-limited and every commit lands at once.
@@ -16,10 +14,13 @@ struct ExecutionFixture : testing::Test {
     OSCSink sink;
     OSCTarget target = localTarget(sink.port());
 
-    void load(QList<ConnectionRoute> routes) { controller.setDocument(documentWith({ target }, std::move(routes))); }
+    void load(QList<ConnectionRoute> routes)
+    {
+        controller.setDocument(documentWith({ target }, std::move(routes)));
+    }
 
-    void run(qsizetype index, double value, const std::optional<OSCCodec::Message> &raw = std::nullopt,
-        SourceKind = SourceKind::osc)
+    void run(qsizetype index, double value,
+        const std::optional<OSCCodec::Message> &raw = std::nullopt, SourceKind = SourceKind::osc)
     {
         ConnectionDocument working = controller.document();
         controller.executeRoute(index, working, value, QStringLiteral("Test"), raw, false);
@@ -38,7 +39,8 @@ TEST_F(ExecutionFixture, SendsEveryArgumentShape)
         QList<OSCCodec::Value> expected;
     } cases[] = {
         { "f", OutputValueType::float_, 10, 0.25, { OSCCodec::Value(2.5f) } },
-        { "i rounds halves away from zero", OutputValueType::int_, 10, 0.25, { OSCCodec::Value(qint32 { 3 }) } },
+        { "i rounds halves away from zero", OutputValueType::int_, 10, 0.25,
+            { OSCCodec::Value(qint32 { 3 }) } },
         { "i negative", OutputValueType::int_, -10, 0.25, { OSCCodec::Value(qint32 { -3 }) } },
         { "i beyond 32 bits is clamped", OutputValueType::int_, 1e12, 1.0,
             { OSCCodec::Value(qint32 { 2147483647 }) } },
@@ -54,7 +56,8 @@ TEST_F(ExecutionFixture, SendsEveryArgumentShape)
         OSCSink caseSink;
         const OSCTarget caseTarget = localTarget(caseSink.port());
         controller.setDocument(documentWith({ caseTarget },
-            { makeRoute(oscSource("/in"), { oscDestination(caseTarget, "/out", c.type, 0, 1, 0, c.outMax) }) }));
+            { makeRoute(oscSource("/in"),
+                { oscDestination(caseTarget, "/out", c.type, 0, 1, 0, c.outMax) }) }));
         run(0, c.input);
         ASSERT_TRUE(caseSink.waitForCount(1)) << c.name;
         EXPECT_EQ(caseSink.messages().first().address, QStringLiteral("/out")) << c.name;
@@ -139,6 +142,7 @@ TEST_F(ExecutionFixture, ToggleGroupSwitchesTaggedRoutesInTheActiveDocumentAtOnc
     ConnectionDestination toggle;
     toggle.actionKind = RouteActionKind::toggleGroup;
     toggle.address = QStringLiteral("#Drums");
+    toggle.inMax = 1;
     ConnectionRoute drums = makeRoute(oscSource("/kick"), { oscDestination(target, "/k") });
     drums.label = QStringLiteral("Kick #drums");
     drums.isEnabled = false;
@@ -178,7 +182,8 @@ TEST_F(ExecutionFixture, RecallAndSwitchActionsActAfterThePassWhenPositive)
     run(0, 1.0);
     EXPECT_EQ(controller.routedPacketCount(), 2);
     ASSERT_FALSE(controller.exchanges().isEmpty());
-    EXPECT_EQ(controller.exchanges().first().targetSummary, QStringLiteral("Preset ➛ Night | Config ➛ Encore"));
+    EXPECT_EQ(controller.exchanges().first().targetSummary,
+        QStringLiteral("Preset ➛ Night | Config ➛ Encore"));
     // Neither has acted yet: both wait for the end of the pass.
     EXPECT_NE(controller.activeSlotID(), encore.id);
     ASSERT_TRUE(waitUntil([&] { return controller.activeSlotID() == encore.id; }));
@@ -216,5 +221,6 @@ TEST_F(ExecutionFixture, PausedMonitorAndEnergySaverLogNothingButStillSend)
     EXPECT_TRUE(sink.waitForCount(2));
     EXPECT_TRUE(controller.exchanges().isEmpty());
     // Energy-saver mode leaves the live values as they were.
-    EXPECT_EQ(controller.telemetry(controller.document().routes.first())->rawTargetInputValue(), 0.1);
+    EXPECT_EQ(
+        controller.telemetry(controller.document().routes.first())->rawTargetInputValue(), 0.1);
 }

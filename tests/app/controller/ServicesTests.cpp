@@ -39,8 +39,10 @@ TEST_F(ServicesFixture, StartsEveryServerOnTheAskedPorts)
 
 TEST_F(ServicesFixture, RoutesDatagramsArrivingOnTheRoutingPort)
 {
-    load({ makeRoute(oscSource("/in"), { oscDestination(target, "/out", OutputValueType::float_, 0, 1, 0, 10) }) });
-    OSCFastSender::shared().send(oscMessage("/in", { OSCCodec::Value(0.5f) }), "127.0.0.1", controller.routingPort());
+    load({ makeRoute(oscSource("/in"),
+        { oscDestination(target, "/out", OutputValueType::float_, 0, 1, 0, 10) }) });
+    OSCFastSender::shared().send(
+        oscMessage("/in", { OSCCodec::Value(0.5f) }), "127.0.0.1", controller.routingPort());
     ASSERT_TRUE(sink.waitForCount(1));
     EXPECT_EQ(sink.messages().first().arguments, QList<OSCCodec::Value> { OSCCodec::Value(5.0f) });
 }
@@ -76,7 +78,8 @@ TEST_F(ServicesFixture, BurstIsCappedAndEndsOnItsLastValue)
     route.sendRateHz = SendFrequencyHz::hz10;
     load({ route });
     for (int step = 1; step <= 20; ++step)
-        controller.handleIncomingOSCMessage(oscMessage("/in", { OSCCodec::Value(step / 20.0f) }), false);
+        controller.handleIncomingOSCMessage(
+            oscMessage("/in", { OSCCodec::Value(step / 20.0f) }), false);
     // The first value goes out at once; the last arrives one interval later.
     ASSERT_TRUE(sink.waitForCount(2));
     const auto messages = sink.settle(300);
@@ -121,7 +124,8 @@ TEST_F(ServicesFixture, LiveValuesReachTheDocumentAfterTheBurstPauses)
     controller.handleIncomingOSCMessage(oscMessage("/in", { OSCCodec::Value(0.5f) }), false);
     EXPECT_FALSE(controller.document().routes.first().lastInputValue);
     EXPECT_TRUE(controller.hasPendingTelemetryFlush());
-    ASSERT_TRUE(waitUntil([&] { return controller.document().routes.first().lastInputValue.has_value(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return controller.document().routes.first().lastInputValue.has_value(); }));
     EXPECT_EQ(controller.document().routes.first().lastInputValue, 0.5);
 }
 
