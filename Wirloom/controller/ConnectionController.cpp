@@ -89,12 +89,14 @@ void ConnectionController::buildStartupState()
 void ConnectionController::setSetlist(const QList<ConfigurationSlot> &setlist)
 {
     m_setlist = setlist;
+    routesChanged();
     emit setlistChanged();
 }
 
 void ConnectionController::setActiveSlotID(const QUuid &slotID)
 {
     m_activeSlotID = slotID;
+    routesChanged();
     emit setlistChanged();
 }
 
@@ -138,6 +140,7 @@ void ConnectionController::setDocument(const ConnectionDocument &document)
         m_setlist = { fresh };
         m_activeSlotID = fresh.id;
     }
+    routesChanged();
     emit setlistChanged();
     routingServerMustListenOn(document.oscInputPort);
     syncInputEnginesWithDocument();
@@ -193,6 +196,7 @@ bool ConnectionController::switchConfiguration(const QUuid &slotID)
     if (m_activeSlotID != slot->id)
         clearUndoHistory();
     m_activeSlotID = slot->id;
+    routesChanged();
     emit setlistChanged();
     const QString title = slot->title;
     const quint16 port = slot->document.oscInputPort;

@@ -22,7 +22,9 @@
 #include <QUuid>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 class BonjourOSCQueryDiscovery;
 class MIDIEngine;
@@ -153,7 +155,11 @@ private:
         QString sourceDescription;
         std::optional<OSCCodec::Message> rawOSCMessage;
     };
-    struct DestinationOutcome;
+    // OSC messages handed over by the receiver threads, taken by the main thread in one batch.
+    struct IncomingOSC {
+        OSCCodec::Message message;
+        bool fromControlPort = false;
+    };
 
     void buildStartupState();
     void startServicesAtLaunch();
@@ -166,6 +172,10 @@ private:
     void syncRunningEngines(const ConnectionDocument &document);
     void routingServerMustListenOn(quint16 port);
     template <typename Action> void postToMainThread(Action action);
+    void enqueueIncomingOSC(const OSCCodec::Message &message, bool fromControlPort);
+    void drainIncomingOSC();
+    const QList<qsizetype> &routesListeningTo(const QString &address);
+    void routesChanged() { m_oscRouteIndexValid = false; }
 
     void applyTelemetryDocument(const ConnectionDocument &working);
     void flushTelemetry();
@@ -227,6 +237,13 @@ private:
     std::optional<double> m_lastLearnedValue;
     bool m_isMonitorPaused = false;
     ExchangeLog m_exchangeLog;
+    // Route indices of the active document by the OSC address that drives them; rebuilt after
+    // the routes change, so that a message costs one lookup however many routes there are.
+    QHash<QString, QList<qsizetype>> m_oscRouteIndex;
+    bool m_oscRouteIndexValid = false;
+    std::mutex m_incomingLock;
+    std::vector<IncomingOSC> m_incomingOSC;
+    bool m_isIncomingDrainScheduled = false;
     QString m_statusMessage;
     std::optional<QString> m_lastError;
     std::optional<QString> m_lastOSCMessage;

@@ -60,6 +60,54 @@ std::optional<double> routeInput(const OSCCodec::Message &message, int index)
 }
 } // namespace
 
+void ConnectionController::enqueueIncomingOSC(
+    const OSCCodec::Message &message, bool fromControlPort)
+{
+    // Bounded, so that a flood the main thread cannot keep up with costs no more than this much
+    // memory; what arrives beyond it is dropped like a datagram the socket had no room for.
+    constexpr size_t capacity = 65536;
+    std::lock_guard lock(m_incomingLock);
+    if (m_incomingOSC.size() >= capacity)
+        return;
+    m_incomingOSC.push_back(IncomingOSC { message, fromControlPort });
+    if (m_isIncomingDrainScheduled)
+        return;
+    m_isIncomingDrainScheduled = true;
+    // Queued to this object: dropped with it. The destructor stops the receivers first.
+    QMetaObject::invokeMethod(this, &ConnectionController::drainIncomingOSC, Qt::QueuedConnection);
+}
+
+void ConnectionController::drainIncomingOSC()
+{
+    std::vector<IncomingOSC> batch;
+    {
+        std::lock_guard lock(m_incomingLock);
+        batch.swap(m_incomingOSC);
+        m_isIncomingDrainScheduled = false;
+    }
+    for (const IncomingOSC &incoming : batch)
+        handleIncomingOSCMessage(incoming.message, incoming.fromControlPort);
+}
+
+const QList<qsizetype> &ConnectionController::routesListeningTo(const QString &address)
+{
+    if (!m_oscRouteIndexValid) {
+        m_oscRouteIndex.clear();
+        const QList<ConnectionRoute> routes = document().routes;
+        for (qsizetype index = 0; index < routes.size(); ++index) {
+            const ConnectionSource &source = routes.at(index).source;
+            const QString path = source.oscEquivalentPath();
+            m_oscRouteIndex[path].append(index);
+            if (source.kind == SourceKind::osc && source.oscAddress != path)
+                m_oscRouteIndex[source.oscAddress].append(index);
+        }
+        m_oscRouteIndexValid = true;
+    }
+    static const QList<qsizetype> none;
+    const auto found = m_oscRouteIndex.constFind(address);
+    return found == m_oscRouteIndex.constEnd() ? none : *found;
+}
+
 void ConnectionController::handleIncomingOSCMessage(
     const OSCCodec::Message &message, bool fromControlPort)
 {
@@ -77,15 +125,12 @@ void ConnectionController::handleIncomingOSCMessage(
     const bool anySolo = hasSoloRoute(working);
     const QString sourceLabel = QStringLiteral("OSC :") + QString::number(routingPort());
     bool matched = false;
-    for (qsizetype index = 0; index < working.routes.size(); ++index) {
+    const QList<qsizetype> listening = routesListeningTo(address);
+    for (const qsizetype index : listening) {
         const ConnectionRoute &route = working.routes.at(index);
         if (!route.isEnabled || (anySolo && !route.isSolo))
             continue;
         const ConnectionSource &source = route.source;
-        const bool listens = (source.kind == SourceKind::osc && source.oscAddress == address)
-            || source.oscEquivalentPath() == address;
-        if (!listens)
-            continue;
         matched = true;
         if (const auto value = routeInput(message, source.oscArgumentIndex))
             executeRoute(index, working, *value, sourceLabel, message, false);
@@ -151,7 +196,7 @@ void ConnectionController::logUnassigned(ConnectionExchange::Direction direction
 {
     ConnectionExchange exchange;
     exchange.id = QUuid::createUuid();
-    exchange.timestamp = QDateTime::currentDateTime();
+    exchange.timestamp = QDateTime::currentDateTimeUtc();
     exchange.direction = direction;
     exchange.sourceLabel = sourceLabel;
     exchange.addressOrControl = address;

@@ -94,6 +94,8 @@ bool ConnectionController::recallSnapshot(const QUuid &snapshotID, std::optional
             destination.cap, destination.outMin, destination.outMax, destination.curve));
     }
     setDocument(edited);
+    if (send)
+        commitTelemetryUpdate(edited, false);
     const QString countText = QString::number(count);
     setStatusMessage(L(QStringLiteral("Preset rappelé : ") + preset.name + QStringLiteral(" (")
             + countText + QStringLiteral(" valeurs)"),
@@ -102,7 +104,7 @@ bool ConnectionController::recallSnapshot(const QUuid &snapshotID, std::optional
     if (!m_isMonitorPaused) {
         ConnectionExchange exchange;
         exchange.id = QUuid::createUuid();
-        exchange.timestamp = QDateTime::currentDateTime();
+        exchange.timestamp = QDateTime::currentDateTimeUtc();
         exchange.direction = ConnectionExchange::Direction::presetRecall;
         exchange.sourceLabel = QStringLiteral("Preset");
         exchange.addressOrControl = preset.oscTriggerAddress.value_or(preset.name);

@@ -69,13 +69,18 @@ void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &wor
     // Nothing that is not a number may reach the wire or the document.
     if (!std::isfinite(inputValue) || index < 0 || index >= working.routes.size())
         return;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     const ConnectionRoute route = working.routes.at(index);
     RouteLiveTelemetry *live = telemetry(route);
 
     const double value = bypassRateLimit ? inputValue : smoothedInput(route, live, inputValue);
-    working.routes[index].lastInputValue = value;
-    working.routes[index].lastTriggeredAt = now;
+    // With services the caller's copy is dropped at its commit and the document takes the live
+    // values from the telemetry; writing them here would copy the whole route list per event.
+    const bool keepsRunTimeValues = !m_startServices;
+    if (keepsRunTimeValues) {
+        working.routes[index].lastInputValue = value;
+        working.routes[index].lastTriggeredAt = now;
+    }
     if (!m_isEnergySaverMode) {
         live->setRawTargetInputValue(inputValue);
         live->setLastInputValue(value);
@@ -97,7 +102,8 @@ void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &wor
     }
     const std::optional<double> output
         = firstOutput && std::isfinite(*firstOutput) ? firstOutput : std::nullopt;
-    working.routes[index].lastOutputValue = output;
+    if (keepsRunTimeValues)
+        working.routes[index].lastOutputValue = output;
     if (!m_isEnergySaverMode)
         live->setLastOutputValue(output);
     emit liveStateChanged();

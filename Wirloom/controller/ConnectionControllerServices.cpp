@@ -43,9 +43,7 @@ void ConnectionController::startRoutingOSCServer(quint16 port)
         slot->document.oscInputPort = port;
     m_requestedRoutingPort = port;
 
-    auto handler = [this](const OSCCodec::Message &message) {
-        postToMainThread([this, message] { handleIncomingOSCMessage(message, false); });
-    };
+    auto handler = [this](const OSCCodec::Message &message) { enqueueIncomingOSC(message, false); };
     auto server = std::make_unique<OSCUDPServer>(port, handler);
     if (server->start()) {
         setStatusMessage(
@@ -64,9 +62,8 @@ void ConnectionController::startControlOSCServer(quint16 port)
     if (m_controlOSCServer)
         m_controlOSCServer->stop();
     m_controlOSCServer.reset();
-    auto server = std::make_unique<OSCUDPServer>(port, [this](const OSCCodec::Message &message) {
-        postToMainThread([this, message] { handleIncomingOSCMessage(message, true); });
-    });
+    auto server = std::make_unique<OSCUDPServer>(
+        port, [this](const OSCCodec::Message &message) { enqueueIncomingOSC(message, true); });
     if (server->start()) {
         m_controlOSCPort = server->port();
         m_controlOSCServer = std::move(server);

@@ -35,6 +35,7 @@ void ConnectionController::applyTelemetryDocument(const ConnectionDocument &work
         return;
     ConfigurationSlot *slot = activeSlot();
     (slot ? slot : &m_setlist.first())->document = working;
+    routesChanged();
     emit setlistChanged();
 }
 

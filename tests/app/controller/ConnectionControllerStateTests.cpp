@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct StateFixture : testing::Test {
-    StateFixture() { Localization::setCurrent(AppLanguage::en); }
+struct StateFixture : EnglishInterface, testing::Test {
     ConnectionController controller { false, false };
 
     ConnectionDocument renamed(const QString &name)

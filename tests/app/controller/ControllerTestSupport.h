@@ -2,6 +2,8 @@
 
 #include "EventLoopWait.h"
 #include "controller/ConnectionController.h"
+#include "model/AppLanguage.h"
+#include "model/Localization.h"
 #include "protocols/OSCCodec.h"
 #include "protocols/OSCFastSender.h"
 
@@ -121,3 +123,8 @@ inline ConnectionController::Options servicesOnPrivatePorts()
     qputenv("WIRLOOM_API_PORT", "0");
     return ConnectionController::Options { true, false, 0 };
 }
+
+// Inherited first, so that the interface is in English before any member controller is built.
+struct EnglishInterface {
+    EnglishInterface() { Localization::setCurrent(AppLanguage::en); }
+};

@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct IngressFixture : testing::Test {
-    IngressFixture() { Localization::setCurrent(AppLanguage::en); }
+struct IngressFixture : EnglishInterface, testing::Test {
 
     ConnectionController controller { false, false };
     OSCSink sink;

@@ -7,8 +7,7 @@
 
 namespace {
 // A controller without services: nothing is rate-limited and every commit lands at once.
-struct ExecutionFixture : testing::Test {
-    ExecutionFixture() { Localization::setCurrent(AppLanguage::en); }
+struct ExecutionFixture : EnglishInterface, testing::Test {
 
     ConnectionController controller { false, false };
     OSCSink sink;
