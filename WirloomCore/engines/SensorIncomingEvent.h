@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QString>
+#include "model/SourceKind.h"
 
-// The routing model's input kind; declared here until its header is available to include.
-enum class SourceKind;
+#include <QString>
 
 // One value of a sensor channel, as every input engine hands it to the routing controller.
 struct SensorIncomingEvent {
-    SourceKind kind{};
+    SourceKind kind {};
     // The module's device key (a gamepad family, "Leap Motion", "MediaPipe", an audio device).
     QString deviceID;
     QString deviceName;

@@ -2,7 +2,19 @@
 
 #include "Localization.h"
 
+#include <charconv>
 #include <cmath>
+
+namespace {
+// printf-style fixed notation as in the "C" locale, whatever the process locale is.
+QString fixed(double value, int decimals)
+{
+    char buffer[400];
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+} // namespace
 
 namespace Format {
 QString number(double value)
@@ -13,10 +25,9 @@ QString number(double value)
     if (std::abs(rounded - value) < 1e-5) {
         if (std::abs(rounded) < integerLimit)
             return QString::number(static_cast<qint64>(rounded));
-        return QString::number(rounded, 'f', 0);
+        return fixed(rounded, 0);
     }
-    // QString::number always writes the C locale's decimal point, unlike printf.
-    QString text = QString::number(value, 'f', std::abs(value) < 1.0 ? 2 : 1);
+    QString text = fixed(value, std::abs(value) < 1.0 ? 2 : 1);
     if (!Localization::isEnglish())
         text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;

@@ -33,19 +33,6 @@ QStringList processArguments()
     return QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList {};
 }
 
-AppLanguage initialLanguage()
-{
-    if (const auto argument = langArgument(processArguments())) {
-        if (const auto code = judge(*argument))
-            return *code == QLatin1String("en") ? AppLanguage::en : AppLanguage::fr;
-    }
-    const QString stored = QSettings().value(Localization::settingsKey()).toString();
-    if (stored == QLatin1String("en"))
-        return AppLanguage::en;
-    if (stored == QLatin1String("fr"))
-        return AppLanguage::fr;
-    return AppLanguage::system;
-}
 } // namespace
 
 namespace Localization {
@@ -54,11 +41,22 @@ QString settingsKey()
     return QStringLiteral("org.wirloom.Wirloom.language");
 }
 
+AppLanguage initialLanguage(const QStringList &arguments, const QString &stored)
+{
+    if (const auto argument = langArgument(arguments)) {
+        if (const auto code = judge(*argument))
+            return *code == QLatin1String("en") ? AppLanguage::en : AppLanguage::fr;
+    }
+    return AppLanguages::fromRawValue(stored).value_or(AppLanguage::system);
+}
+
 AppLanguage current()
 {
     std::lock_guard guard(languageLock);
-    if (!currentLanguage)
-        currentLanguage = initialLanguage();
+    if (!currentLanguage) {
+        const QString stored = QSettings().value(settingsKey()).toString();
+        currentLanguage = initialLanguage(processArguments(), stored);
+    }
     return *currentLanguage;
 }
 

@@ -10,6 +10,10 @@ namespace Localization {
 // The settings key under which the choice is stored.
 QString settingsKey();
 
+// The choice a run starts with: a decisive "--lang" argument for this run only, else the stored
+// raw value ("EN" or anything unknown gives `system`).
+AppLanguage initialLanguage(const QStringList &arguments, const QString &stored);
+
 AppLanguage current();
 // Stores the choice for this run and persists it for the next.
 void setCurrent(AppLanguage language);

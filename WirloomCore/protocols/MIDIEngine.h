@@ -1,0 +1,58 @@
+#pragma once
+
+#include "MIDIBackend.h"
+#include "MIDIDeviceDescriptor.h"
+#include "MIDIIncomingEvent.h"
+
+#include <QHash>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <utility>
+
+// Listens to every MIDI source of the service, parses the MIDI 1.0 bytes into events and reports
+// the list of devices whenever it is rebuilt. Callbacks run synchronously on the thread that
+// produced them (the service's delivery or scan thread, or the caller of rescanSources()) and must
+// not stop or destroy the engine.
+class MIDIEngine {
+public:
+    using EventHandler = std::function<void(const MIDIIncomingEvent &)>;
+    using DevicesHandler = std::function<void(const QList<MIDIDeviceDescriptor> &)>;
+
+    // Packets longer than this are parsed on their first bytes only.
+    static constexpr size_t maxPacketBytes = 256;
+
+    MIDIEngine(EventHandler onEvent, DevicesHandler onDevicesChanged,
+        std::unique_ptr<MIDIBackend> backend = defaultBackend());
+    ~MIDIEngine();
+    MIDIEngine(const MIDIEngine &) = delete;
+    MIDIEngine &operator=(const MIDIEngine &) = delete;
+
+    // The ALSA sequencer, or JACK where the kernel has none.
+    static std::unique_ptr<MIDIBackend> defaultBackend();
+
+    // Opens the service and scans; does nothing when already started. Reports nothing.
+    void start();
+    // Stops listening and closes the service. Harmless when not started.
+    void stop();
+    // Lists the sources, listens to all of them while started and reports the list.
+    void rescanSources();
+
+    // The events held in the bytes, in order; every event carries the device given.
+    static QList<MIDIIncomingEvent> parseMIDI1Bytes(
+        std::span<const quint8> bytes, const QString &deviceID, const QString &deviceName);
+
+private:
+    void handlePacket(const QString &sourceKey, std::span<const quint8> bytes);
+
+    const EventHandler m_onEvent;
+    const DevicesHandler m_onDevicesChanged;
+    const std::unique_ptr<MIDIBackend> m_backend;
+
+    std::mutex m_lock;
+    bool m_started = false;
+    bool m_open = false;
+    // Source key → (device id, device name), from the last scan.
+    QHash<QString, std::pair<QString, QString>> m_connectedSources;
+};

@@ -1,0 +1,223 @@
+#include "OSCFastSender.h"
+
+#include <QHash>
+#include <arpa/inet.h>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <netdb.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Key = std::pair<QString, quint16>;
+
+// A name that did not resolve is not asked again before this, so that a wrong host name does
+// not turn every send into a lookup.
+constexpr auto failureLifetime = std::chrono::seconds(5);
+// Datagrams held for one destination while its name is being resolved.
+constexpr qsizetype maxHeldDatagrams = 64;
+
+struct Destination {
+    enum class Status { unknown, pending, resolved, failed };
+    Status status = Status::unknown;
+    sockaddr_in address {};
+    Clock::time_point failedAt;
+    QList<QByteArray> held;
+};
+
+sockaddr_in socketAddress(in_addr address, quint16 port)
+{
+    sockaddr_in result {};
+    result.sin_family = AF_INET;
+    result.sin_port = htons(port);
+    result.sin_addr = address;
+    return result;
+}
+
+QString effectiveHost(const QString &host)
+{
+    const QString trimmed = host.trimmed();
+    if (trimmed.isEmpty() || trimmed.compare(u"localhost", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("127.0.0.1");
+    return trimmed;
+}
+
+// Dotted IPv4 addresses need no lookup and are answered on the caller's thread.
+std::optional<in_addr> literalAddress(const QString &host)
+{
+    in_addr address {};
+    if (inet_pton(AF_INET, effectiveHost(host).toUtf8().constData(), &address) == 1)
+        return address;
+    return std::nullopt;
+}
+
+void sendDatagram(int socketFD, const QByteArray &datagram, const sockaddr_in &address)
+{
+    // MSG_NOSIGNAL: a send must never raise a signal. Failures are dropped by design.
+    ::sendto(socketFD, datagram.constData(), static_cast<size_t>(datagram.size()), MSG_NOSIGNAL,
+        reinterpret_cast<const sockaddr *>(&address), sizeof address);
+}
+
+} // namespace
+
+struct OSCFastSender::State {
+    std::mutex lock;
+    std::condition_variable wake;
+    int socketFD = -1;
+    QHash<Key, Destination> destinations;
+    std::deque<Key> lookups;
+    bool stopping = false;
+    Resolver resolver;
+
+    ~State()
+    {
+        if (socketFD >= 0)
+            ::close(socketFD);
+    }
+
+    std::optional<sockaddr_in> addressFor(const Key &key, const QByteArray &datagram);
+    std::optional<sockaddr_in> holdForLookup(
+        const Key &key, Destination &destination, const QByteArray &datagram);
+    void resolveLoop();
+    void finishLookup(const Key &key, std::optional<in_addr> address);
+};
+
+// The address to send to now, or none when the datagram is held for a lookup or dropped.
+std::optional<sockaddr_in> OSCFastSender::State::addressFor(
+    const Key &key, const QByteArray &datagram)
+{
+    std::unique_lock guard(lock);
+    const auto found = destinations.constFind(key);
+    if (found != destinations.cend() && found->status == Destination::Status::resolved)
+        return found->address;
+    guard.unlock();
+    const auto literal = literalAddress(key.first);
+    guard.lock();
+    Destination &destination = destinations[key];
+    if (literal) {
+        destination.status = Destination::Status::resolved;
+        destination.address = socketAddress(*literal, key.second);
+    }
+    return holdForLookup(key, destination, datagram);
+}
+
+// Called with the lock held.
+std::optional<sockaddr_in> OSCFastSender::State::holdForLookup(
+    const Key &key, Destination &destination, const QByteArray &datagram)
+{
+    switch (destination.status) {
+    case Destination::Status::resolved:
+        return destination.address;
+    case Destination::Status::failed:
+        if (Clock::now() - destination.failedAt < failureLifetime)
+            return std::nullopt;
+        [[fallthrough]];
+    case Destination::Status::unknown:
+        destination.status = Destination::Status::pending;
+        lookups.push_back(key);
+        wake.notify_one();
+        [[fallthrough]];
+    case Destination::Status::pending:
+        if (destination.held.size() < maxHeldDatagrams)
+            destination.held.append(datagram);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void OSCFastSender::State::resolveLoop()
+{
+    pthread_setname_np(pthread_self(), "wirloom-resolve");
+    std::unique_lock guard(lock);
+    while (true) {
+        wake.wait(guard, [this] { return stopping || !lookups.empty(); });
+        if (stopping)
+            return;
+        const Key key = lookups.front();
+        lookups.pop_front();
+        guard.unlock();
+        const auto address = resolver(effectiveHost(key.first));
+        finishLookup(key, address);
+        guard.lock();
+    }
+}
+
+void OSCFastSender::State::finishLookup(const Key &key, std::optional<in_addr> address)
+{
+    QList<QByteArray> held;
+    sockaddr_in target {};
+    {
+        std::lock_guard guard(lock);
+        Destination &destination = destinations[key];
+        held.swap(destination.held);
+        if (address) {
+            destination.status = Destination::Status::resolved;
+            destination.address = target = socketAddress(*address, key.second);
+        } else {
+            destination.status = Destination::Status::failed;
+            destination.failedAt = Clock::now();
+        }
+    }
+    if (!address)
+        return;
+    for (const QByteArray &datagram : held)
+        sendDatagram(socketFD, datagram, target);
+}
+
+OSCFastSender::OSCFastSender(Resolver resolver)
+    : m_state(std::make_shared<State>())
+{
+    m_state->resolver = std::move(resolver);
+    m_state->socketFD = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+    // Detached: a lookup may hang for many seconds, which must not hold up the process's exit.
+    // The thread keeps the state alive until it ends.
+    std::thread([state = m_state] { state->resolveLoop(); }).detach();
+}
+
+OSCFastSender::~OSCFastSender()
+{
+    {
+        std::lock_guard guard(m_state->lock);
+        m_state->stopping = true;
+    }
+    m_state->wake.notify_all();
+}
+
+OSCFastSender &OSCFastSender::shared()
+{
+    // Never destroyed: threads may still send while the process exits.
+    static OSCFastSender *const sender = new OSCFastSender;
+    return *sender;
+}
+
+std::optional<in_addr> OSCFastSender::systemResolver(const QString &host)
+{
+    if (const auto literal = literalAddress(host))
+        return literal;
+    addrinfo hints {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo *results = nullptr;
+    if (getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &results) != 0 || !results)
+        return std::nullopt;
+    std::optional<in_addr> address;
+    if (results->ai_addr && results->ai_family == AF_INET)
+        address = reinterpret_cast<const sockaddr_in *>(results->ai_addr)->sin_addr;
+    freeaddrinfo(results);
+    return address;
+}
+
+void OSCFastSender::send(const OSCCodec::Message &message, const QString &host, quint16 port)
+{
+    if (m_state->socketFD < 0)
+        return;
+    const QByteArray datagram = OSCCodec::encode(message);
+    if (const auto address = m_state->addressFor(Key(host, port), datagram))
+        sendDatagram(m_state->socketFD, datagram, *address);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "OSCCodec.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <netinet/in.h>
+#include <optional>
+
+// The process-wide OSC sender: one unconnected UDP socket and a cache of resolved destinations.
+// `send` may be called from any thread and never waits for a name lookup: names are resolved on
+// the sender's own thread, and the datagrams sent meanwhile are held until the answer arrives.
+class OSCFastSender {
+public:
+    // Turns a host name into an IPv4 address; may block. Tests replace it.
+    using Resolver = std::function<std::optional<in_addr>(const QString &host)>;
+
+    explicit OSCFastSender(Resolver resolver = systemResolver);
+    ~OSCFastSender();
+    OSCFastSender(const OSCFastSender &) = delete;
+    OSCFastSender &operator=(const OSCFastSender &) = delete;
+
+    static OSCFastSender &shared();
+
+    // Sends one datagram to host:port, or nothing when the host cannot be resolved. The empty
+    // host and "localhost" mean 127.0.0.1.
+    void send(const OSCCodec::Message &message, const QString &host, quint16 port);
+
+    static std::optional<in_addr> systemResolver(const QString &host);
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};

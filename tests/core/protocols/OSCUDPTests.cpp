@@ -1,0 +1,339 @@
+#include "ProtocolTestSupport.h"
+#include "protocols/OSCFastSender.h"
+#include "protocols/OSCUDPServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <arpa/inet.h>
+#include <atomic>
+#include <future>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace ProtocolTest;
+using OSCCodec::Message;
+using OSCCodec::Value;
+
+namespace {
+
+// Collects what a receiver delivers, from its thread, for the test's thread.
+class Inbox {
+public:
+    OSCUDPServer::Handler handler()
+    {
+        return [this](const Message &message) {
+            std::lock_guard guard(m_lock);
+            m_messages.append(message);
+        };
+    }
+    QList<Message> messages() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_messages;
+    }
+    qsizetype count() const { return messages().size(); }
+    bool waitForCount(qsizetype count) const
+    {
+        return waitFor([&] { return this->count() >= count; });
+    }
+
+private:
+    mutable std::mutex m_lock;
+    QList<Message> m_messages;
+};
+
+// A plain socket, independent of the code under test.
+void sendRaw(quint16 port, const QByteArray &datagram)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::sendto(fd, datagram.constData(), static_cast<size_t>(datagram.size()), 0,
+        reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    ::close(fd);
+}
+
+bool canBind(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    const bool bound
+        = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+quint16 freePort()
+{
+    OSCUDPServer probe(0, [](const Message &) {});
+    probe.start();
+    return probe.port();
+}
+
+int receiveThreads()
+{
+    int count = 0;
+    for (const QString &task :
+        QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "wirloom-osc-rx")
+            ++count;
+    }
+    return count;
+}
+
+Message msg(const char *address, QList<Value> arguments = {})
+{
+    return Message { QString::fromUtf8(address), std::move(arguments) };
+}
+
+in_addr loopback()
+{
+    in_addr address {};
+    address.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+TEST(OSCUDPServer, StartsOnASystemChosenPortAndRestarts)
+{
+    Inbox inbox;
+    OSCUDPServer server(0, inbox.handler());
+    EXPECT_FALSE(server.isRunning());
+    ASSERT_TRUE(server.start());
+    const quint16 port = server.port();
+    EXPECT_NE(port, 0);
+    EXPECT_TRUE(server.start());
+    EXPECT_EQ(server.port(), port);
+
+    server.stop();
+    server.stop();
+    EXPECT_FALSE(server.isRunning());
+    ASSERT_TRUE(server.start());
+    sendRaw(server.port(), OSCCodec::encode(msg("/again")));
+    ASSERT_TRUE(inbox.waitForCount(1));
+    EXPECT_EQ(inbox.messages(), QList<Message> { msg("/again") });
+}
+
+TEST(OSCUDPServer, DeliversBundleMessagesInOrderAndShrugsOffGarbage)
+{
+    Inbox inbox;
+    OSCUDPServer server(0, inbox.handler());
+    ASSERT_TRUE(server.start());
+    sendRaw(server.port(), QByteArray());
+    sendRaw(server.port(), "not OSC at all");
+    sendRaw(server.port(), QByteArray("#bundle\0", 8) + QByteArray(8, '\0') + be32(0xFFFFFFF0));
+    sendRaw(server.port(),
+        bundle({ OSCCodec::encode(msg("/1", { Value(1) })),
+            OSCCodec::encode(msg("/2", { Value(2.5f) })),
+            OSCCodec::encode(msg("/3", { Value("three") })) }));
+    sendRaw(server.port(), OSCCodec::encode(msg("/last", { Value(true) })));
+    ASSERT_TRUE(inbox.waitForCount(4));
+    const QList<Message> expected { msg("/1", { Value(1) }), msg("/2", { Value(2.5f) }),
+        msg("/3", { Value("three") }), msg("/last", { Value(true) }) };
+    EXPECT_EQ(inbox.messages(), expected);
+}
+
+TEST(OSCUDPServer, StopEndsTheThreadAndFreesThePort)
+{
+    const int before = receiveThreads();
+    Inbox inbox;
+    OSCUDPServer server(0, inbox.handler());
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(receiveThreads(), before + 1);
+    const quint16 port = server.port();
+    EXPECT_FALSE(canBind(port));
+
+    server.stop();
+    EXPECT_EQ(receiveThreads(), before);
+    EXPECT_TRUE(canBind(port));
+}
+
+TEST(OSCUDPServer, HandlerMayStopItsOwnServer)
+{
+    std::atomic<int> calls = 0;
+    OSCUDPServer *self = nullptr;
+    OSCUDPServer server(0, [&](const Message &) {
+        ++calls;
+        self->stop();
+    });
+    self = &server;
+    ASSERT_TRUE(server.start());
+    sendRaw(server.port(), OSCCodec::encode(msg("/stop")));
+    ASSERT_TRUE(waitFor([&] { return !server.isRunning(); }));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(OSCUDPServer, SecondReceiverOnTheSamePortFailsCleanly)
+{
+    Inbox first;
+    Inbox second;
+    OSCUDPServer owner(0, first.handler());
+    ASSERT_TRUE(owner.start());
+    OSCUDPServer intruder(owner.port(), second.handler());
+    EXPECT_FALSE(intruder.start());
+    EXPECT_FALSE(intruder.isRunning());
+    EXPECT_EQ(intruder.port(), owner.port());
+
+    sendRaw(owner.port(), OSCCodec::encode(msg("/mine")));
+    ASSERT_TRUE(first.waitForCount(1));
+    EXPECT_EQ(second.count(), 0);
+    intruder.stop();
+    EXPECT_TRUE(owner.isRunning());
+}
+
+// A burst arriving while the handler is busy waits in the socket's enlarged receive buffer
+// instead of being dropped (the default buffer holds a few hundred small datagrams).
+TEST(OSCUDPServer, BufferedBurstSurvivesABusyHandler)
+{
+    QFile rmemMax("/proc/sys/net/core/rmem_max");
+    if (!rmemMax.open(QIODevice::ReadOnly) || rmemMax.readAll().trimmed().toLongLong() < 4 << 20)
+        GTEST_SKIP() << "net.core.rmem_max is below 4 MB, the buffer cannot be enlarged enough";
+
+    constexpr int burst = 3000;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> received = 0;
+    OSCUDPServer server(0, [&](const Message &) {
+        if (received++ == 0)
+            released.wait_for(std::chrono::seconds(10));
+    });
+    ASSERT_TRUE(server.start());
+    sendRaw(server.port(), OSCCodec::encode(msg("/hold")));
+    ASSERT_TRUE(waitFor([&] { return received == 1; }));
+    const QByteArray datagram = OSCCodec::encode(msg("/burst", { Value(0.5f) }));
+    for (int i = 0; i < burst; ++i)
+        sendRaw(server.port(), datagram);
+    release.set_value();
+    EXPECT_TRUE(waitFor([&] { return received == burst + 1; }, 10000)) << received;
+}
+
+TEST(OSCUDPServer, ReceivesExactlyTheTypedArgumentsOfAnIndependentSender)
+{
+    const QString oscsend = QStandardPaths::findExecutable("oscsend");
+    if (oscsend.isEmpty())
+        GTEST_SKIP() << "oscsend (liblo-tools) is not installed";
+    Inbox inbox;
+    OSCUDPServer server(0, inbox.handler());
+    ASSERT_TRUE(server.start());
+
+    // Types the system does not deliver (h, c, m, N, I) sit between the ones it does.
+    QProcess::execute(oscsend,
+        { "127.0.0.1", QString::number(server.port()), "/peer/test", "ihfcdsmSNTFI", "-7",
+            "123456789012", "0.5", "x", "2.25", "hello wörld", "01020304", "sym" });
+    ASSERT_TRUE(inbox.waitForCount(1));
+    const QList<Message> expected { msg("/peer/test",
+        { Value(-7), Value(0.5f), Value(2.25f), Value("hello wörld"), Value("sym"), Value(true),
+            Value(false) }) };
+    EXPECT_EQ(inbox.messages(), expected);
+}
+
+TEST(OSCFastSender, SharedSenderReachesAnIndependentReceiver)
+{
+    const QString oscdump = QStandardPaths::findExecutable("oscdump");
+    if (oscdump.isEmpty())
+        GTEST_SKIP() << "oscdump (liblo-tools) is not installed";
+    const quint16 port = freePort();
+    QProcess dump;
+    dump.start(oscdump, { "-L", QString::number(port) });
+    ASSERT_TRUE(dump.waitForStarted());
+
+    // The dump has no ready signal: send until it shows the message.
+    QByteArray output;
+    const Message message
+        = msg("/to/peer", { Value(42), Value(0.25f), Value("word"), Value(true) });
+    const bool seen = waitFor(
+        [&] {
+            OSCUDPServer::send(message, "127.0.0.1", port);
+            dump.waitForReadyRead(100);
+            output += dump.readAllStandardOutput();
+            return output.contains("/to/peer");
+        },
+        10000);
+    dump.kill();
+    dump.waitForFinished();
+    ASSERT_TRUE(seen) << output.constData();
+    EXPECT_TRUE(output.contains("/to/peer ifsT 42 0.250000 \"word\" #T")) << output.constData();
+}
+
+TEST(OSCFastSender, LocalhostAndTheEmptyHostMeanLoopbackWithoutALookup)
+{
+    std::atomic<int> lookups = 0;
+    OSCFastSender sender([&](const QString &) {
+        ++lookups;
+        return std::optional<in_addr>();
+    });
+    Inbox inbox;
+    OSCUDPServer server(0, inbox.handler());
+    ASSERT_TRUE(server.start());
+    const char *hosts[] = { "localhost", "", " LocalHost \n", "127.0.0.1", "  127.0.0.1 " };
+    for (const char *host : hosts)
+        sender.send(msg("/host", { Value(host) }), host, server.port());
+    ASSERT_TRUE(inbox.waitForCount(std::size(hosts)));
+    EXPECT_EQ(lookups, 0);
+}
+
+TEST(OSCFastSender, ResolvesNamesOffTheCallersThreadAndHoldsTheMessages)
+{
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    std::atomic<int> lookups = 0;
+    std::atomic<bool> answeredInTime = false;
+    QString asked;
+    OSCFastSender sender([&](const QString &host) {
+        ++lookups;
+        asked = host;
+        answeredInTime = answered.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        return std::optional<in_addr>(loopback());
+    });
+    Inbox inbox;
+    OSCUDPServer server(0, inbox.handler());
+    ASSERT_TRUE(server.start());
+
+    for (int i = 0; i < 3; ++i)
+        sender.send(msg("/held", { Value(i) }), " stage-host ", server.port());
+    // Had a send waited for the lookup, the lookup would have timed out before this.
+    answer.set_value();
+    ASSERT_TRUE(inbox.waitForCount(3));
+    EXPECT_TRUE(answeredInTime);
+    EXPECT_EQ(asked, "stage-host");
+    sender.send(msg("/held", { Value(3) }), " stage-host ", server.port());
+    ASSERT_TRUE(inbox.waitForCount(4));
+    EXPECT_EQ(lookups, 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(inbox.messages().at(i), msg("/held", { Value(i) }));
+}
+
+TEST(OSCFastSender, RemembersAFailedLookupForAWhile)
+{
+    std::atomic<int> badLookups = 0;
+    OSCFastSender sender([&](const QString &host) {
+        if (host == "good-host")
+            return std::optional<in_addr>(loopback());
+        ++badLookups;
+        return std::optional<in_addr>();
+    });
+    Inbox inbox;
+    OSCUDPServer server(0, inbox.handler());
+    ASSERT_TRUE(server.start());
+
+    sender.send(msg("/lost"), "bad-host", server.port());
+    ASSERT_TRUE(waitFor([&] { return badLookups == 1; }));
+    for (int i = 0; i < 50; ++i)
+        sender.send(msg("/lost"), "bad-host", server.port());
+    // Lookups run in order: once the good host's message is through, any second lookup of the
+    // bad host would have happened.
+    sender.send(msg("/found"), "good-host", server.port());
+    ASSERT_TRUE(inbox.waitForCount(1));
+    EXPECT_EQ(inbox.messages(), QList<Message> { msg("/found") });
+    EXPECT_EQ(badLookups, 1);
+}
+
+} // namespace

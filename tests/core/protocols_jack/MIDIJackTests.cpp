@@ -1,0 +1,127 @@
+#include "../protocols/ProtocolTestSupport.h"
+#include "protocols/MIDIEngine.h"
+#include "protocols/RtMidiBackend.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <rtmidi/RtMidi.h>
+
+using ProtocolTest::waitFor;
+
+namespace {
+
+// Runs a JACK tool; its standard output, or nothing when it failed or is missing.
+std::optional<QString> runJackTool(const QString &tool, const QStringList &arguments)
+{
+    const QString path = QStandardPaths::findExecutable(tool);
+    if (path.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(path, arguments);
+    if (!process.waitForFinished(5000) || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Whether the port has at least one connection, as `jack_lsp -c` shows it (connections are the
+// indented lines under the port).
+bool isConnected(const QString &port)
+{
+    const auto listing = runJackTool("jack_lsp", { "-c", port });
+    return listing && listing->split('\n').filter(QRegularExpression("^\\s+\\S")).size() > 0;
+}
+
+class Recorder {
+public:
+    MIDIEngine::EventHandler events()
+    {
+        return [this](const MIDIIncomingEvent &event) {
+            std::lock_guard guard(m_lock);
+            m_events.append(event);
+        };
+    }
+    MIDIEngine::DevicesHandler devices()
+    {
+        return [this](const QList<MIDIDeviceDescriptor> &devices) {
+            std::lock_guard guard(m_lock);
+            m_devices = devices;
+        };
+    }
+    // Other tests may offer JACK ports at the same time: only this device's events count.
+    QList<MIDIIncomingEvent> receivedFrom(const QString &id)
+    {
+        std::lock_guard guard(m_lock);
+        QList<MIDIIncomingEvent> events = m_events;
+        events.removeIf([&](const MIDIIncomingEvent &event) { return event.deviceID != id; });
+        return events;
+    }
+    bool lists(const QString &id)
+    {
+        std::lock_guard guard(m_lock);
+        return std::any_of(m_devices.cbegin(), m_devices.cend(), [&](const auto &device) {
+            return device.id == id && device.name == id && device.isOnline;
+        });
+    }
+
+private:
+    std::mutex m_lock;
+    QList<MIDIIncomingEvent> m_events;
+    QList<MIDIDeviceDescriptor> m_devices;
+};
+
+class MIDIUnderJack : public testing::TestWithParam<QList<RtMidiBackend::Api>> {
+protected:
+    void SetUp() override
+    {
+        qputenv("JACK_NO_START_SERVER", "1");
+        if (!runJackTool("jack_lsp", {}))
+            GTEST_SKIP() << "jackd is not answering (bash scripts/test-services.sh start)";
+    }
+};
+
+// A virtual MIDI output, as a controller or a sequencer would offer it, is found by the scan,
+// delivers parsed events once connected, and is reported gone when it closes.
+TEST_P(MIDIUnderJack, FollowsAVirtualPortFromArrivalToDeparture)
+{
+    if (GetParam().first() == RtMidiBackend::Api::alsa && QFile::exists("/dev/snd/seq"))
+        GTEST_SKIP() << "the ALSA sequencer is present, so the default choice does not use JACK";
+
+    Recorder recorder;
+    MIDIEngine engine(
+        recorder.events(), recorder.devices(), std::make_unique<RtMidiBackend>(GetParam()));
+    engine.start();
+
+    const QString client
+        = QStringLiteral("wirloom-test-%1").arg(QCoreApplication::applicationPid());
+    auto output = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, client.toStdString());
+    output->openVirtualPort("faders");
+    const QString port = client + ":faders";
+
+    ASSERT_TRUE(waitFor([&] { return recorder.lists(port); }));
+    // MIDI sent before the engine's input is connected would be lost.
+    ASSERT_TRUE(waitFor([&] { return isConnected(port); }));
+    const std::vector<unsigned char> control { 0xB0, 0x07, 0x64 };
+    const std::vector<unsigned char> wheel { 0xE3, 0x7F, 0x7F };
+    output->sendMessage(&control);
+    output->sendMessage(&wheel);
+    ASSERT_TRUE(waitFor([&] { return recorder.receivedFrom(port).size() >= 2; }));
+    const QList<MIDIIncomingEvent> expected {
+        { port, port, SourceKind::midiCC, 1, 7, 100 },
+        { port, port, SourceKind::midiPitchBend, 4, 0, 1.0 },
+    };
+    EXPECT_EQ(recorder.receivedFrom(port), expected);
+
+    output.reset();
+    EXPECT_TRUE(waitFor([&] { return !recorder.lists(port); }));
+    engine.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MIDIUnderJack,
+    testing::Values(QList { RtMidiBackend::Api::jack },
+        QList { RtMidiBackend::Api::alsa, RtMidiBackend::Api::jack }),
+    [](const auto &info) { return info.param.size() == 1 ? "JackOnly" : "AlsaThenJack"; });
+
+} // namespace
