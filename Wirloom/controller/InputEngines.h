@@ -2,59 +2,15 @@
 
 #include "engines/SensorIncomingEvent.h"
 #include "model/BeatDetectionAlgorithm.h"
-#include "model/LeapHandSelection.h"
-#include "model/LeapInputJoint.h"
-#include "model/SourceKind.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
 
-// The values the input engines deliver and the engines as the controller drives them. These
-// engines are idle: they start and stop and keep their settings, but they capture nothing and
-// deliver no event; the real capture replaces them behind the same members.
-
-struct LeapVector3 {
-    double x = 0.5;
-    double y = 0.5;
-    double z = 0.5;
-    bool operator==(const LeapVector3 &) const = default;
-};
-
-struct LeapHandState {
-    bool isPresent = false;
-    LeapVector3 palm;
-    LeapVector3 wrist;
-    LeapVector3 thumb;
-    LeapVector3 index;
-    LeapVector3 middle;
-    LeapVector3 ring;
-    LeapVector3 pinky;
-    LeapVector3 orientation;
-    double pinch = 0;
-    double grab = 0;
-
-    LeapVector3 vector(LeapInputJoint joint) const;
-    bool operator==(const LeapHandState &) const = default;
-};
-
-struct LeapMotionFrameState {
-    LeapHandState right;
-    LeapHandState left;
-
-    const LeapHandState &hand(LeapHandSelection selection) const;
-    bool operator==(const LeapMotionFrameState &) const = default;
-};
-
-struct ConnectedGamepadDescriptor {
-    QString id;
-    QString vendorName;
-    QString family;
-    QString symbol;
-    std::optional<double> batteryLevel;
-    bool operator==(const ConnectedGamepadDescriptor &) const = default;
-};
+// The audio analysis engine as the controller drives it, and the frames it delivers. This engine
+// is idle: it starts and stops and keeps its settings, but it captures nothing and delivers no
+// frame; the real capture replaces it behind the same members.
 
 struct AudioInputDeviceDescriptor {
     QString id;
@@ -91,33 +47,6 @@ struct AudioSpectrumLevels {
     // What the interface shows before any analysis.
     static AudioSpectrumLevels idle();
     bool operator==(const AudioSpectrumLevels &) const = default;
-};
-
-class GameControllerEngine {
-public:
-    std::function<void(const QList<ConnectedGamepadDescriptor> &)> onControllersChanged;
-    std::function<void(const SensorIncomingEvent &)> onEvent;
-
-    void start();
-    void stop() { m_isRunning = false; }
-    bool isRunning() const { return m_isRunning; }
-
-private:
-    bool m_isRunning = false;
-};
-
-class LeapMotionEngine {
-public:
-    std::function<void(bool)> onStatusChanged;
-    std::function<void(const LeapMotionFrameState &)> onFrameChanged;
-    std::function<void(const SensorIncomingEvent &)> onEvent;
-
-    void start() { m_isRunning = true; }
-    void stop();
-    bool isRunning() const { return m_isRunning; }
-
-private:
-    bool m_isRunning = false;
 };
 
 class AudioInputEngine {
