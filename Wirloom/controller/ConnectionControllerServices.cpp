@@ -150,7 +150,8 @@ void ConnectionController::startOSCQueryDiscovery()
     m_bonjourDiscovery->onRemoved = [this](const QString &name) {
         postToMainThread([this, name] {
             const qsizetype removed = m_oscQueryServers.removeIf([&](const OSCQueryServer &server) {
-                return !server.isSimulated && server.name == name;
+                // A server that renamed itself is still known by the name it was announced under.
+                return !server.isSimulated && (server.name == name || server.announcedName == name);
             });
             if (removed > 0)
                 emit oscQueryServersChanged();
