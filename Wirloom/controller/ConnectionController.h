@@ -1,0 +1,269 @@
+#pragma once
+
+#include "controller/ExchangeLog.h"
+#include "controller/InputEngines.h"
+#include "controller/RouteLiveTelemetry.h"
+#include "controller/RouteSendPacer.h"
+#include "engines/ConnectedGamepadDescriptor.h"
+#include "engines/GameControllerEngine.h"
+#include "engines/LeapMotionEngine.h"
+#include "engines/LeapMotionFrameState.h"
+#include "engines/SensorIncomingEvent.h"
+#include "model/ConfigurationSlot.h"
+#include "model/ConnectionDocument.h"
+#include "model/ConnectionExchange.h"
+#include "protocols/MIDIDeviceDescriptor.h"
+#include "protocols/MIDIIncomingEvent.h"
+#include "protocols/OSCCodec.h"
+#include "protocols/OSCQueryServer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class BonjourOSCQueryDiscovery;
+class MIDIEngine;
+class OSCUDPServer;
+class TamselHTTPServer;
+
+// The one controller at the centre of the running system: it owns the setlist and, through it,
+// the active document, the undo history, the servers and input engines, the live values of the
+// routes and the console log, and it turns every incoming event into routed OSC. It lives on the
+// main thread; servers and engines reach it only through queued tasks.
+class ConnectionController : public QObject {
+    Q_OBJECT
+public:
+    // Where the routing receiver listens before the first document write names its port. Tests
+    // pass 0 so that they never take a fixed port.
+    struct Options {
+        bool startServices = false;
+        bool persistEnabled = false;
+        quint16 startupRoutingPort = 8020;
+    };
+
+    ConnectionController(bool startServices, bool persistEnabled, QObject *parent = nullptr);
+    explicit ConnectionController(const Options &options, QObject *parent = nullptr);
+    ~ConnectionController() override;
+
+    // State, document edits and undo.
+    const QList<ConfigurationSlot> &setlist() const { return m_setlist; }
+    void setSetlist(const QList<ConfigurationSlot> &setlist);
+    QUuid activeSlotID() const { return m_activeSlotID; }
+    void setActiveSlotID(const QUuid &slotID);
+    ConnectionDocument document() const;
+    void setDocument(const ConnectionDocument &document);
+    bool undo();
+    bool redo();
+    void clearUndoHistory();
+    const QList<ConnectionDocument> &undoStack() const { return m_undoStack; }
+    const QList<ConnectionDocument> &redoStack() const { return m_redoStack; }
+    bool switchConfiguration(const QUuid &slotID);
+    bool switchConfiguration(const QString &matching);
+    bool isEnergySaverMode() const { return m_isEnergySaverMode; }
+    void setEnergySaverMode(bool on);
+    bool startsServices() const { return m_startServices; }
+
+    const QString &statusMessage() const { return m_statusMessage; }
+    std::optional<QString> lastError() const { return m_lastError; }
+    std::optional<QString> lastOSCMessage() const { return m_lastOSCMessage; }
+    qint64 routedPacketCount() const { return m_routedPacketCount; }
+
+    // Services.
+    void startRoutingOSCServer(quint16 port);
+    void startControlOSCServer(quint16 port);
+    void startHTTPServer(quint16 port);
+    void stopAllServices();
+    void syncInputEnginesWithDocument();
+    // The routing receiver's bound port, or the document's port when none runs.
+    quint16 routingPort() const;
+    bool hasRoutingOSCServer() const;
+    bool hasControlOSCServer() const;
+    bool hasHTTPServer() const;
+    quint16 controlOSCPort() const { return m_controlOSCPort; }
+    quint16 httpPort() const { return m_httpPort; }
+
+    // Input engines and what they report.
+    GameControllerEngine &gameControllerEngine() { return *m_gameControllerEngine; }
+    LeapMotionEngine &leapMotionEngine() { return *m_leapMotionEngine; }
+    AudioInputEngine &audioInputEngine() { return *m_audioInputEngine; }
+    const QList<ConnectedGamepadDescriptor> &connectedGamepads() const
+    {
+        return m_connectedGamepads;
+    }
+    const QList<AudioInputDeviceDescriptor> &audioDevices() const { return m_audioDevices; }
+    const AudioSpectrumLevels &audioLevels() const { return m_audioLevels; }
+    const LeapMotionFrameState &leapFrame() const { return m_leapFrame; }
+    bool isLeapMotionConnected() const { return m_isLeapMotionConnected; }
+    const QList<OSCQueryServer> &oscQueryServers() const { return m_oscQueryServers; }
+
+    // Live route telemetry.
+    RouteLiveTelemetry *telemetry(const ConnectionRoute &route);
+    void commitTelemetryUpdate(const ConnectionDocument &working, bool forceImmediate);
+    void syncLiveTelemetryIntoActiveDocument();
+    bool hasPendingTelemetryFlush() const { return m_uiTelemetryFlushTimer.isActive(); }
+
+    // Ingress.
+    void handleIncomingOSCMessage(const OSCCodec::Message &message, bool fromControlPort);
+    void handleMIDIEvent(const MIDIIncomingEvent &event);
+    void mergeDetectedMIDIDevices(const QList<MIDIDeviceDescriptor> &detected);
+    const QList<MIDIDeviceDescriptor> &midiDevices() const { return m_midiDevices; }
+    void setMIDIDevices(const QList<MIDIDeviceDescriptor> &devices);
+
+    // Learn mode.
+    bool isLearning() const { return m_isLearning; }
+    void setLearning(bool on);
+    std::optional<QUuid> learnTargetRouteID() const { return m_learnTargetRouteID; }
+    void setLearnTargetRouteID(std::optional<QUuid> routeID);
+    std::optional<ConnectionSource> lastLearnedSource() const { return m_lastLearnedSource; }
+    std::optional<QString> lastLearnedDeviceName() const { return m_lastLearnedDeviceName; }
+    std::optional<double> lastLearnedValue() const { return m_lastLearnedValue; }
+
+    // Route execution and the console log.
+    void executeRoute(qsizetype index, ConnectionDocument &working, double inputValue,
+        const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage,
+        bool bypassRateLimit);
+    void appendExchange(const ConnectionExchange &exchange);
+    const QList<ConnectionExchange> &exchanges() const { return m_exchangeLog.entries(); }
+    bool isMonitorPaused() const { return m_isMonitorPaused; }
+    void setMonitorPaused(bool paused);
+
+    // Presets.
+    bool recallSnapshot(const QUuid &snapshotID, std::optional<bool> sendValues = std::nullopt);
+    bool recallSnapshot(const QString &matching, std::optional<bool> sendValues = std::nullopt);
+
+signals:
+    void setlistChanged();
+    void historyChanged();
+    void statusMessageChanged();
+    void servicesChanged();
+    void energySaverModeChanged();
+    void midiDevicesChanged();
+    void learnStateChanged();
+    void exchangesChanged();
+    void liveStateChanged();
+    void oscQueryServersChanged();
+
+private:
+    // A routed value held back by the route's send rate, sent when its interval has passed.
+    struct PendingRouteSend {
+        double inputValue = 0;
+        QString sourceDescription;
+        std::optional<OSCCodec::Message> rawOSCMessage;
+    };
+    // OSC messages handed over by the receiver threads, taken by the main thread in one batch.
+    struct IncomingOSC {
+        OSCCodec::Message message;
+        bool fromControlPort = false;
+    };
+
+    void buildStartupState();
+    void startServicesAtLaunch();
+    void setStatusMessage(const QString &message);
+    ConfigurationSlot *activeSlot();
+    void startMIDIEngine();
+    void startSensorAndGamepadEngines();
+    void startOSCQueryDiscovery();
+    void syncAudioEngineSettings(const ConnectionDocument &document);
+    void syncRunningEngines(const ConnectionDocument &document);
+    void routingServerMustListenOn(quint16 port);
+    template <typename Action> void postToMainThread(Action action);
+    void enqueueIncomingOSC(const OSCCodec::Message &message, bool fromControlPort);
+    void drainIncomingOSC();
+    const QList<qsizetype> &routesListeningTo(const QString &address);
+    void routesChanged() { m_oscRouteIndexValid = false; }
+
+    void applyTelemetryDocument(const ConnectionDocument &working);
+    void flushTelemetry();
+
+    bool learnOSCSource(const QString &address);
+    QString learnMIDISource(const MIDIIncomingEvent &event, const QString &alias);
+    bool assignLearnedSource(const ConnectionSource &source, std::optional<double> inputRangeUpper);
+    MIDIDeviceDescriptor *findMIDIDevice(const QString &deviceID, const QString &deviceName);
+    bool passesSoftTakeover(const ConnectionRoute &route, double value);
+    void logUnassigned(ConnectionExchange::Direction direction, const QString &sourceLabel,
+        const QString &address, const QString &valueSummary);
+
+    double smoothedInput(const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double input);
+    bool holdBackForRate(const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double value,
+        const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage);
+    void sendDeferredRoute(const QUuid &routeID);
+    void runDestination(const ConnectionRoute &route, const ConnectionDestination &destination,
+        double value, double mapped, ConnectionDocument &working,
+        const std::optional<OSCCodec::Message> &rawOSCMessage, QStringList &lines);
+    void sendOSCDestination(const ConnectionRoute &route, const ConnectionDestination &destination,
+        double value, double mapped, const ConnectionDocument &working,
+        const std::optional<OSCCodec::Message> &rawOSCMessage, QStringList &lines);
+    // The arguments of an OSC destination's message; none when nothing is to be sent.
+    std::optional<QList<OSCCodec::Value>> outputArguments(const ConnectionRoute &route,
+        const ConnectionDestination &destination, double value, double mapped,
+        const std::optional<OSCCodec::Message> &rawOSCMessage) const;
+    void toggleGroup(const ConnectionDestination &destination, double mapped,
+        ConnectionDocument &working, QStringList &lines);
+    bool isOwnControlPort(const OSCTarget &target) const;
+    OSCTarget fallbackTarget() const;
+
+    const bool m_startServices;
+    const bool m_persistEnabled;
+    const quint16 m_startupRoutingPort;
+
+    QList<ConfigurationSlot> m_setlist;
+    QUuid m_activeSlotID;
+    QHash<QUuid, RouteLiveTelemetry *> m_routeTelemetryByID;
+    QList<ConnectionDocument> m_undoStack;
+    QList<ConnectionDocument> m_redoStack;
+    bool m_isPerformingUndoRedo = false;
+    QList<MIDIDeviceDescriptor> m_midiDevices;
+    QList<ConnectedGamepadDescriptor> m_connectedGamepads;
+    QList<AudioInputDeviceDescriptor> m_audioDevices;
+    AudioSpectrumLevels m_audioLevels;
+    LeapMotionFrameState m_leapFrame;
+    // Kept in every mode: vector outputs read it while the drawn frame rests in energy-saver mode.
+    LeapMotionFrameState m_newestLeapFrame;
+    bool m_isLeapMotionConnected = false;
+    QList<OSCQueryServer> m_oscQueryServers;
+    bool m_isEnergySaverMode = false;
+    qint64 m_routedPacketCount = 0;
+    QTimer m_uiTelemetryFlushTimer;
+    RouteSendPacer m_sendPacer;
+    QHash<QUuid, PendingRouteSend> m_pendingRouteSend;
+    bool m_isLearning = false;
+    std::optional<QUuid> m_learnTargetRouteID;
+    std::optional<ConnectionSource> m_lastLearnedSource;
+    std::optional<QString> m_lastLearnedDeviceName;
+    std::optional<double> m_lastLearnedValue;
+    bool m_isMonitorPaused = false;
+    ExchangeLog m_exchangeLog;
+    // Route indices of the active document by the OSC address that drives them; rebuilt after
+    // the routes change, so that a message costs one lookup however many routes there are.
+    QHash<QString, QList<qsizetype>> m_oscRouteIndex;
+    bool m_oscRouteIndexValid = false;
+    std::mutex m_incomingLock;
+    std::vector<IncomingOSC> m_incomingOSC;
+    bool m_isIncomingDrainScheduled = false;
+    QString m_statusMessage;
+    std::optional<QString> m_lastError;
+    std::optional<QString> m_lastOSCMessage;
+
+    std::unique_ptr<OSCUDPServer> m_routingOSCServer;
+    // Compared with the document's port, so that a fall-back to a system-chosen port is not
+    // followed by another rebind on every edit.
+    std::optional<quint16> m_requestedRoutingPort;
+    std::unique_ptr<OSCUDPServer> m_controlOSCServer;
+    std::unique_ptr<TamselHTTPServer> m_httpServer;
+    quint16 m_httpPort = 17970;
+    quint16 m_controlOSCPort = 9170;
+    std::unique_ptr<MIDIEngine> m_midiEngine;
+    std::unique_ptr<GameControllerEngine> m_gameControllerEngine;
+    std::unique_ptr<LeapMotionEngine> m_leapMotionEngine;
+    std::unique_ptr<AudioInputEngine> m_audioInputEngine;
+    std::unique_ptr<BonjourOSCQueryDiscovery> m_bonjourDiscovery;
+};

@@ -1,0 +1,314 @@
+// The road from a matched route to the OSC on the wire: smoothing, the send-rate cap, mapping,
+// fan-out to every destination, the route's live values and one console line.
+#include "ConnectionController.h"
+#include "model/Format.h"
+#include "model/ScalingCurve.h"
+#include "protocols/OSCFastSender.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double smoothingFloor = 0.001;
+constexpr double smoothingSnap = 0.0025;
+
+double smoothingWeight(double smoothing)
+{
+    return std::pow(smoothing, 0.58) * 0.96;
+}
+
+double mapThrough(const ConnectionDestination &destination, double value)
+{
+    return ScalingCurves::map(value, destination.inMin, destination.inMax, destination.cap,
+        destination.outMin, destination.outMax, destination.curve);
+}
+
+// An integer argument is 32-bit: a rounded value beyond that range is held at its edge.
+qint32 clampedInteger(double mapped)
+{
+    const double rounded = std::round(mapped);
+    if (rounded >= static_cast<double>(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (rounded <= static_cast<double>(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return static_cast<qint32>(rounded);
+}
+
+bool releasesSendNothing(SourceKind kind)
+{
+    return kind == SourceKind::midiNote || kind == SourceKind::beatDetector
+        || kind == SourceKind::midiCC;
+}
+
+bool isLoopbackHost(const QString &host)
+{
+    const QString trimmed = host.trimmed().toLower();
+    return trimmed.isEmpty() || trimmed == QLatin1String("localhost")
+        || trimmed.startsWith(QLatin1String("127.")) || trimmed == QLatin1String("::1");
+}
+} // namespace
+
+double ConnectionController::smoothedInput(
+    const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double input)
+{
+    const double smoothing
+        = std::clamp(telemetry->liveOutputSmoothing().value_or(route.outputSmoothing), 0.0, 1.0);
+    if (!(smoothing > smoothingFloor))
+        return input;
+    const double previous
+        = telemetry->lastInputValue().value_or(route.lastInputValue.value_or(input));
+    const double weight = smoothingWeight(smoothing);
+    const double value = weight * previous + (1 - weight) * input;
+    return std::abs(value - input) < smoothingSnap ? input : value;
+}
+
+void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &working,
+    double inputValue, const QString &sourceDescription,
+    const std::optional<OSCCodec::Message> &rawOSCMessage, bool bypassRateLimit)
+{
+    // Nothing that is not a number may reach the wire or the document.
+    if (!std::isfinite(inputValue) || index < 0 || index >= working.routes.size())
+        return;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const ConnectionRoute route = working.routes.at(index);
+    RouteLiveTelemetry *live = telemetry(route);
+
+    const double value = bypassRateLimit ? inputValue : smoothedInput(route, live, inputValue);
+    // With services the caller's copy is dropped at its commit and the document takes the live
+    // values from the telemetry; writing them here would copy the whole route list per event.
+    const bool keepsRunTimeValues = !m_startServices;
+    if (keepsRunTimeValues) {
+        working.routes[index].lastInputValue = value;
+        working.routes[index].lastTriggeredAt = now;
+    }
+    if (!m_isEnergySaverMode) {
+        live->setRawTargetInputValue(inputValue);
+        live->setLastInputValue(value);
+        live->setLastTriggeredAt(now);
+    }
+    if (m_startServices && !bypassRateLimit
+        && holdBackForRate(route, live, value, sourceDescription, rawOSCMessage))
+        return;
+    if (!bypassRateLimit)
+        m_pendingRouteSend.remove(route.id);
+
+    QStringList lines;
+    std::optional<double> firstOutput;
+    for (const ConnectionDestination &destination : route.destinations) {
+        const double mapped = mapThrough(destination, value);
+        if (!firstOutput)
+            firstOutput = mapped;
+        runDestination(route, destination, value, mapped, working, rawOSCMessage, lines);
+    }
+    const std::optional<double> output
+        = firstOutput && std::isfinite(*firstOutput) ? firstOutput : std::nullopt;
+    if (keepsRunTimeValues)
+        working.routes[index].lastOutputValue = output;
+    if (!m_isEnergySaverMode)
+        live->setLastOutputValue(output);
+    emit liveStateChanged();
+
+    if (m_isMonitorPaused || m_isEnergySaverMode || lines.isEmpty())
+        return;
+    ConnectionExchange exchange;
+    exchange.id = QUuid::createUuid();
+    exchange.timestamp = now;
+    exchange.direction = route.source.kind == SourceKind::osc
+        ? ConnectionExchange::Direction::incomingOSC
+        : ConnectionExchange::Direction::incomingMIDI;
+    exchange.sourceLabel = sourceDescription;
+    exchange.addressOrControl = route.source.oscEquivalentPath();
+    exchange.valueSummary = Format::number(inputValue);
+    exchange.targetSummary = lines.join(QStringLiteral(" | "));
+    exchange.matchedRouteID = route.id;
+    appendExchange(exchange);
+}
+
+bool ConnectionController::holdBackForRate(const ConnectionRoute &route, RouteLiveTelemetry *live,
+    double value, const QString &sourceDescription,
+    const std::optional<OSCCodec::Message> &rawOSCMessage)
+{
+    if (m_sendPacer.admit(route.id, intervalSeconds(route.sendRateHz)))
+        return false;
+    if (!m_isEnergySaverMode && !route.destinations.isEmpty()) {
+        const double mapped = mapThrough(route.destinations.first(), value);
+        if (std::isfinite(mapped))
+            live->setLastOutputValue(mapped);
+    }
+    m_pendingRouteSend.insert(
+        route.id, PendingRouteSend { value, sourceDescription, rawOSCMessage });
+    return true;
+}
+
+void ConnectionController::sendDeferredRoute(const QUuid &routeID)
+{
+    const auto pending = m_pendingRouteSend.constFind(routeID);
+    if (pending == m_pendingRouteSend.constEnd())
+        return;
+    const PendingRouteSend held = *pending;
+    m_pendingRouteSend.erase(pending);
+    ConnectionDocument working = document();
+    const auto route = std::find_if(working.routes.cbegin(), working.routes.cend(),
+        [&](const ConnectionRoute &candidate) { return candidate.id == routeID; });
+    if (route == working.routes.cend() || !route->isEnabled)
+        return;
+    m_sendPacer.recordDeferredSend(routeID);
+    executeRoute(route - working.routes.cbegin(), working, held.inputValue, held.sourceDescription,
+        held.rawOSCMessage, true);
+    commitTelemetryUpdate(working, false);
+}
+
+void ConnectionController::runDestination(const ConnectionRoute &route,
+    const ConnectionDestination &destination, double value, double mapped,
+    ConnectionDocument &working, const std::optional<OSCCodec::Message> &rawOSCMessage,
+    QStringList &lines)
+{
+    switch (destination.actionKind) {
+    case RouteActionKind::oscMessage:
+    case RouteActionKind::oscForward:
+        sendOSCDestination(route, destination, value, mapped, working, rawOSCMessage, lines);
+        return;
+    case RouteActionKind::recallSnapshot:
+        if (!(mapped > 0))
+            return;
+        QTimer::singleShot(0, this, [this, key = destination.address] { recallSnapshot(key); });
+        ++m_routedPacketCount;
+        lines.append(QStringLiteral("Preset ➛ ") + destination.address);
+        return;
+    case RouteActionKind::switchConfiguration:
+        if (!(mapped > 0))
+            return;
+        QTimer::singleShot(
+            0, this, [this, key = destination.address] { switchConfiguration(key); });
+        ++m_routedPacketCount;
+        lines.append(QStringLiteral("Config ➛ ") + destination.address);
+        return;
+    case RouteActionKind::toggleGroup:
+        toggleGroup(destination, mapped, working, lines);
+        return;
+    }
+}
+
+void ConnectionController::toggleGroup(const ConnectionDestination &destination, double mapped,
+    ConnectionDocument &working, QStringList &lines)
+{
+    const QString tag = QString(destination.address).remove(QLatin1Char('#')).toLower();
+    const bool on = mapped >= 0.5;
+    for (ConnectionRoute &route : working.routes) {
+        if (route.tags().contains(tag))
+            route.isEnabled = on;
+    }
+    // The flags take effect in the active document at once, not only with the live-value flush.
+    if (ConfigurationSlot *slot = activeSlot()) {
+        bool changed = false;
+        for (ConnectionRoute &route : slot->document.routes) {
+            if (route.tags().contains(tag) && route.isEnabled != on) {
+                route.isEnabled = on;
+                changed = true;
+            }
+        }
+        if (changed)
+            emit setlistChanged();
+    }
+    ++m_routedPacketCount;
+    lines.append(QLatin1Char('#') + tag + QStringLiteral(" -> ")
+        + (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
+}
+
+OSCTarget ConnectionController::fallbackTarget() const
+{
+    OSCTarget target;
+    target.id = QUuid::createUuid();
+    target.index = 1;
+    target.name = QStringLiteral("Wirloom");
+    target.host = QStringLiteral("127.0.0.1");
+    target.port = m_controlOSCPort;
+    target.isOnline = true;
+    return target;
+}
+
+bool ConnectionController::isOwnControlPort(const OSCTarget &target) const
+{
+    return target.port == m_controlOSCPort && isLoopbackHost(target.host);
+}
+
+void ConnectionController::sendOSCDestination(const ConnectionRoute &route,
+    const ConnectionDestination &destination, double value, double mapped,
+    const ConnectionDocument &working, const std::optional<OSCCodec::Message> &rawOSCMessage,
+    QStringList &lines)
+{
+    const OSCTarget target = working.target(destination.targetID).value_or(fallbackTarget());
+    OSCCodec::Message message;
+    message.address
+        = destination.address.isEmpty() ? route.source.oscEquivalentPath() : destination.address;
+    const auto arguments = outputArguments(route, destination, value, mapped, rawOSCMessage);
+    if (!arguments)
+        return;
+    message.arguments = *arguments;
+    const bool selfAddressed = message.address.toLower().startsWith(QLatin1String("/wirloom/"))
+        || target.name.compare(QLatin1String("Wirloom"), Qt::CaseInsensitive) == 0;
+    // A message for ourselves takes effect once, inside the process; a datagram to our own
+    // control port would run it a second time.
+    if (!(selfAddressed && isOwnControlPort(target)))
+        OSCFastSender::shared().send(message, target.host, target.port);
+    ++m_routedPacketCount;
+    lines.append(target.displayTitle() + QLatin1Char(' ') + message.summary());
+}
+
+std::optional<QList<OSCCodec::Value>> ConnectionController::outputArguments(
+    const ConnectionRoute &route, const ConnectionDestination &destination, double value,
+    double mapped, const std::optional<OSCCodec::Message> &rawOSCMessage) const
+{
+    const bool unitRanges = destination.inMin == 0 && destination.inMax == 1
+        && destination.outMin == 0 && destination.outMax == 1;
+    if (destination.actionKind == RouteActionKind::oscForward && rawOSCMessage && unitRanges)
+        return rawOSCMessage->arguments;
+
+    const ConnectionSource &source = route.source;
+    const bool isLeap = source.kind == SourceKind::leapMotion;
+    int components = 1;
+    if (isLeap && source.leapAxis == LeapAxisSelection::xyz)
+        components = 3;
+    else if (isLeap && source.leapAxis == LeapAxisSelection::xy)
+        components = 2;
+    else if (destination.outputType == OutputValueType::vec3f)
+        components = 3;
+    else if (destination.outputType == OutputValueType::vec2f)
+        components = 2;
+
+    QList<OSCCodec::Value> arguments;
+    if (components > 1) {
+        QList<double> parts;
+        if (isLeap) {
+            const LeapVector3 vector
+                = m_newestLeapFrame.hand(source.leapHand).vector(source.leapJoint);
+            parts = { vector.x, vector.y, vector.z };
+        } else {
+            const double clamped = std::clamp(value, 0.0, 1.0);
+            parts = { clamped, clamped, clamped };
+        }
+        for (int component = 0; component < components; ++component) {
+            const double part = mapThrough(destination, parts.at(component));
+            if (!std::isfinite(part))
+                return std::nullopt;
+            arguments.append(OSCCodec::Value(static_cast<float>(part)));
+        }
+        return arguments;
+    }
+    if (destination.outputType == OutputValueType::trigger) {
+        // A release or a zero of a note, controller or beat sends nothing; anything else bangs.
+        if (!(mapped > 0) && releasesSendNothing(source.kind))
+            return std::nullopt;
+        return arguments;
+    }
+    if (!std::isfinite(mapped))
+        return std::nullopt;
+    switch (destination.outputType) {
+    case OutputValueType::int_:
+        return QList<OSCCodec::Value> { OSCCodec::Value(clampedInteger(mapped)) };
+    case OutputValueType::bool_:
+        return QList<OSCCodec::Value> { OSCCodec::Value(qint32 { mapped >= 0.5 ? 1 : 0 }) };
+    default:
+        return QList<OSCCodec::Value> { OSCCodec::Value(static_cast<float>(mapped)) };
+    }
+}

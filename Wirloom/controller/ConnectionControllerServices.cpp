@@ -1,0 +1,279 @@
+// Start-up and shutdown of the servers and engines, and their synchronisation with the document.
+#include "ConnectionController.h"
+#include "EnvironmentPort.h"
+#include "model/Localization.h"
+#include "protocols/BonjourOSCQueryDiscovery.h"
+#include "protocols/MIDIEngine.h"
+#include "protocols/OSCUDPServer.h"
+#include "protocols/TamselHTTPServer.h"
+
+#include <algorithm>
+
+template <typename Action> void ConnectionController::postToMainThread(Action action)
+{
+    // Queued to this object: a task still waiting when the controller is destroyed is dropped
+    // with it. The destructor stops every server and engine first, so no thread posts after that.
+    QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
+}
+
+void ConnectionController::startServicesAtLaunch()
+{
+    const quint16 controlPort = environmentPort("WIRLOOM_OSC_IN_PORT", kWirloomDefaultOSCInPort);
+    const quint16 apiPort = environmentPort("WIRLOOM_API_PORT", kWirloomDefaultHTTPPort);
+    startRoutingOSCServer(m_startupRoutingPort);
+    startControlOSCServer(controlPort);
+    startHTTPServer(apiPort);
+    startMIDIEngine();
+    startSensorAndGamepadEngines();
+    startOSCQueryDiscovery();
+}
+
+void ConnectionController::routingServerMustListenOn(quint16 port)
+{
+    if (m_startServices && (!m_routingOSCServer || m_requestedRoutingPort != port))
+        startRoutingOSCServer(port);
+}
+
+void ConnectionController::startRoutingOSCServer(quint16 port)
+{
+    if (m_routingOSCServer)
+        m_routingOSCServer->stop();
+    m_routingOSCServer.reset();
+    if (ConfigurationSlot *slot = activeSlot())
+        slot->document.oscInputPort = port;
+    m_requestedRoutingPort = port;
+
+    auto handler = [this](const OSCCodec::Message &message) { enqueueIncomingOSC(message, false); };
+    auto server = std::make_unique<OSCUDPServer>(port, handler);
+    if (server->start()) {
+        setStatusMessage(
+            L(QStringLiteral("Routage OSC actif sur UDP :") + QString::number(server->port()),
+                QStringLiteral("OSC routing active on UDP :") + QString::number(server->port())));
+    } else {
+        server = std::make_unique<OSCUDPServer>(quint16 { 0 }, handler);
+        server->start();
+    }
+    m_routingOSCServer = std::move(server);
+    emit servicesChanged();
+}
+
+void ConnectionController::startControlOSCServer(quint16 port)
+{
+    if (m_controlOSCServer)
+        m_controlOSCServer->stop();
+    m_controlOSCServer.reset();
+    auto server = std::make_unique<OSCUDPServer>(
+        port, [this](const OSCCodec::Message &message) { enqueueIncomingOSC(message, true); });
+    if (server->start()) {
+        m_controlOSCPort = server->port();
+        m_controlOSCServer = std::move(server);
+    } else {
+        // Never advertise a port nobody listens on.
+        m_controlOSCPort = 0;
+        const QString portText = QString::number(port);
+        setStatusMessage(L(QStringLiteral("Port de contrôle OSC indisponible : UDP :") + portText,
+            QStringLiteral("Control OSC port unavailable: UDP :") + portText));
+    }
+    emit servicesChanged();
+}
+
+void ConnectionController::startHTTPServer(quint16 port)
+{
+    if (m_httpServer)
+        m_httpServer->stop();
+    m_httpServer.reset();
+    auto server = std::make_unique<TamselHTTPServer>(
+        [](const TamselHTTPRequest &, const TamselHTTPServer::Responder &respond) {
+            respond(TamselHTTPResponse::error(QStringLiteral("not found"), 404));
+        });
+    if (server->start(port) || server->start(0)) {
+        m_httpPort = server->port();
+        m_httpServer = std::move(server);
+    }
+    emit servicesChanged();
+}
+
+void ConnectionController::startMIDIEngine()
+{
+    m_midiEngine = std::make_unique<MIDIEngine>(
+        [this](const MIDIIncomingEvent &event) {
+            postToMainThread([this, event] { handleMIDIEvent(event); });
+        },
+        [this](const QList<MIDIDeviceDescriptor> &devices) {
+            postToMainThread([this, devices] { mergeDetectedMIDIDevices(devices); });
+        });
+    m_midiEngine->start();
+}
+
+void ConnectionController::startSensorAndGamepadEngines()
+{
+    m_gameControllerEngine->onControllersChanged
+        = [this](const QList<ConnectedGamepadDescriptor> &gamepads) {
+              postToMainThread([this, gamepads] {
+                  m_connectedGamepads = gamepads;
+                  emit liveStateChanged();
+              });
+          };
+    m_leapMotionEngine->onStatusChanged = [this](bool connected) {
+        postToMainThread([this, connected] {
+            m_isLeapMotionConnected = connected;
+            emit liveStateChanged();
+        });
+    };
+    m_leapMotionEngine->onFrameChanged = [this](const LeapMotionFrameState &frame) {
+        postToMainThread([this, frame] {
+            m_newestLeapFrame = frame;
+            if (!m_isEnergySaverMode) {
+                m_leapFrame = frame;
+                emit liveStateChanged();
+            }
+        });
+    };
+    m_audioDevices = AudioInputEngine::availableInputDevices();
+    m_audioInputEngine->onLevelsChanged = [this](const AudioSpectrumLevels &levels) {
+        postToMainThread([this, levels] {
+            const InputSourcesConfiguration input = document().inputConfig;
+            if (!input.enableAudio && !input.enableBeatDetector)
+                return;
+            if (!m_isEnergySaverMode) {
+                m_audioLevels = levels;
+                emit liveStateChanged();
+            }
+        });
+    };
+    syncInputEnginesWithDocument();
+}
+
+void ConnectionController::startOSCQueryDiscovery()
+{
+    m_bonjourDiscovery = std::make_unique<BonjourOSCQueryDiscovery>();
+    m_bonjourDiscovery->onRemoved = [this](const QString &name) {
+        postToMainThread([this, name] {
+            const qsizetype removed = m_oscQueryServers.removeIf([&](const OSCQueryServer &server) {
+                // A server that renamed itself is still known by the name it was announced under.
+                return !server.isSimulated && (server.name == name || server.announcedName == name);
+            });
+            if (removed > 0)
+                emit oscQueryServersChanged();
+        });
+    };
+    m_bonjourDiscovery->start();
+}
+
+void ConnectionController::stopAllServices()
+{
+    if (m_routingOSCServer)
+        m_routingOSCServer->stop();
+    m_routingOSCServer.reset();
+    if (m_controlOSCServer)
+        m_controlOSCServer->stop();
+    m_controlOSCServer.reset();
+    if (m_httpServer)
+        m_httpServer->stop();
+    m_httpServer.reset();
+    if (m_midiEngine)
+        m_midiEngine->stop();
+    m_midiEngine.reset();
+    m_gameControllerEngine->stop();
+    m_leapMotionEngine->stop();
+    m_audioInputEngine->stop();
+    if (m_bonjourDiscovery)
+        m_bonjourDiscovery->stop();
+    emit servicesChanged();
+}
+
+quint16 ConnectionController::routingPort() const
+{
+    return m_routingOSCServer ? m_routingOSCServer->port() : document().oscInputPort;
+}
+
+bool ConnectionController::hasRoutingOSCServer() const
+{
+    return m_routingOSCServer != nullptr;
+}
+
+bool ConnectionController::hasControlOSCServer() const
+{
+    return m_controlOSCServer != nullptr;
+}
+
+bool ConnectionController::hasHTTPServer() const
+{
+    return m_httpServer != nullptr;
+}
+
+void ConnectionController::syncInputEnginesWithDocument()
+{
+    const ConnectionDocument document = this->document();
+    syncAudioEngineSettings(document);
+    if (m_startServices)
+        syncRunningEngines(document);
+}
+
+void ConnectionController::syncAudioEngineSettings(const ConnectionDocument &document)
+{
+    const InputSourcesConfiguration &input = document.inputConfig;
+    AudioInputEngine &audio = *m_audioInputEngine;
+    audio.gain = input.audioGain;
+    audio.smoothing = input.audioSmoothing;
+    audio.threshold = input.audioThreshold;
+    audio.beatSensitivity = input.beatSensitivity;
+    audio.beatSilenceThreshold = input.beatSilenceThreshold;
+    audio.beatAlgorithm = input.beatAlgorithm;
+    audio.enableNeuralAudio = input.enableNeuralAudio;
+    audio.emitSpectrumEvents = input.enableAudio;
+    audio.emitBeatEvents = input.enableBeatDetector;
+
+    int highestRate = 0;
+    for (const ConnectionRoute &route : document.routes) {
+        if (route.isEnabled
+            && (route.source.kind == SourceKind::audio
+                || route.source.kind == SourceKind::beatDetector))
+            highestRate = std::max(highestRate, hertz(route.sendRateHz));
+    }
+    const int floor = m_isEnergySaverMode ? 30 : 120;
+    audio.setTargetMaxHz(std::max(highestRate > 0 ? highestRate : 60, floor));
+
+    const auto audioRoute = std::find_if(document.routes.cbegin(), document.routes.cend(),
+        [](const ConnectionRoute &route) { return route.source.kind == SourceKind::audio; });
+    if (audioRoute == document.routes.cend())
+        return;
+    audio.selectedChannel = audioRoute->source.audioChannel;
+    const QString &deviceID = audioRoute->source.deviceID;
+    if (deviceID == QLatin1String("*"))
+        return;
+    const auto device = std::find_if(m_audioDevices.cbegin(), m_audioDevices.cend(),
+        [&](const AudioInputDeviceDescriptor &candidate) {
+            return candidate.name == deviceID || candidate.id == deviceID;
+        });
+    if (device == m_audioDevices.cend() || device->audioDeviceID == audio.selectedDeviceID)
+        return;
+    audio.selectedDeviceID = device->audioDeviceID;
+    if (audio.isRunning()) {
+        audio.stop();
+        audio.start();
+    }
+}
+
+void ConnectionController::syncRunningEngines(const ConnectionDocument &document)
+{
+    const InputSourcesConfiguration &input = document.inputConfig;
+    if (input.enableAudio || input.enableBeatDetector) {
+        if (!m_audioInputEngine->isRunning())
+            m_audioInputEngine->start();
+    } else if (m_audioInputEngine->isRunning()) {
+        m_audioInputEngine->stop();
+        m_audioLevels = m_audioInputEngine->currentLevels();
+        emit liveStateChanged();
+    }
+    if (input.enableLeapMotion) {
+        if (!m_leapMotionEngine->isRunning())
+            m_leapMotionEngine->start();
+    } else if (m_leapMotionEngine->isRunning()) {
+        m_leapMotionEngine->stop();
+    }
+    if (input.enableGamepads)
+        m_gameControllerEngine->start();
+    else
+        m_gameControllerEngine->stop();
+}

@@ -1,0 +1,44 @@
+#include "RouteLiveTelemetry.h"
+
+RouteLiveTelemetry::RouteLiveTelemetry(std::optional<double> lastInputValue,
+    std::optional<double> rawTargetInputValue, std::optional<double> lastOutputValue,
+    std::optional<QDateTime> lastTriggeredAt, std::optional<double> liveOutputSmoothing,
+    QObject *parent)
+    : QObject(parent)
+{
+    setLastInputValue(lastInputValue);
+    setRawTargetInputValue(rawTargetInputValue ? rawTargetInputValue : lastInputValue);
+    setLastOutputValue(lastOutputValue);
+    setLastTriggeredAt(lastTriggeredAt);
+    setLiveOutputSmoothing(liveOutputSmoothing);
+}
+
+void RouteLiveTelemetry::setLastInputValue(std::optional<double> value)
+{
+    m_lastInputValue = value;
+    emit lastInputValueChanged();
+}
+
+void RouteLiveTelemetry::setRawTargetInputValue(std::optional<double> value)
+{
+    m_rawTargetInputValue = value;
+    emit rawTargetInputValueChanged();
+}
+
+void RouteLiveTelemetry::setLastOutputValue(std::optional<double> value)
+{
+    m_lastOutputValue = value;
+    emit lastOutputValueChanged();
+}
+
+void RouteLiveTelemetry::setLastTriggeredAt(std::optional<QDateTime> value)
+{
+    m_lastTriggeredAt = value;
+    emit lastTriggeredAtChanged();
+}
+
+void RouteLiveTelemetry::setLiveOutputSmoothing(std::optional<double> value)
+{
+    m_liveOutputSmoothing = value;
+    emit liveOutputSmoothingChanged();
+}

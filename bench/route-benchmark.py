@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Route benchmark: Wirloom against a bare UDP relay, under the same load, in one run.
+
+For each scenario it writes a show file, starts Wirloom on it, and drives it with the load
+generator while the sink measures what comes out; then it sends the same load through the relay.
+Every socket is on 127.0.0.1, on ports the system hands out. Usage:
+
+    python3 bench/route-benchmark.py [--build build] [--scenario NAME]...
+"""
+import argparse
+import json
+import os
+import re
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import uuid
+
+SCENARIOS = {
+    "one-route-100hz": dict(routes=1, rate=100, cap=240, fanout=1, duration_ms=5000),
+    "200-routes-250hz-cap240": dict(routes=200, rate=250, cap=240, fanout=1, duration_ms=5000),
+    "burst-10000": dict(routes=1, burst=10000, cap=240, fanout=1),
+    "fanout-16": dict(routes=1, rate=100, cap=240, fanout=16, duration_ms=5000),
+}
+
+
+def free_udp_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def udp_receive_errors():
+    with open("/proc/net/snmp") as snmp:
+        rows = [line.split() for line in snmp if line.startswith("Udp:")]
+    header, values = rows[0], rows[1]
+    return int(values[header.index("RcvbufErrors")])
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def memory_mb(pid):
+    """Resident memory: the process's own (anonymous and file pages), and all of it, which also
+    counts shared memory such as the JACK server's segment that its MIDI client maps."""
+    fields = {}
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            key, _, value = line.partition(":")
+            if key in ("RssAnon", "RssFile", "VmRSS"):
+                fields[key] = int(value.split()[0]) / 1024
+    return fields.get("RssAnon", 0) + fields.get("RssFile", 0), fields.get("VmRSS", 0)
+
+
+class MemoryWatch(threading.Thread):
+    """Samples a process's resident memory until stopped; keeps the peaks."""
+
+    def __init__(self, pid):
+        super().__init__(daemon=True)
+        self.pid, self.own, self.total = pid, 0.0, 0.0
+        self.stopped = threading.Event()
+
+    def run(self):
+        while not self.stopped.wait(0.02):
+            own, total = memory_mb(self.pid)
+            self.own, self.total = max(self.own, own), max(self.total, total)
+
+
+def show_document(scenario, routing_port, sink_port):
+    target = str(uuid.uuid4()).upper()
+    routes = []
+    for route in range(scenario["routes"]):
+        destinations = [
+            {"id": str(uuid.uuid4()).upper(), "actionKind": "osc_forward", "targetID": target,
+             "address": f"/out/{route}/{index}", "memo": "", "outputType": "f", "inMin": 0,
+             "inMax": 1, "cap": False, "outMin": 0, "outMax": 1, "curve": "linear",
+             "fixedArguments": []}
+            for index in range(scenario["fanout"])]
+        routes.append({"id": str(uuid.uuid4()).upper(), "isEnabled": True, "isSolo": False,
+                       "label": f"route {route}",
+                       "source": {"kind": "osc", "oscAddress": f"/r/{route}"},
+                       "destinations": destinations, "softTakeover": False,
+                       "sendRateHz": scenario["cap"], "outputSmoothing": 0})
+    return {"version": 1, "name": "Benchmark", "oscInputPort": routing_port,
+            "oscInputEnabled": True,
+            "targets": [{"id": target, "index": 1, "name": "Sink", "host": "127.0.0.1",
+                         "port": sink_port, "notes": "", "isOnline": False}],
+            "routes": routes, "snapshots": [], "deviceAliases": {}}
+
+
+def read_json_line(process):
+    for line in process.stdout:
+        line = line.strip()
+        if line.startswith("{"):
+            return json.loads(line)
+    raise RuntimeError("process ended without a result")
+
+
+class Tools:
+    def __init__(self, build):
+        self.bench = os.path.join(build, "bench", "bench_RouteBench")
+        self.wirloom = os.path.join(build, "Wirloom", "Wirloom")
+
+    def start(self, mode, **options):
+        arguments = [self.bench, mode]
+        for key, value in options.items():
+            arguments += ["--" + key.replace("_", "-"), str(value)]
+        return subprocess.Popen(arguments, stdout=subprocess.PIPE, text=True)
+
+
+def drive(tools, scenario, port, sink_port, fanout_copies=1):
+    """Runs the sink and the generator; returns (generator result, sink result)."""
+    sink = tools.start("sink", port=sink_port, idle_ms=1500)
+    read_json_line(sink)
+    load = {"port": port, "routes": scenario["routes"]}
+    if "burst" in scenario:
+        load["burst"] = scenario["burst"]
+    else:
+        load.update(rate=scenario["rate"], duration_ms=scenario["duration_ms"])
+    start_ns = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
+    generator = tools.start("generate", **load)
+    generated = read_json_line(generator)
+    generator.wait()
+    received = read_json_line(sink)
+    sink.wait()
+    generated["startNs"] = start_ns
+    return generated, received
+
+
+def run_wirloom(tools, name, scenario):
+    routing_port, sink_port = free_udp_port(), free_udp_port()
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, f"{name}.wirloom")
+        with open(path, "w") as show:
+            json.dump(show_document(scenario, routing_port, sink_port), show)
+        environment = dict(os.environ, WIRLOOM_API_PORT="0", WIRLOOM_OSC_IN_PORT="0",
+                           JACK_NO_START_SERVER="1", QT_QPA_PLATFORM="offscreen")
+        wirloom = subprocess.Popen([tools.wirloom, path], stdout=subprocess.PIPE, text=True,
+                                   env=environment)
+        line = wirloom.stdout.readline()
+        match = re.search(r"routing UDP (\d+)", line)
+        if not match:
+            raise RuntimeError(f"Wirloom did not start: {line!r}")
+        errors_before, cpu_before = udp_receive_errors(), cpu_seconds(wirloom.pid)
+        wall_before = time.monotonic()
+        memory = MemoryWatch(wirloom.pid)
+        memory.start()
+        generated, received = drive(tools, scenario, int(match.group(1)), sink_port)
+        cpu = (cpu_seconds(wirloom.pid) - cpu_before) / (time.monotonic() - wall_before) * 100
+        memory.stopped.set()
+        memory.join()
+        errors = udp_receive_errors() - errors_before
+        wirloom.send_signal(signal.SIGTERM)
+        wirloom.wait(timeout=10)
+    return dict(generated=generated, received=received, cpu_percent=cpu,
+                peak_own_mb=memory.own, peak_rss_mb=memory.total, receive_buffer_drops=errors)
+
+
+def run_relay(tools, scenario):
+    relay_port, sink_port = free_udp_port(), free_udp_port()
+    relay = tools.start("relay", port=relay_port, to=",".join([str(sink_port)] * scenario["fanout"]))
+    read_json_line(relay)
+    errors_before = udp_receive_errors()
+    generated, received = drive(tools, scenario, relay_port, sink_port)
+    relay.terminate()
+    relay.wait()
+    return dict(generated=generated, received=received,
+                receive_buffer_drops=udp_receive_errors() - errors_before)
+
+
+def summary(name, scenario, wirloom, relay):
+    w, r = wirloom["received"], relay["received"]
+    expected_last = scenario.get("burst") or scenario["rate"] * scenario["duration_ms"] // 1000
+    routes = w["routes"].values()
+    lines = [f"== {name}: {json.dumps(scenario)}",
+             "             p50 µs   p99 µs  p99.9 µs    max µs   received",
+             f"  Wirloom {w['p50']:9.1f} {w['p99']:8.1f} {w['p999']:9.1f} {w['max']:9.1f} {w['received']:10d}",
+             f"  relay   {r['p50']:9.1f} {r['p99']:8.1f} {r['p999']:9.1f} {r['max']:9.1f} {r['received']:10d}",
+             f"  sent {wirloom['generated']['sent']}; datagrams dropped by receive buffers: "
+             f"Wirloom run {wirloom['receive_buffer_drops']}, relay run {relay['receive_buffer_drops']}",
+             f"  every route's last value delivered: "
+             f"{all(route['last'] == expected_last for route in routes)} "
+             f"({len(w['routes'])} routes)",
+             f"  per-route output rate: max {max(route['ratePerSecond'] for route in routes):.1f}/s, "
+             f"min {min(route['ratePerSecond'] for route in routes):.1f}/s (cap {scenario['cap']} Hz)",
+             f"  Wirloom CPU {wirloom['cpu_percent']:.1f} % of one core; peak RSS {wirloom['peak_own_mb']:.1f} MB "
+             f"of its own ({wirloom['peak_rss_mb']:.1f} MB with shared memory)"]
+    if "burst" in scenario:
+        drain_w = (w["lastArrivalNs"] - wirloom["generated"]["startNs"]) / 1e6
+        drain_r = (r["lastArrivalNs"] - relay["generated"]["startNs"]) / 1e6
+        lines.append(f"  burst drained: Wirloom {drain_w:.1f} ms, relay {drain_r:.1f} ms "
+                     f"(difference {drain_w - drain_r:.1f} ms)")
+    return "\n".join(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--scenario", action="append", choices=sorted(SCENARIOS))
+    arguments = parser.parse_args()
+    tools = Tools(arguments.build)
+    for name in arguments.scenario or SCENARIOS:
+        scenario = SCENARIOS[name]
+        wirloom = run_wirloom(tools, name, scenario)
+        relay = run_relay(tools, scenario)
+        print(summary(name, scenario, wirloom, relay), flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
