@@ -1,4 +1,5 @@
 #include "ConnectionController.h"
+#include "HandTrackingEndpoint.h"
 
 #include "model/Localization.h"
 #include "protocols/BonjourOSCQueryDiscovery.h"
@@ -55,7 +56,7 @@ ConnectionController::ConnectionController(const Options &options, QObject *pare
           L(QStringLiteral("Prêt — routage MIDI, Manettes, Leap Motion, MediaPipe & OSC actif"),
               QStringLiteral("Ready — MIDI, Gamepad, Leap Motion, MediaPipe & OSC routing active")))
     , m_gameControllerEngine(std::make_unique<GameControllerEngine>())
-    , m_leapMotionEngine(std::make_unique<LeapMotionEngine>())
+    , m_leapMotionEngine(std::make_unique<LeapMotionEngine>(handTrackingEndpoint()))
     , m_audioInputEngine(std::make_unique<AudioInputEngine>())
 {
     m_uiTelemetryFlushTimer.setSingleShot(true);

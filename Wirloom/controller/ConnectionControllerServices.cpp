@@ -114,6 +114,9 @@ void ConnectionController::startSensorAndGamepadEngines()
                   emit liveStateChanged();
               });
           };
+    m_gameControllerEngine->onEvent = [this](const SensorIncomingEvent &event) {
+        postToMainThread([this, event] { handleSensorEvent(event); });
+    };
     m_leapMotionEngine->onStatusChanged = [this](bool connected) {
         postToMainThread([this, connected] {
             m_isLeapMotionConnected = connected;
@@ -121,13 +124,18 @@ void ConnectionController::startSensorAndGamepadEngines()
         });
     };
     m_leapMotionEngine->onFrameChanged = [this](const LeapMotionFrameState &frame) {
+        // This engine calls on the main thread, and a tracking frame's channel events come
+        // before the frame itself: held at once, the frame is there when its events are routed.
+        m_newestLeapFrame = frame;
         postToMainThread([this, frame] {
-            m_newestLeapFrame = frame;
             if (!m_isEnergySaverMode) {
                 m_leapFrame = frame;
                 emit liveStateChanged();
             }
         });
+    };
+    m_leapMotionEngine->onEvent = [this](const SensorIncomingEvent &event) {
+        postToMainThread([this, event] { handleSensorEvent(event); });
     };
     m_audioDevices = AudioInputEngine::availableInputDevices();
     m_audioInputEngine->onLevelsChanged = [this](const AudioSpectrumLevels &levels) {
