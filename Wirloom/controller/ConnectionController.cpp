@@ -1,6 +1,6 @@
 #include "ConnectionController.h"
-#include "HandTrackingEndpoint.h"
 
+#include "HandTrackingEndpoint.h"
 #include "model/Localization.h"
 #include "protocols/BonjourOSCQueryDiscovery.h"
 #include "protocols/MIDIEngine.h"
@@ -49,8 +49,9 @@ ConnectionController::ConnectionController(const Options &options, QObject *pare
     , m_startServices(options.startServices)
     , m_persistEnabled(options.persistEnabled)
     , m_startupRoutingPort(options.startupRoutingPort)
-    , m_audioDevices(AudioInputEngine::availableInputDevices())
-    , m_audioLevels(AudioSpectrumLevels::idle())
+    // A run without services never asks the platform for its audio inputs: listing them opens
+    // audio clients. A run with services lists them when its engines start.
+    , m_audioDevices({ AudioInputDevices::fallbackDevice() })
     , m_sendPacer(RouteSendPacer::monotonicNanoseconds)
     , m_statusMessage(
           L(QStringLiteral("Prêt — routage MIDI, Manettes, Leap Motion, MediaPipe & OSC actif"),

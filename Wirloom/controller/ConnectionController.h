@@ -1,9 +1,11 @@
 #pragma once
 
 #include "controller/ExchangeLog.h"
-#include "controller/InputEngines.h"
 #include "controller/RouteLiveTelemetry.h"
 #include "controller/RouteSendPacer.h"
+#include "engines/AudioInputDeviceDescriptor.h"
+#include "engines/AudioInputEngine.h"
+#include "engines/AudioSpectrumLevels.h"
 #include "engines/ConnectedGamepadDescriptor.h"
 #include "engines/GameControllerEngine.h"
 #include "engines/LeapMotionEngine.h"
