@@ -221,6 +221,7 @@ private:
     void sendOSCDestination(const ConnectionRoute &route, const ConnectionDestination &destination,
         double value, double mapped, const ConnectionDocument &working,
         const std::optional<OSCCodec::Message> &rawOSCMessage, QStringList &lines);
+    // The arguments of an OSC destination's message; none when nothing is to be sent.
     std::optional<QList<OSCCodec::Value>> outputArguments(const ConnectionRoute &route,
         const ConnectionDestination &destination, double value, double mapped,
         const std::optional<OSCCodec::Message> &rawOSCMessage) const;
