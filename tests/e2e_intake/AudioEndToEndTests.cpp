@@ -93,7 +93,7 @@ protected:
     {
         ConnectionRoute route;
         route.source = source;
-        route.sendRateHz = SendFrequencyHz::hz120;
+        route.sendRateHz = SendFrequencyHz::hz240;
         ConnectionDestination destination;
         destination.targetID = target.id;
         destination.address = address;
@@ -147,10 +147,15 @@ TEST_F(AudioEndToEnd, ABeatRoutePulsesOnAClickTrack)
     ASSERT_TRUE(wirloom.start(documentWith(
         { routeTo(level, QStringLiteral("/level")), routeTo(beat, QStringLiteral("/beat")) })));
 
+    // A beat is a rise of the pulse: a late frame may carry it already decaying.
     const auto pulses = [&] {
         qsizetype count = 0;
-        for (const OscDump::Line &line : dump.lines("/beat"))
-            count += line.values.value(0) > 0.99 ? 1 : 0;
+        double previous = 0;
+        for (const OscDump::Line &line : dump.lines("/beat")) {
+            const double value = line.values.value(0);
+            count += value > 0.5 && previous <= 0.5 ? 1 : 0;
+            previous = value;
+        }
         return count;
     };
     EXPECT_TRUE(waitUntil([&] { return pulses() >= 4; }, 20000)) << pulses() << " beats sent";
