@@ -4,8 +4,10 @@
 #include "WirloomRun.h"
 #include "files/ConnectionDocumentFile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -295,5 +297,52 @@ TEST(CliEndToEnd, ImportAndMergeErrorLines)
         EXPECT_EQ(run.standardError, testCase.standardError);
     }
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("out.wirloom")));
+}
+} // namespace
+
+namespace {
+// A run with no headless flag starts the router on the files the command line names; words that
+// name nothing, such as a language code, are passed over without a word.
+TEST(CliEndToEnd, WindowRunOpensTheNamedFilesAndStopsOnSigterm)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile show(folder.filePath("show.wirloom"));
+    ASSERT_TRUE(show.open(QIODevice::WriteOnly));
+    show.write(R"({"version":1,"name":"Show","oscInputPort":0,"targets":[],"routes":[]})");
+    show.close();
+    QFile broken(folder.filePath("broken.wirloom"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a document");
+    broken.close();
+
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(QStringLiteral("WIRLOOM_API_PORT"), QStringLiteral("0"));
+    environment.insert(QStringLiteral("WIRLOOM_OSC_IN_PORT"), QStringLiteral("0"));
+    environment.insert(QStringLiteral("JACK_NO_START_SERVER"), QStringLiteral("1"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder.path());
+    process.start(QStringLiteral(WIRLOOM_APP_PATH),
+        { "--lang", "en", "nothing.wirloom", "broken.wirloom", "show.wirloom" });
+    QByteArray output;
+    const QDeadlineTimer deadline(20000);
+    while (!output.contains('\n') && process.state() != QProcess::NotRunning
+        && !deadline.hasExpired()) {
+        process.waitForReadyRead(100);
+        output += process.readAllStandardOutput();
+    }
+    EXPECT_TRUE(output.startsWith("Wirloom listening: routing UDP ")) << output.toStdString();
+
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    const QByteArray errors = process.readAllStandardError();
+    EXPECT_TRUE(errors.contains("Wirloom: " + folder.filePath("broken.wirloom").toUtf8() + ": "))
+        << errors.toStdString();
+    EXPECT_FALSE(errors.contains("nothing.wirloom"));
+    EXPECT_FALSE(errors.contains("show.wirloom"));
+    EXPECT_FALSE(errors.contains("Wirloom: en"));
 }
 } // namespace
