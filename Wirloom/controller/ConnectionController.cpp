@@ -3,6 +3,7 @@
 #include "model/Localization.h"
 #include "protocols/BonjourOSCQueryDiscovery.h"
 #include "protocols/MIDIEngine.h"
+#include "protocols/OSCQueryClient.h"
 #include "protocols/OSCUDPServer.h"
 #include "protocols/SimulatedOSCQueryCatalog.h"
 #include "protocols/TamselHTTPServer.h"
@@ -44,12 +45,21 @@ ConnectionController::ConnectionController(bool startServices, bool persistEnabl
 }
 
 ConnectionController::ConnectionController(const Options &options, QObject *parent)
+    : ConnectionController(options, OSCQueryServices {}, parent)
+{
+}
+
+ConnectionController::ConnectionController(
+    const Options &options, const OSCQueryServices &oscQuery, QObject *parent)
     : QObject(parent)
     , m_startServices(options.startServices)
     , m_persistEnabled(options.persistEnabled)
     , m_startupRoutingPort(options.startupRoutingPort)
     , m_audioDevices(AudioInputEngine::availableInputDevices())
     , m_audioLevels(AudioSpectrumLevels::idle())
+    , m_fetchOSCQueryServer(
+          oscQuery.fetchServer ? oscQuery.fetchServer : OSCQueryClient::fetchServer)
+    , m_makeOSCQueryDiscovery(oscQuery.makeDiscovery)
     , m_sendPacer(RouteSendPacer::monotonicNanoseconds)
     , m_statusMessage(
           L(QStringLiteral("Prêt — routage MIDI, Manettes, Leap Motion, MediaPipe & OSC actif"),
