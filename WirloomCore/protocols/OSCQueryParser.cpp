@@ -1,0 +1,219 @@
+#include "OSCQueryParser.h"
+
+#include "UnicodeText.h"
+#include "model/AppLanguage.h"
+#include "model/Graphemes.h"
+#include "model/Localization.h"
+
+#include <QCollator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace OSCQueryParser {
+namespace {
+
+// Deeper nodes are not walked: no real namespace comes near, and a hostile one cannot exhaust
+// the stack.
+constexpr int maxWalkDepth = 64;
+
+// A JSON number, with true and false counting as 1 and 0.
+std::optional<double> number(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (value.isBool())
+        return value.toBool() ? 1.0 : 0.0;
+    return std::nullopt;
+}
+
+std::optional<qint64> integer(const QJsonValue &value)
+{
+    const auto read = number(value);
+    if (!read)
+        return std::nullopt;
+    // Far beyond any port or access mask, and safely inside the 64-bit range.
+    constexpr double bound = 1e18;
+    return static_cast<qint64>(std::clamp(std::trunc(*read), -bound, bound));
+}
+
+std::optional<QJsonObject> topLevelObject(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+void readRange(const QJsonObject &node, OSCQueryParameter &parameter)
+{
+    const QJsonValue range = node.value(QStringLiteral("RANGE"));
+    if (!range.isArray())
+        return;
+    for (const QJsonValue &element : range.toArray()) {
+        if (!element.isObject())
+            continue;
+        const QJsonObject bounds = element.toObject();
+        if (const auto low = number(bounds.value(QStringLiteral("MIN"))))
+            parameter.min = parameter.min ? std::min(*parameter.min, *low) : *low;
+        if (const auto high = number(bounds.value(QStringLiteral("MAX"))))
+            parameter.max = parameter.max ? std::max(*parameter.max, *high) : *high;
+    }
+    if (parameter.min && parameter.max && std::abs(*parameter.max - *parameter.min) < 1e-12) {
+        parameter.min.reset();
+        parameter.max.reset();
+    }
+}
+
+bool isParameter(const QJsonObject &node, const QString &path)
+{
+    if (path == u"/")
+        return false;
+    const auto access = integer(node.value(QStringLiteral("ACCESS")));
+    if (node.value(QStringLiteral("TYPE")).isString())
+        return (access.value_or(3) & 2) != 0;
+    // A writable node without a type is a trigger when it has no children or says what it does.
+    return access && (*access & 2) != 0
+        && (!node.contains(QStringLiteral("CONTENTS"))
+            || node.contains(QStringLiteral("DESCRIPTION")));
+}
+
+OSCQueryParameter readParameter(const QJsonObject &node, const QString &path)
+{
+    OSCQueryParameter parameter;
+    parameter.path = path;
+    parameter.typeTag = node.value(QStringLiteral("TYPE")).toString();
+    readRange(node, parameter);
+    const QJsonValue value = node.value(QStringLiteral("VALUE"));
+    if (value.isArray() && !value.toArray().isEmpty())
+        parameter.currentValue = number(value.toArray().first());
+    parameter.description = node.value(QStringLiteral("DESCRIPTION")).toString();
+    return parameter;
+}
+
+void walk(
+    const QJsonObject &node, const QString &fallbackPath, int depth, QList<OSCQueryParameter> &into)
+{
+    const QJsonValue fullPath = node.value(QStringLiteral("FULL_PATH"));
+    const QString path = fullPath.isString() ? fullPath.toString() : fallbackPath;
+    if (isParameter(node, path))
+        into.append(readParameter(node, path));
+
+    const QJsonValue contents = node.value(QStringLiteral("CONTENTS"));
+    if (!contents.isObject() || depth >= maxWalkDepth)
+        return;
+    const QString prefix = path == u"/" ? QString() : path;
+    const QJsonObject children = contents.toObject();
+    for (auto child = children.begin(); child != children.end(); ++child) {
+        if (child.value().isObject())
+            walk(child.value().toObject(), prefix + u'/' + child.key(), depth + 1, into);
+    }
+}
+
+struct Ranked {
+    qsizetype position;
+    qint64 rank;
+};
+
+std::optional<int> tokenScore(const QString &token, const QString &leaf, const QString &text)
+{
+    if (leaf == token)
+        return 100;
+    if (leaf.startsWith(token))
+        return 60;
+    if (leaf.contains(token))
+        return 40;
+    if (text.contains(token))
+        return 12;
+    return std::nullopt;
+}
+
+std::optional<qint64> rank(const QStringList &tokens, const SearchPair &pair)
+{
+    const OSCQueryParameter &parameter = pair.parameter;
+    const QString leaf = UnicodeText::lowerKey(parameter.leaf());
+    const QString text
+        = UnicodeText::lowerKey(parameter.path + u' ' + parameter.description + u' ' + pair.server);
+    qint64 score = 0;
+    for (const QString &token : tokens) {
+        const auto points = tokenScore(token, leaf, text);
+        if (!points)
+            return std::nullopt;
+        score += *points;
+    }
+    return score * 1000 - graphemeCount(parameter.path);
+}
+
+} // namespace
+
+QList<OSCQueryParameter> parameters(const QByteArray &namespaceJSON)
+{
+    const auto root = topLevelObject(namespaceJSON);
+    if (!root)
+        return {};
+    QList<OSCQueryParameter> found;
+    walk(*root, QStringLiteral("/"), 0, found);
+    sortNaturally(found);
+    return found;
+}
+
+void sortNaturally(QList<OSCQueryParameter> &parameters)
+{
+    // The interface language's collation: the process locale may be C, whose collation knows
+    // neither numbers nor accents.
+    QCollator caseless(AppLanguages::locale(Localization::current()));
+    caseless.setNumericMode(true);
+    caseless.setCaseSensitivity(Qt::CaseInsensitive);
+    QCollator caseful = caseless;
+    caseful.setCaseSensitivity(Qt::CaseSensitive);
+    std::stable_sort(parameters.begin(), parameters.end(),
+        [&](const OSCQueryParameter &a, const OSCQueryParameter &b) {
+            const int order = caseless.compare(a.path, b.path);
+            return order != 0 ? order < 0 : caseful.compare(a.path, b.path) < 0;
+        });
+}
+
+std::optional<OSCQueryHostInfo> hostInfo(const QByteArray &hostInfoJSON)
+{
+    const auto root = topLevelObject(hostInfoJSON);
+    if (!root)
+        return std::nullopt;
+    OSCQueryHostInfo info;
+    const QJsonValue name = root->value(QStringLiteral("NAME"));
+    if (name.isString())
+        info.name = name.toString();
+    const QJsonValue ip = root->value(QStringLiteral("OSC_IP"));
+    if (ip.isString())
+        info.oscIP = ip.toString();
+    info.oscPort = integer(root->value(QStringLiteral("OSC_PORT")));
+    const QJsonValue transport = root->value(QStringLiteral("OSC_TRANSPORT"));
+    info.usesUDP = !transport.isString() || transport.toString().toUpper() == u"UDP";
+    return info;
+}
+
+QList<SearchPair> search(const QString &query, const QList<SearchPair> &pairs)
+{
+    QStringList tokens;
+    for (const QString &word : UnicodeText::lowerKey(query).split(u' ', Qt::SkipEmptyParts))
+        tokens += word.split(u'/', Qt::SkipEmptyParts);
+    if (tokens.isEmpty())
+        return pairs;
+
+    QList<Ranked> kept;
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        if (const auto r = rank(tokens, pairs[i]))
+            kept.append({ i, *r });
+    }
+    std::stable_sort(
+        kept.begin(), kept.end(), [](const Ranked &a, const Ranked &b) { return a.rank > b.rank; });
+    QList<SearchPair> result;
+    result.reserve(kept.size());
+    for (const Ranked &r : kept)
+        result.append(pairs[r.position]);
+    return result;
+}
+
+} // namespace OSCQueryParser

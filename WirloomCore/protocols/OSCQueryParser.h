@@ -1,0 +1,37 @@
+#pragma once
+
+#include "OSCQueryHostInfo.h"
+#include "OSCQueryParameter.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <optional>
+
+// The system's one reader of OSCQuery JSON and its one ranking of parameters against typed
+// text. Pure functions; safe on any thread.
+namespace OSCQueryParser {
+
+// The writable parameters of a namespace answer in natural order of their paths; empty when the
+// bytes are not a JSON object.
+QList<OSCQueryParameter> parameters(const QByteArray &namespaceJSON);
+
+// Nothing when the bytes are not a JSON object.
+std::optional<OSCQueryHostInfo> hostInfo(const QByteArray &hostInfoJSON);
+
+struct SearchPair {
+    // The display name of the parameter's server.
+    QString server;
+    OSCQueryParameter parameter;
+
+    bool operator==(const SearchPair &) const = default;
+};
+
+// The pairs that match every word of `query` (split at blanks and "/"), best first; the input
+// unchanged when the query has no word. Callers cut the result to their own limits.
+QList<SearchPair> search(const QString &query, const QList<SearchPair> &pairs);
+
+// Sorts parameters by path as a file browser lists names: ignoring case, digits by value.
+void sortNaturally(QList<OSCQueryParameter> &parameters);
+
+} // namespace OSCQueryParser

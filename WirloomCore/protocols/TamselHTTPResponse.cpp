@@ -1,0 +1,41 @@
+#include "TamselHTTPResponse.h"
+
+#include "CompactJSON.h"
+
+#include <QJsonObject>
+
+namespace {
+const char *const jsonContentType = "application/json; charset=utf-8";
+
+QByteArray reasonPhrase(int status)
+{
+    if (status == 200)
+        return "OK";
+    if (status == 404)
+        return "Not Found";
+    return "Bad Request";
+}
+} // namespace
+
+TamselHTTPResponse TamselHTTPResponse::json(const QJsonValue &value, int status)
+{
+    const auto written = CompactJSON::write(value);
+    if (!written)
+        return { 500, QString::fromLatin1(jsonContentType), QByteArrayLiteral("{}") };
+    return { status, QString::fromLatin1(jsonContentType), *written };
+}
+
+TamselHTTPResponse TamselHTTPResponse::error(const QString &message, int status)
+{
+    return json(QJsonObject { { QStringLiteral("error"), message } }, status);
+}
+
+QByteArray TamselHTTPResponse::wireBytes() const
+{
+    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status)
+        + "\r\nContent-Type: " + contentType.toUtf8()
+        + "\r\nContent-Length: " + QByteArray::number(body.size())
+        + "\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n\r\n";
+    bytes += body;
+    return bytes;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "TamselHTTPRequest.h"
+#include "TamselHTTPResponse.h"
+
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class HTTPServerWorker;
+struct HTTPResponseGate;
+
+// A small HTTP/1.1 server on 127.0.0.1: one request per connection, handed to one handler, one
+// answer written back, then the connection closes. It runs on its own thread, named
+// "Wirloom.HTTPServer"; start, stop and destruction belong to the thread that created it.
+class TamselHTTPServer {
+public:
+    // Delivers the answer to one request; callable once, from any thread, at any time later.
+    using Responder = std::function<void(const TamselHTTPResponse &)>;
+    // Called on the server's thread for each request. It must return promptly and answer later
+    // through the responder (typically after a hop to the main thread).
+    using Handler = std::function<void(const TamselHTTPRequest &, Responder)>;
+
+    explicit TamselHTTPServer(Handler handler);
+    ~TamselHTTPServer();
+    TamselHTTPServer(const TamselHTTPServer &) = delete;
+    TamselHTTPServer &operator=(const TamselHTTPServer &) = delete;
+
+    // Listens on 127.0.0.1 at `port` (0: any free port), replacing an earlier listener. Waits at
+    // most 2 s. On failure the server is left without a listener and `port()` keeps its value.
+    bool start(quint16 port);
+    // Stops listening; connections already accepted still get their answers.
+    void stop();
+    // The port bound by the last successful start; 0 before.
+    quint16 port() const { return m_port.load(); }
+
+private:
+    bool runOnServerThread(std::function<void()> task);
+
+    QThread m_thread;
+    HTTPServerWorker *m_worker = nullptr;
+    std::shared_ptr<HTTPResponseGate> m_gate;
+    std::atomic<quint16> m_port { 0 };
+};
