@@ -112,7 +112,11 @@ void ConnectionController::handleIncomingOSCMessage(
     const OSCCodec::Message &message, bool fromControlPort)
 {
     m_lastOSCMessage = message.summary();
+    if (handleBuiltInControlOSC(message))
+        return;
     const QString address = message.address.trimmed();
+    if (recallPresetTriggeredBy(address))
+        return;
 
     if (m_isLearning && !fromControlPort)
         learnOSCSource(address);
@@ -146,6 +150,19 @@ void ConnectionController::handleIncomingOSCMessage(
         values.append(argument.stringValue());
     logUnassigned(ConnectionExchange::Direction::incomingOSC, sourceLabel, address,
         values.join(QLatin1Char(' ')));
+}
+
+bool ConnectionController::recallPresetTriggeredBy(const QString &address)
+{
+    const QList<ConnectionSnapshot> presets = document().snapshots;
+    for (const ConnectionSnapshot &preset : presets) {
+        if (preset.oscTriggerAddress
+            && preset.oscTriggerAddress->compare(address, Qt::CaseInsensitive) == 0) {
+            recallSnapshot(preset.id);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ConnectionController::learnOSCSource(const QString &address)

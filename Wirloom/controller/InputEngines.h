@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -74,6 +75,18 @@ public:
     const AudioSpectrumLevels &currentLevels() const { return m_currentLevels; }
     void start() { m_isRunning = true; }
     void stop();
+
+    // The beat detector's manual controls. Without a detector a tap moves nothing: it returns
+    // the current frame, on a clock of seconds.
+    double now() const
+    {
+        using Seconds = std::chrono::duration<double>;
+        return std::chrono::duration_cast<Seconds>(
+            std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    AudioSpectrumLevels tapTempo(double) { return m_currentLevels; }
+    void resyncDownbeat() { }
 
 private:
     int m_targetMaxHz = 120;
