@@ -127,6 +127,7 @@ const std::vector<CommandCase> &commandCases()
         { "part of a trigger address", "/preset/corvenne", {}, true,
             activePresetIs("Velisse Brumé") },
         { "unknown preset name", "/preset/Matin", {}, false, unchanged() },
+        { "empty name after the slash", "/preset/", {}, false, unchanged() },
         { "capture never recalls the preset named capture", "/preset/capture", {}, true,
             [](ShowFixture &show) {
                 const ConnectionDocument document = show.controller.document();
