@@ -5,6 +5,7 @@
 set -uo pipefail
 
 state=${WIRLOOM_SERVICES_STATE:-/tmp/wirloom-test-services}
+scripts=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$state"
 
 log() { echo "test-services: $*" >&2; }
@@ -29,26 +30,7 @@ start_avahi() {
     if avahi-daemon --check 2>/dev/null; then
         return
     fi
-    cat >"$state/avahi.conf" <<CONF
-[server]
-use-ipv4=yes
-use-ipv6=no
-allow-interfaces=lo
-enable-dbus=yes
-ratelimit-interval-usec=1000000
-ratelimit-burst=1000
-
-[wide-area]
-enable-wide-area=no
-
-[publish]
-publish-workstation=no
-publish-hinfo=no
-
-[reflector]
-enable-reflector=no
-CONF
-    avahi-daemon -f "$state/avahi.conf" --no-drop-root --no-chroot --no-rlimits -D \
+    avahi-daemon -f "$scripts/avahi-daemon-test.conf" --no-drop-root --no-chroot --no-rlimits -D \
         >"$state/avahi.log" 2>&1
     for _ in $(seq 1 50); do
         if avahi-daemon --check 2>/dev/null; then

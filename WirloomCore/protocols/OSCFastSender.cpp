@@ -1,5 +1,7 @@
 #include "OSCFastSender.h"
 
+#include "MDNSHostTable.h"
+
 #include <QHash>
 #include <arpa/inet.h>
 #include <chrono>
@@ -200,6 +202,12 @@ std::optional<in_addr> OSCFastSender::systemResolver(const QString &host)
 {
     if (const auto literal = literalAddress(host))
         return literal;
+    // ".local" names come from discovery and need not resolve through the system resolver.
+    if (const auto local = MDNSHostTable::resolveIPv4(effectiveHost(host))) {
+        in_addr address {};
+        address.s_addr = htonl(local->toIPv4Address());
+        return address;
+    }
     addrinfo hints {};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;

@@ -1,5 +1,6 @@
 #include "OSCQueryParameter.h"
 
+#include "model/JsonReader.h"
 #include "model/Localization.h"
 
 #include <QJsonValue>
@@ -11,14 +12,6 @@ namespace {
 QStringList pathPieces(const QString &path)
 {
     return path.split(u'/', Qt::SkipEmptyParts);
-}
-
-std::optional<double> optionalNumber(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isDouble())
-        return std::nullopt;
-    return value.toDouble();
 }
 } // namespace
 
@@ -106,23 +99,20 @@ QJsonObject OSCQueryParameter::toJson() const
     return json;
 }
 
+OSCQueryParameter OSCQueryParameter::read(JsonReader &reader)
+{
+    OSCQueryParameter parameter;
+    parameter.path = reader.required<QString>(QStringLiteral("path"));
+    parameter.typeTag = reader.required<QString>(QStringLiteral("typeTag"));
+    parameter.min = reader.optional<double>(QStringLiteral("min"));
+    parameter.max = reader.optional<double>(QStringLiteral("max"));
+    parameter.description = reader.required<QString>(QStringLiteral("description"));
+    parameter.currentValue = reader.optional<double>(QStringLiteral("currentValue"));
+    return parameter;
+}
+
 Result<OSCQueryParameter> OSCQueryParameter::fromJson(const QJsonValue &json)
 {
-    const QJsonObject object = json.toObject();
-    for (const char *key : { "path", "typeTag", "description" }) {
-        if (!object.value(QLatin1String(key)).isString()) {
-            return LocalizedError { QStringLiteral("Paramètre OSCQuery illisible : « %1 » manque.")
-                                        .arg(QLatin1String(key)),
-                QStringLiteral("Unreadable OSCQuery parameter: \"%1\" is missing.")
-                    .arg(QLatin1String(key)) };
-        }
-    }
-    OSCQueryParameter parameter;
-    parameter.path = object.value(QStringLiteral("path")).toString();
-    parameter.typeTag = object.value(QStringLiteral("typeTag")).toString();
-    parameter.description = object.value(QStringLiteral("description")).toString();
-    parameter.min = optionalNumber(object, QStringLiteral("min"));
-    parameter.max = optionalNumber(object, QStringLiteral("max"));
-    parameter.currentValue = optionalNumber(object, QStringLiteral("currentValue"));
-    return parameter;
+    JsonReader reader(json);
+    return reader.finish(read(reader));
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+class JsonReader;
+
 // One writable address of an OSCQuery server.
 struct OSCQueryParameter {
     // Full OSC address; also the parameter's identity.
@@ -35,7 +37,8 @@ struct OSCQueryParameter {
     QString rangeBadge() const;
 
     QJsonObject toJson() const;
-    // Fails when "path", "typeTag" or "description" is missing or not a text.
+    // Strict: "path", "typeTag" and "description" are required; the numbers may be missing.
+    static OSCQueryParameter read(JsonReader &reader);
     static Result<OSCQueryParameter> fromJson(const QJsonValue &json);
 
     bool operator==(const OSCQueryParameter &) const = default;

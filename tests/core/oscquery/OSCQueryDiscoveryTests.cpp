@@ -1,11 +1,13 @@
 #include "TestOSCQueryHTTPServer.h"
 #include "protocols/BonjourOSCQueryDiscovery.h"
 #include "protocols/MDNSHostTable.h"
+#include "protocols/OSCFastSender.h"
 #include "protocols/OSCQueryClient.h"
 #include "protocols/ScriptedOSCQueryDiscovery.h"
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUdpSocket>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -128,7 +130,10 @@ TEST_F(AvahiDiscovery, AnnouncementIsResolvedThenRemoved)
     EXPECT_EQ(resolution.port, 45123);
     EXPECT_TRUE(resolution.host.endsWith(".local")) << resolution.host.toStdString();
     EXPECT_FALSE(resolution.host.endsWith('.'));
-    EXPECT_TRUE(MDNSHostTable::addresses(resolution.host).contains(QHostAddress::LocalHost));
+    // The responder may answer with ::1 as well as 127.0.0.1.
+    const QList<QHostAddress> recorded = MDNSHostTable::addresses(resolution.host);
+    ASSERT_FALSE(recorded.isEmpty());
+    EXPECT_TRUE(recorded.first().isLoopback()) << recorded.first().toString().toStdString();
     EXPECT_EQ(MDNSHostTable::resolveIPv4(resolution.host), QHostAddress(QHostAddress::LocalHost));
 
     announcement.withdraw();
@@ -145,15 +150,18 @@ TEST_F(AvahiDiscovery, NothingIsReportedAfterStop)
     Announcement announcement(name, 45124);
     ASSERT_TRUE(waitUntil([&] { return log.resolutionOf(name).has_value(); }, 5000));
 
+    // Other test runs may announce and withdraw services on this machine at the same time:
+    // only what arrives after stop() counts.
     discovery.stop();
-    const qsizetype reported = log.resolved.size();
+    const qsizetype resolvedBefore = log.resolved.size();
+    const qsizetype removedBefore = log.removed.size();
     announcement.withdraw();
     const QString later = uniqueServiceName("later");
     Announcement another(later, 45125);
     waitUntil([] { return false; }, 1500);
 
-    EXPECT_EQ(log.resolved.size(), reported);
-    EXPECT_TRUE(log.removed.isEmpty());
+    EXPECT_EQ(log.resolved.size(), resolvedBefore);
+    EXPECT_EQ(log.removed.size(), removedBefore);
 }
 
 TEST_F(AvahiDiscovery, HostNameLookupFallsBackToTheResponder)
@@ -208,6 +216,40 @@ TEST_F(AvahiDiscovery, DiscoveredServerIsFetchedAtItsLocalName)
     EXPECT_EQ(fetched->parameters[0].path, "/gain");
 }
 
+TEST_F(AvahiDiscovery, DiscoveredServerWithoutOSCAddressReceivesOSCAtItsLocalName)
+{
+    QUdpSocket receiver;
+    ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, 0));
+    TestOSCQueryHTTPServer server;
+    ASSERT_TRUE(server.listen());
+    server.hostInfo
+        = R"({"NAME":"Stage","OSC_PORT":)" + QByteArray::number(receiver.localPort()) + "}";
+    server.namespaceBody = R"({"CONTENTS":{"gain":{"FULL_PATH":"/gain","TYPE":"f"}}})";
+
+    BonjourOSCQueryDiscovery discovery;
+    std::optional<OSCQueryServer> fetched;
+    QObject context;
+    const QString name = uniqueServiceName("send");
+    discovery.onResolved = [&](const QString &announced, const QString &host, quint16 port) {
+        if (announced == name) {
+            OSCQueryClient::fetchServer(announced, host, port, std::nullopt, &context,
+                [&](const OSCQueryServer &result) { fetched = result; });
+        }
+    };
+    discovery.start();
+    Announcement announcement(name, server.port());
+    ASSERT_TRUE(waitUntil([&] { return fetched.has_value(); }, 15000));
+    ASSERT_TRUE(MDNSHostTable::isLocalName(fetched->oscHost)) << fetched->oscHost.toStdString();
+
+    const OSCCodec::Message message { "/gain", { OSCCodec::Value(0.5f) } };
+    OSCFastSender::shared().send(message, fetched->oscHost, fetched->oscPort);
+
+    ASSERT_TRUE(waitUntil([&] { return receiver.hasPendingDatagrams(); }, 5000));
+    QByteArray datagram(receiver.pendingDatagramSize(), Qt::Uninitialized);
+    receiver.readDatagram(datagram.data(), datagram.size());
+    EXPECT_EQ(OSCCodec::decode(datagram), QList<OSCCodec::Message> { message });
+}
+
 } // namespace
 
 namespace {
@@ -216,7 +258,6 @@ namespace {
 void runDiscoveryWithoutDaemon()
 {
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/wirloom-test-bus");
-    qputenv("TAMSEL_LANG", "en");
     BonjourOSCQueryDiscovery discovery;
     DiscoveryLog log(discovery);
     discovery.start();
@@ -235,7 +276,10 @@ TEST(DiscoveryWithoutDaemon, ReportsNothingAndSaysSoOnce)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto saidOnce = testing::Truly([](const std::string &errors) {
         const QString text = QString::fromStdString(errors);
-        return text.count(QStringLiteral("OSCQuery discovery unavailable")) == 1;
+        // The language comes from the shared test settings; either will do.
+        return text.count(QStringLiteral("OSCQuery discovery unavailable"))
+            + text.count(QStringLiteral("découverte OSCQuery indisponible"))
+            == 1;
     });
     EXPECT_EXIT(runDiscoveryWithoutDaemon(), testing::ExitedWithCode(0), saidOnce);
 }

@@ -1,4 +1,4 @@
-#include "LanguageScope.h"
+#include "../model/LanguageScope.h"
 #include "protocols/OSCQueryParser.h"
 #include "protocols/OSCQueryServer.h"
 #include "protocols/SimulatedOSCQueryCatalog.h"

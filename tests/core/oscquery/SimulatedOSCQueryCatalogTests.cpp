@@ -1,4 +1,4 @@
-#include "LanguageScope.h"
+#include "../model/LanguageScope.h"
 #include "protocols/SimulatedOSCQueryCatalog.h"
 
 #include <gtest/gtest.h>

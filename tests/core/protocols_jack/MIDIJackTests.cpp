@@ -101,18 +101,32 @@ TEST_P(MIDIUnderJack, FollowsAVirtualPortFromArrivalToDeparture)
     const QString port = client + ":faders";
 
     ASSERT_TRUE(waitFor([&] { return recorder.lists(port); }));
-    // MIDI sent before the engine's input is connected would be lost.
+    // MIDI sent before this engine's input is connected is lost, and the port may already be
+    // connected to another test's engine, so the pair is repeated until this engine hears it.
     ASSERT_TRUE(waitFor([&] { return isConnected(port); }));
     const std::vector<unsigned char> control { 0xB0, 0x07, 0x64 };
     const std::vector<unsigned char> wheel { 0xE3, 0x7F, 0x7F };
-    output->sendMessage(&control);
-    output->sendMessage(&wheel);
-    ASSERT_TRUE(waitFor([&] { return recorder.receivedFrom(port).size() >= 2; }));
     const QList<MIDIIncomingEvent> expected {
         { port, port, SourceKind::midiCC, 1, 7, 100 },
         { port, port, SourceKind::midiPitchBend, 4, 0, 1.0 },
     };
-    EXPECT_EQ(recorder.receivedFrom(port), expected);
+    const auto heardThePair = [&] {
+        const QList<MIDIIncomingEvent> events = recorder.receivedFrom(port);
+        for (qsizetype i = 0; i + 1 < events.size(); ++i) {
+            if (events.mid(i, 2) == expected)
+                return true;
+        }
+        return false;
+    };
+    bool heard = false;
+    for (int attempt = 0; attempt < 40 && !heard; ++attempt) {
+        output->sendMessage(&control);
+        output->sendMessage(&wheel);
+        heard = waitFor(heardThePair, 250);
+    }
+    ASSERT_TRUE(heard) << "received " << recorder.receivedFrom(port).size() << " events";
+    for (const MIDIIncomingEvent &event : recorder.receivedFrom(port))
+        EXPECT_TRUE(expected.contains(event));
 
     output.reset();
     EXPECT_TRUE(waitFor([&] { return !recorder.lists(port); }));
