@@ -108,6 +108,11 @@ public:
     const LeapMotionFrameState &leapFrame() const { return m_leapFrame; }
     bool isLeapMotionConnected() const { return m_isLeapMotionConnected; }
     const QList<OSCQueryServer> &oscQueryServers() const { return m_oscQueryServers; }
+    void setOSCQueryServers(const QList<OSCQueryServer> &servers)
+    {
+        m_oscQueryServers = servers;
+        emit oscQueryServersChanged();
+    }
 
     // Live route telemetry.
     RouteLiveTelemetry *telemetry(const ConnectionRoute &route);
