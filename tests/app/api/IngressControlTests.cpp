@@ -138,3 +138,25 @@ TEST(SelfAddressedWithServices, OwnPortsRunTheCommandOnce)
     EXPECT_FALSE(routes[3].isEnabled);
     EXPECT_EQ(controller.routedPacketCount(), 2);
 }
+
+TEST(PanicWithServices, DropsTheSendsTheRateLimitStillHolds)
+{
+    EnglishInterface english;
+    ConnectionController controller(servicesOnPrivatePorts());
+    OSCSink sink;
+    const OSCTarget target = localTarget(sink.port());
+    ConnectionRoute slow = makeRoute(oscSource("/slow"), { oscDestination(target, "/out") });
+    slow.sendRateHz = SendFrequencyHz::hz10;
+    ConnectionDocument document = documentWith({ target }, { slow });
+    document.oscInputPort = controller.routingPort();
+    controller.setDocument(document);
+
+    controller.handleIncomingOSCMessage(oscMessage("/slow", { OSCCodec::Value(0.2f) }), false);
+    controller.handleIncomingOSCMessage(oscMessage("/slow", { OSCCodec::Value(0.8f) }), false);
+    EXPECT_TRUE(controller.handleBuiltInControlOSC(oscMessage("/wirloom/panic")));
+    ASSERT_TRUE(sink.waitForCount(1));
+    runEventLoopFor(300);
+    ASSERT_EQ(sink.messages().size(), 1);
+    EXPECT_EQ(sink.messages().first().arguments, QList { OSCCodec::Value(0.2f) });
+    EXPECT_FALSE(controller.document().oscInputEnabled);
+}
