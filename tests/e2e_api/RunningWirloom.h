@@ -99,8 +99,12 @@ public:
         environment.insert("WIRLOOM_API_PORT", "0");
         environment.insert("WIRLOOM_OSC_IN_PORT", "0");
         environment.insert("JACK_NO_START_SERVER", "1");
+        // No MIDI here: a server name nobody runs keeps the shared JACK server out of the way.
+        environment.insert("JACK_DEFAULT_SERVER", "wirloom-api-tests");
         environment.insert("TAMSEL_LANG", "en");
         m_process.setProcessEnvironment(environment);
+        // Nobody reads its diagnostics: a full pipe would block the program's threads.
+        m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(QStringLiteral(WIRLOOM_APP_PATH), paths);
         static const QRegularExpression ports(
             QStringLiteral(R"(routing UDP (\d+), control UDP (\d+), HTTP 127\.0\.0\.1:(\d+))"));
