@@ -16,6 +16,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import uuid
 
@@ -46,12 +47,30 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def peak_rss_mb(pid):
+def memory_mb(pid):
+    """Resident memory: the process's own (anonymous and file pages), and all of it, which also
+    counts shared memory such as the JACK server's segment that its MIDI client maps."""
+    fields = {}
     with open(f"/proc/{pid}/status") as status:
         for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
+            key, _, value = line.partition(":")
+            if key in ("RssAnon", "RssFile", "VmRSS"):
+                fields[key] = int(value.split()[0]) / 1024
+    return fields.get("RssAnon", 0) + fields.get("RssFile", 0), fields.get("VmRSS", 0)
+
+
+class MemoryWatch(threading.Thread):
+    """Samples a process's resident memory until stopped; keeps the peaks."""
+
+    def __init__(self, pid):
+        super().__init__(daemon=True)
+        self.pid, self.own, self.total = pid, 0.0, 0.0
+        self.stopped = threading.Event()
+
+    def run(self):
+        while not self.stopped.wait(0.02):
+            own, total = memory_mb(self.pid)
+            self.own, self.total = max(self.own, own), max(self.total, total)
 
 
 def show_document(scenario, routing_port, sink_port):
@@ -131,14 +150,17 @@ def run_wirloom(tools, name, scenario):
             raise RuntimeError(f"Wirloom did not start: {line!r}")
         errors_before, cpu_before = udp_receive_errors(), cpu_seconds(wirloom.pid)
         wall_before = time.monotonic()
+        memory = MemoryWatch(wirloom.pid)
+        memory.start()
         generated, received = drive(tools, scenario, int(match.group(1)), sink_port)
         cpu = (cpu_seconds(wirloom.pid) - cpu_before) / (time.monotonic() - wall_before) * 100
-        peak = peak_rss_mb(wirloom.pid)
+        memory.stopped.set()
+        memory.join()
         errors = udp_receive_errors() - errors_before
         wirloom.send_signal(signal.SIGTERM)
         wirloom.wait(timeout=10)
-    return dict(generated=generated, received=received, cpu_percent=cpu, peak_rss_mb=peak,
-                receive_buffer_drops=errors)
+    return dict(generated=generated, received=received, cpu_percent=cpu,
+                peak_own_mb=memory.own, peak_rss_mb=memory.total, receive_buffer_drops=errors)
 
 
 def run_relay(tools, scenario):
@@ -168,7 +190,8 @@ def summary(name, scenario, wirloom, relay):
              f"({len(w['routes'])} routes)",
              f"  per-route output rate: max {max(route['ratePerSecond'] for route in routes):.1f}/s, "
              f"min {min(route['ratePerSecond'] for route in routes):.1f}/s (cap {scenario['cap']} Hz)",
-             f"  Wirloom CPU {wirloom['cpu_percent']:.1f} % of one core, peak RSS {wirloom['peak_rss_mb']:.1f} MB"]
+             f"  Wirloom CPU {wirloom['cpu_percent']:.1f} % of one core; peak RSS {wirloom['peak_own_mb']:.1f} MB "
+             f"of its own ({wirloom['peak_rss_mb']:.1f} MB with shared memory)"]
     if "burst" in scenario:
         drain_w = (w["lastArrivalNs"] - wirloom["generated"]["startNs"]) / 1e6
         drain_r = (r["lastArrivalNs"] - relay["generated"]["startNs"]) / 1e6

@@ -1,5 +1,6 @@
 #include "ConnectionController.h"
 
+#include "HandTrackingEndpoint.h"
 #include "model/Localization.h"
 #include "protocols/BonjourOSCQueryDiscovery.h"
 #include "protocols/MIDIEngine.h"
@@ -48,14 +49,15 @@ ConnectionController::ConnectionController(const Options &options, QObject *pare
     , m_startServices(options.startServices)
     , m_persistEnabled(options.persistEnabled)
     , m_startupRoutingPort(options.startupRoutingPort)
-    , m_audioDevices(AudioInputEngine::availableInputDevices())
-    , m_audioLevels(AudioSpectrumLevels::idle())
+    // A run without services never asks the platform for its audio inputs: listing them opens
+    // audio clients. A run with services lists them when its engines start.
+    , m_audioDevices({ AudioInputDevices::fallbackDevice() })
     , m_sendPacer(RouteSendPacer::monotonicNanoseconds)
     , m_statusMessage(
           L(QStringLiteral("Prêt — routage MIDI, Manettes, Leap Motion, MediaPipe & OSC actif"),
               QStringLiteral("Ready — MIDI, Gamepad, Leap Motion, MediaPipe & OSC routing active")))
     , m_gameControllerEngine(std::make_unique<GameControllerEngine>())
-    , m_leapMotionEngine(std::make_unique<LeapMotionEngine>())
+    , m_leapMotionEngine(std::make_unique<LeapMotionEngine>(handTrackingEndpoint()))
     , m_audioInputEngine(std::make_unique<AudioInputEngine>())
 {
     m_uiTelemetryFlushTimer.setSingleShot(true);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "controller/ExchangeLog.h"
-#include "controller/InputEngines.h"
 #include "controller/RouteLiveTelemetry.h"
 #include "controller/RouteSendPacer.h"
+#include "engines/AudioInputDeviceDescriptor.h"
+#include "engines/AudioInputEngine.h"
+#include "engines/AudioSpectrumLevels.h"
 #include "engines/ConnectedGamepadDescriptor.h"
 #include "engines/GameControllerEngine.h"
 #include "engines/LeapMotionEngine.h"
@@ -107,6 +109,9 @@ public:
     const AudioSpectrumLevels &audioLevels() const { return m_audioLevels; }
     const LeapMotionFrameState &leapFrame() const { return m_leapFrame; }
     bool isLeapMotionConnected() const { return m_isLeapMotionConnected; }
+    bool isMediaPipeActive() const { return m_isMediaPipeActive; }
+    // The newest value of every sensor and audio channel heard, by channel path.
+    const QHash<QString, double> &sensorChannelValues() const { return m_sensorChannelValues; }
     const QList<OSCQueryServer> &oscQueryServers() const { return m_oscQueryServers; }
     void setOSCQueryServers(const QList<OSCQueryServer> &servers)
     {
@@ -126,6 +131,14 @@ public:
     void mergeDetectedMIDIDevices(const QList<MIDIDeviceDescriptor> &detected);
     const QList<MIDIDeviceDescriptor> &midiDevices() const { return m_midiDevices; }
     void setMIDIDevices(const QList<MIDIDeviceDescriptor> &devices);
+
+    // Sensor and audio intake, and the live test controls of the audio and hand-tracking modules.
+    void handleSensorEvent(const SensorIncomingEvent &event);
+    void handleAudioSpectrumUpdate(const AudioSpectrumLevels &levels);
+    void tapAudioBeat();
+    void resyncBeatDownbeat();
+    void triggerAudioTestPulse();
+    void triggerLeapTestGesture(LeapHandSelection hand, LeapInputJoint joint);
 
     // Learn mode.
     bool isLearning() const { return m_isLearning; }
@@ -155,8 +168,6 @@ public:
     bool handleBuiltInControlOSC(const OSCCodec::Message &message);
     bool applyModuleControlOSC(
         const QString &moduleName, const QString &action, std::optional<bool> explicitValue);
-    void tapAudioBeat();
-    void resyncBeatDownbeat();
 
     // Device aliases and reassignment.
     void setDeviceAlias(const QString &deviceID, const QString &alias);
@@ -224,6 +235,12 @@ private:
     bool assignLearnedSource(const ConnectionSource &source, std::optional<double> inputRangeUpper);
     MIDIDeviceDescriptor *findMIDIDevice(const QString &deviceID, const QString &deviceName);
     bool passesSoftTakeover(const ConnectionRoute &route, double value);
+    bool passesSensorModuleGate(SourceKind kind) const;
+    void storeSensorChannelValue(const QString &path, double value);
+    void learnSensorSource(const SensorIncomingEvent &event);
+    void routeSensorEvent(const SensorIncomingEvent &event);
+    void applySyntheticAudioTestFrame(double phaseOffset, double amplitudeScale, bool advanceBeat);
+    void publishAudioFrame(const AudioSpectrumLevels &levels);
     void logUnassigned(ConnectionExchange::Direction direction, const QString &sourceLabel,
         const QString &address, const QString &valueSummary);
 
@@ -237,6 +254,7 @@ private:
     void sendOSCDestination(const ConnectionRoute &route, const ConnectionDestination &destination,
         double value, double mapped, const ConnectionDocument &working,
         const std::optional<OSCCodec::Message> &rawOSCMessage, QStringList &lines);
+    // The arguments of an OSC destination's message; none when nothing is to be sent.
     std::optional<QList<OSCCodec::Value>> outputArguments(const ConnectionRoute &route,
         const ConnectionDestination &destination, double value, double mapped,
         const std::optional<OSCCodec::Message> &rawOSCMessage) const;
@@ -290,6 +308,8 @@ private:
     // Kept in every mode: vector outputs read it while the drawn frame rests in energy-saver mode.
     LeapMotionFrameState m_newestLeapFrame;
     bool m_isLeapMotionConnected = false;
+    bool m_isMediaPipeActive = false;
+    QHash<QString, double> m_sensorChannelValues;
     QList<OSCQueryServer> m_oscQueryServers;
     bool m_isEnergySaverMode = false;
     qint64 m_routedPacketCount = 0;

@@ -246,15 +246,10 @@ void ConnectionController::sendOSCDestination(const ConnectionRoute &route,
     OSCCodec::Message message;
     message.address
         = destination.address.isEmpty() ? route.source.oscEquivalentPath() : destination.address;
-    const bool isTrigger = destination.outputType == OutputValueType::trigger;
-    if (isTrigger && !(mapped > 0) && releasesSendNothing(route.source.kind))
+    const auto arguments = outputArguments(route, destination, value, mapped, rawOSCMessage);
+    if (!arguments)
         return;
-    if (!isTrigger) {
-        const auto arguments = outputArguments(route, destination, value, mapped, rawOSCMessage);
-        if (!arguments)
-            return;
-        message.arguments = *arguments;
-    }
+    message.arguments = *arguments;
     const bool selfAddressed = message.address.toLower().startsWith(QLatin1String("/wirloom/"))
         || target.name.compare(QLatin1String("Wirloom"), Qt::CaseInsensitive) == 0;
     // A message for ourselves takes effect once. Our own routing port gets it as a datagram,
@@ -307,6 +302,12 @@ std::optional<QList<OSCCodec::Value>> ConnectionController::outputArguments(
                 return std::nullopt;
             arguments.append(OSCCodec::Value(static_cast<float>(part)));
         }
+        return arguments;
+    }
+    if (destination.outputType == OutputValueType::trigger) {
+        // A release or a zero of a note, controller or beat sends nothing; anything else bangs.
+        if (!(mapped > 0) && releasesSendNothing(source.kind))
+            return std::nullopt;
         return arguments;
     }
     if (!std::isfinite(mapped))

@@ -124,6 +124,9 @@ void ConnectionController::startSensorAndGamepadEngines()
                   emit liveStateChanged();
               });
           };
+    m_gameControllerEngine->onEvent = [this](const SensorIncomingEvent &event) {
+        postToMainThread([this, event] { handleSensorEvent(event); });
+    };
     m_leapMotionEngine->onStatusChanged = [this](bool connected) {
         postToMainThread([this, connected] {
             m_isLeapMotionConnected = connected;
@@ -131,15 +134,20 @@ void ConnectionController::startSensorAndGamepadEngines()
         });
     };
     m_leapMotionEngine->onFrameChanged = [this](const LeapMotionFrameState &frame) {
+        // This engine calls on the main thread, and a tracking frame's channel events come
+        // before the frame itself: held at once, the frame is there when its events are routed.
+        m_newestLeapFrame = frame;
         postToMainThread([this, frame] {
-            m_newestLeapFrame = frame;
             if (!m_isEnergySaverMode) {
                 m_leapFrame = frame;
                 emit liveStateChanged();
             }
         });
     };
-    m_audioDevices = AudioInputEngine::availableInputDevices();
+    m_leapMotionEngine->onEvent = [this](const SensorIncomingEvent &event) {
+        postToMainThread([this, event] { handleSensorEvent(event); });
+    };
+    m_audioDevices = m_audioInputEngine->availableInputDevices();
     m_audioInputEngine->onLevelsChanged = [this](const AudioSpectrumLevels &levels) {
         postToMainThread([this, levels] {
             const InputSourcesConfiguration input = document().inputConfig;
@@ -149,7 +157,11 @@ void ConnectionController::startSensorAndGamepadEngines()
                 m_audioLevels = levels;
                 emit liveStateChanged();
             }
+            handleAudioSpectrumUpdate(levels);
         });
+    };
+    m_audioInputEngine->onEvent = [this](const SensorIncomingEvent &event) {
+        postToMainThread([this, event] { handleSensorEvent(event); });
     };
     syncInputEnginesWithDocument();
 }
@@ -160,7 +172,8 @@ void ConnectionController::startOSCQueryDiscovery()
     m_bonjourDiscovery->onRemoved = [this](const QString &name) {
         postToMainThread([this, name] {
             const qsizetype removed = m_oscQueryServers.removeIf([&](const OSCQueryServer &server) {
-                return !server.isSimulated && server.name == name;
+                // A server that renamed itself is still known by the name it was announced under.
+                return !server.isSimulated && (server.name == name || server.announcedName == name);
             });
             if (removed > 0)
                 emit oscQueryServersChanged();
@@ -223,15 +236,15 @@ void ConnectionController::syncAudioEngineSettings(const ConnectionDocument &doc
 {
     const InputSourcesConfiguration &input = document.inputConfig;
     AudioInputEngine &audio = *m_audioInputEngine;
-    audio.gain = input.audioGain;
-    audio.smoothing = input.audioSmoothing;
-    audio.threshold = input.audioThreshold;
-    audio.beatSensitivity = input.beatSensitivity;
-    audio.beatSilenceThreshold = input.beatSilenceThreshold;
-    audio.beatAlgorithm = input.beatAlgorithm;
-    audio.enableNeuralAudio = input.enableNeuralAudio;
-    audio.emitSpectrumEvents = input.enableAudio;
-    audio.emitBeatEvents = input.enableBeatDetector;
+    audio.setGain(input.audioGain);
+    audio.setSmoothing(input.audioSmoothing);
+    audio.setThreshold(input.audioThreshold);
+    audio.setBeatSensitivity(input.beatSensitivity);
+    audio.setBeatSilenceThreshold(input.beatSilenceThreshold);
+    audio.setBeatAlgorithm(input.beatAlgorithm);
+    audio.setEnableNeuralAudio(input.enableNeuralAudio);
+    audio.setEmitSpectrumEvents(input.enableAudio);
+    audio.setEmitBeatEvents(input.enableBeatDetector);
 
     int highestRate = 0;
     for (const ConnectionRoute &route : document.routes) {
@@ -247,21 +260,13 @@ void ConnectionController::syncAudioEngineSettings(const ConnectionDocument &doc
         [](const ConnectionRoute &route) { return route.source.kind == SourceKind::audio; });
     if (audioRoute == document.routes.cend())
         return;
-    audio.selectedChannel = audioRoute->source.audioChannel;
+    audio.setSelectedChannel(audioRoute->source.audioChannel);
     const QString &deviceID = audioRoute->source.deviceID;
     if (deviceID == QLatin1String("*"))
         return;
-    const auto device = std::find_if(m_audioDevices.cbegin(), m_audioDevices.cend(),
-        [&](const AudioInputDeviceDescriptor &candidate) {
-            return candidate.name == deviceID || candidate.id == deviceID;
-        });
-    if (device == m_audioDevices.cend() || device->audioDeviceID == audio.selectedDeviceID)
-        return;
-    audio.selectedDeviceID = device->audioDeviceID;
-    if (audio.isRunning()) {
-        audio.stop();
-        audio.start();
-    }
+    // Devices come and go and their numbers shift: a name is matched before a number.
+    if (const auto device = AudioInputDevices::matching(m_audioDevices, deviceID))
+        audio.selectDevice(device->audioDeviceID);
 }
 
 void ConnectionController::syncRunningEngines(const ConnectionDocument &document)

@@ -1,11 +1,14 @@
 #include "RouteSendPacer.h"
 
+#include <QSocketNotifier>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 namespace {
-constexpr qint64 nanosecondsPerMillisecond = 1'000'000;
+constexpr qint64 nanosecondsPerSecond = 1'000'000'000;
 }
 
 qint64 RouteSendPacer::monotonicNanoseconds()
@@ -18,7 +21,19 @@ qint64 RouteSendPacer::monotonicNanoseconds()
 RouteSendPacer::RouteSendPacer(Clock clock, QObject *parent)
     : QObject(parent)
     , m_clock(std::move(clock))
+    , m_timerFD(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
 {
+    if (m_timerFD < 0)
+        return;
+    m_timerNotifier = new QSocketNotifier(m_timerFD, QSocketNotifier::Read, this);
+    connect(m_timerNotifier, &QSocketNotifier::activated, this, &RouteSendPacer::fireDueRoutes);
+}
+
+RouteSendPacer::~RouteSendPacer()
+{
+    delete m_timerNotifier;
+    if (m_timerFD >= 0)
+        ::close(m_timerFD);
 }
 
 bool RouteSendPacer::admit(const QUuid &routeID, double intervalSeconds)
@@ -26,10 +41,13 @@ bool RouteSendPacer::admit(const QUuid &routeID, double intervalSeconds)
     const qint64 now = m_clock();
     const auto interval = static_cast<qint64>(std::llround(std::max(intervalSeconds, 0.0) * 1e9));
     RouteState &state = m_routes[routeID];
-    if (state.lastSend && now - *state.lastSend < interval) {
+    // Without a timer nothing could send a held value later: better unpaced than lost.
+    if (state.lastSend && now - *state.lastSend < interval && m_timerFD >= 0) {
         if (!state.deadline) {
             state.deadline = *state.lastSend + interval;
-            schedule(routeID, state, now);
+            state.interval = interval;
+            m_deadlines.emplace(*state.deadline, routeID);
+            armTimer();
         }
         return false;
     }
@@ -48,41 +66,48 @@ void RouteSendPacer::recordDeferredSend(const QUuid &routeID)
     const auto it = m_routes.find(routeID);
     if (it == m_routes.end())
         return;
-    // Counting from the due time rather than the timer's wake-up keeps the long-run rate at the
-    // cap instead of below it (timers wake late, never early).
-    it->lastSend = std::max(it->lastSend.value_or(it->firedDeadline), it->firedDeadline);
+    const auto allowance = static_cast<qint64>(wakeUpAllowance * static_cast<double>(it->interval));
+    const qint64 counted = std::max(it->firedDeadline, m_clock() - allowance);
+    it->lastSend = std::max(it->lastSend.value_or(counted), counted);
 }
 
 void RouteSendPacer::cancelAll()
 {
-    for (RouteState &state : m_routes) {
+    for (RouteState &state : m_routes)
         state.deadline.reset();
-        if (state.timer)
-            state.timer->stop();
-    }
+    m_deadlines.clear();
+    armTimer();
 }
 
-void RouteSendPacer::schedule(const QUuid &routeID, RouteState &state, qint64 now)
+void RouteSendPacer::armTimer()
 {
-    if (!state.timer) {
-        state.timer = new QTimer(this);
-        state.timer->setSingleShot(true);
-        state.timer->setTimerType(Qt::PreciseTimer);
-        connect(state.timer, &QTimer::timeout, this, [this, routeID] { fire(routeID); });
-    }
-    // Qt timers count whole milliseconds; rounding up never lets a send out before it is due.
-    const qint64 remaining = *state.deadline - now;
-    const qint64 milliseconds = std::max<qint64>(
-        1, (remaining + nanosecondsPerMillisecond - 1) / nanosecondsPerMillisecond);
-    state.timer->start(static_cast<int>(std::min<qint64>(milliseconds, 24 * 3600 * 1000)));
-}
-
-void RouteSendPacer::fire(const QUuid &routeID)
-{
-    const auto it = m_routes.find(routeID);
-    if (it == m_routes.end() || !it->deadline)
+    if (m_timerFD < 0)
         return;
-    it->firedDeadline = *it->deadline;
-    it->deadline.reset();
-    emit due(routeID);
+    itimerspec setting {};
+    if (!m_deadlines.empty()) {
+        // Relative to our own clock, so that a clock given for tests paces the same way.
+        const qint64 wait = std::max<qint64>(m_deadlines.begin()->first - m_clock(), 1);
+        setting.it_value.tv_sec = static_cast<time_t>(wait / nanosecondsPerSecond);
+        setting.it_value.tv_nsec = static_cast<long>(wait % nanosecondsPerSecond);
+    }
+    timerfd_settime(m_timerFD, 0, &setting, nullptr);
+}
+
+void RouteSendPacer::fireDueRoutes()
+{
+    quint64 expirations = 0;
+    [[maybe_unused]] const auto drained = ::read(m_timerFD, &expirations, sizeof expirations);
+    const qint64 now = m_clock();
+    QList<QUuid> dueRoutes;
+    while (!m_deadlines.empty() && m_deadlines.begin()->first <= now) {
+        const QUuid routeID = m_deadlines.begin()->second;
+        m_deadlines.erase(m_deadlines.begin());
+        RouteState &state = m_routes[routeID];
+        state.firedDeadline = state.deadline.value_or(now);
+        state.deadline.reset();
+        dueRoutes.append(routeID);
+    }
+    armTimer();
+    for (const QUuid &routeID : dueRoutes)
+        emit due(routeID);
 }

@@ -99,9 +99,9 @@ TEST_F(TriggerFixture, LiveSmoothingReachesTheDocumentOnlyOnCommit)
 TEST_F(TriggerFixture, SilenceGateIsClampedAndCommittedOnce)
 {
     controller.setBeatSilenceThresholdLive(0.7, false);
-    EXPECT_EQ(controller.audioInputEngine().beatSilenceThreshold, 0.5);
+    EXPECT_EQ(controller.audioInputEngine().beatSilenceThreshold(), 0.5);
     controller.setBeatSilenceThresholdLive(0.001, false);
-    EXPECT_EQ(controller.audioInputEngine().beatSilenceThreshold, 0.005);
+    EXPECT_EQ(controller.audioInputEngine().beatSilenceThreshold(), 0.005);
     EXPECT_TRUE(controller.undoStack().isEmpty());
     EXPECT_EQ(controller.document().inputConfig.beatSilenceThreshold, 0.06);
     controller.setBeatSilenceThresholdLive(0.2, true);

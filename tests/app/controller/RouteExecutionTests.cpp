@@ -223,3 +223,21 @@ TEST_F(ExecutionFixture, PausedMonitorAndEnergySaverLogNothingButStillSend)
     EXPECT_EQ(
         controller.telemetry(controller.document().routes.first())->rawTargetInputValue(), 0.1);
 }
+
+TEST_F(ExecutionFixture, HandTrackingAxesSendTheJointVectorWhateverTheOutputType)
+{
+    ConnectionSource leap = ConnectionSource::make(
+        SourceKind::leapMotion, QStringLiteral("Leap Motion"), 1, 0, QStringLiteral("/leap"));
+    leap.leapJoint = LeapInputJoint::index;
+    leap.leapAxis = LeapAxisSelection::xyz;
+    load({ makeRoute(
+        leap, { oscDestination(target, "/hand", OutputValueType::trigger, 0, 1, 0, 10) }) });
+    run(0, 0.5);
+    ASSERT_TRUE(sink.waitForCount(1));
+    // Before any frame the hand rests where the hand-tracking engine starts it.
+    const LeapVector3 rest = LeapMotionFrameState {}.right.index;
+    EXPECT_EQ(sink.messages().first().arguments,
+        (QList { OSCCodec::Value(static_cast<float>(rest.x * 10)),
+            OSCCodec::Value(static_cast<float>(rest.y * 10)),
+            OSCCodec::Value(static_cast<float>(rest.z * 10)) }));
+}

@@ -39,6 +39,9 @@ TEST_F(PacerFixture, EarlySendsShareOneScheduledDueSignal)
     now += 5 * ms;
     EXPECT_FALSE(pacer.admit(route, sixtyHz));
     EXPECT_TRUE(pacer.isScheduled(route));
+    runEventLoopFor(30);
+    EXPECT_TRUE(due.isEmpty()) << "not due before the pacer's clock says so";
+    now += 10 * ms;
     ASSERT_TRUE(waitForDue(1));
     runEventLoopFor(50);
     EXPECT_EQ(due, QList<QUuid> { route });
@@ -50,6 +53,7 @@ TEST_F(PacerFixture, DeferredSendCountsAsASend)
     ASSERT_TRUE(pacer.admit(route, sixtyHz));
     now += 5 * ms;
     ASSERT_FALSE(pacer.admit(route, sixtyHz));
+    now = 1000 * ms + 17 * ms;
     ASSERT_TRUE(waitForDue(1));
     pacer.recordDeferredSend(route);
 
@@ -68,10 +72,24 @@ TEST_F(PacerFixture, WithoutDeferredSendTheIntervalCountsFromTheLastImmediateSen
     ASSERT_TRUE(pacer.admit(route, sixtyHz));
     now += 5 * ms;
     ASSERT_FALSE(pacer.admit(route, sixtyHz));
+    now += 12 * ms;
     ASSERT_TRUE(waitForDue(1));
     // Nothing was left to send when the timer fired (an on-time send had taken it).
-    now += 13 * ms;
+    now += 1 * ms;
     EXPECT_TRUE(pacer.admit(route, sixtyHz));
+}
+
+TEST_F(PacerFixture, LateWakeUpCountsFromJustBeforeTheHeldSend)
+{
+    ASSERT_TRUE(pacer.admit(route, sixtyHz));
+    now += 5 * ms;
+    ASSERT_FALSE(pacer.admit(route, sixtyHz));
+    // Woken 100 ms late: the next send must still wait almost a whole interval after this one.
+    now = 1000 * ms + 117 * ms;
+    ASSERT_TRUE(waitForDue(1));
+    pacer.recordDeferredSend(route);
+    now += 16 * ms;
+    EXPECT_FALSE(pacer.admit(route, sixtyHz));
 }
 
 TEST_F(PacerFixture, RoutesArePacedIndependently)
@@ -88,6 +106,7 @@ TEST_F(PacerFixture, CancelAllDropsScheduledSends)
     ASSERT_TRUE(pacer.admit(route, 0.01));
     ASSERT_FALSE(pacer.admit(route, 0.01));
     pacer.cancelAll();
+    now += 20 * ms;
     EXPECT_FALSE(pacer.isScheduled(route));
     runEventLoopFor(100);
     EXPECT_TRUE(due.isEmpty());

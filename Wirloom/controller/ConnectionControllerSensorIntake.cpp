@@ -1,0 +1,180 @@
+// Single channel values from the game-controller, hand-tracking, landmark and audio modules: the
+// live values the interface shows, learn mode for sensor channels, and the routes they drive.
+#include "ConnectionController.h"
+#include "model/Localization.h"
+#include "model/SensorCatalog.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Smaller moves do not refresh the interface, so that a jittering sensor stays quiet.
+constexpr double channelValueThreshold = 0.002;
+
+bool hasSoloRoute(const ConnectionDocument &document)
+{
+    return std::any_of(document.routes.cbegin(), document.routes.cend(),
+        [](const ConnectionRoute &route) { return route.isSolo; });
+}
+
+bool isConsidered(const ConnectionRoute &route, bool anySolo)
+{
+    return route.isEnabled && (!anySolo || route.isSolo);
+}
+
+// The hand, joint and axis whose path is the event's, so that a learned hand-tracking route
+// listens to the channel it was learned from; the default selection when no joint names it.
+ConnectionSource withLeapSelectionOf(ConnectionSource source, const QString &path)
+{
+    for (const LeapHandSelection hand : { LeapHandSelection::right, LeapHandSelection::left }) {
+        for (const LeapInputJoint joint : allCases<LeapInputJoint>()) {
+            for (const LeapAxisSelection axis : allCases<LeapAxisSelection>()) {
+                ConnectionSource candidate = source;
+                candidate.leapHand = hand;
+                candidate.leapJoint = joint;
+                candidate.leapAxis = axis;
+                if (candidate.canonicalLeapPath().compare(path, Qt::CaseInsensitive) == 0)
+                    return candidate;
+            }
+        }
+    }
+    return source;
+}
+
+ConnectionSource learnedSource(const SensorIncomingEvent &event)
+{
+    const ConnectionSource source
+        = ConnectionSource::make(event.kind, event.deviceID, 1, 0, event.path);
+    return event.kind == SourceKind::leapMotion ? withLeapSelectionOf(source, event.path) : source;
+}
+
+bool matchesSensorPath(const ConnectionSource &source, const QString &path)
+{
+    if (path.compare(source.oscEquivalentPath(), Qt::CaseInsensitive) == 0)
+        return true;
+    if (source.kind != SourceKind::leapMotion || source.leapHand != LeapHandSelection::any)
+        return false;
+    // Either hand, each in its own path form (pinch and grab have no axis).
+    for (const LeapHandSelection hand : { LeapHandSelection::right, LeapHandSelection::left }) {
+        ConnectionSource sided = source;
+        sided.leapHand = hand;
+        if (path.compare(sided.canonicalLeapPath(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Only game-controller routes tell devices apart; a family or part of a pad's name selects it.
+bool matchesSensorDevice(const ConnectionSource &source, const SensorIncomingEvent &event)
+{
+    if (source.deviceID == QLatin1String("*") || source.kind != SourceKind::gamepad)
+        return true;
+    const QString wanted = source.deviceID.toLower();
+    return event.deviceID.toLower() == wanted || event.deviceName.toLower().contains(wanted);
+}
+
+} // namespace
+
+bool ConnectionController::passesSensorModuleGate(SourceKind kind) const
+{
+    const InputSourcesConfiguration input = document().inputConfig;
+    switch (kind) {
+    case SourceKind::audio:
+        return input.enableAudio || !m_startServices;
+    case SourceKind::beatDetector:
+        return input.enableBeatDetector || !m_startServices;
+    case SourceKind::leapMotion:
+        return input.enableLeapMotion;
+    case SourceKind::gamepad:
+        return input.enableGamepads;
+    case SourceKind::mediaPipe:
+        return input.enableMediaPipe;
+    default:
+        return true;
+    }
+}
+
+void ConnectionController::handleSensorEvent(const SensorIncomingEvent &event)
+{
+    // Nothing that is not a number may reach the live values, a learned value or a route.
+    if (!std::isfinite(event.value) || !passesSensorModuleGate(event.kind))
+        return;
+    if (event.kind == SourceKind::mediaPipe && !m_isMediaPipeActive) {
+        m_isMediaPipeActive = true;
+        emit liveStateChanged();
+    } else if (event.kind == SourceKind::leapMotion && !m_isLeapMotionConnected) {
+        m_isLeapMotionConnected = true;
+        emit liveStateChanged();
+    }
+    storeSensorChannelValue(event.path, event.value);
+    if (m_isLearning)
+        learnSensorSource(event);
+    if (document().oscInputEnabled && event.kind != SourceKind::audio
+        && event.kind != SourceKind::beatDetector)
+        routeSensorEvent(event);
+}
+
+void ConnectionController::storeSensorChannelValue(const QString &path, double value)
+{
+    // The first value of a channel is always kept, whatever it is.
+    const auto old = m_sensorChannelValues.constFind(path);
+    if (old != m_sensorChannelValues.constEnd()
+        && !(std::abs(*old - value) > channelValueThreshold))
+        return;
+    m_sensorChannelValues.insert(path, value);
+    emit liveStateChanged();
+}
+
+void ConnectionController::learnSensorSource(const SensorIncomingEvent &event)
+{
+    const ConnectionSource source = learnedSource(event);
+    m_lastLearnedSource = source;
+    m_lastLearnedDeviceName = event.deviceName;
+    m_lastLearnedValue = event.value;
+    const QString title = source.displayTitle({});
+    const QString device = QStringLiteral(" (") + event.deviceName;
+
+    ConnectionDocument edited = document();
+    const auto route = m_learnTargetRouteID
+        ? std::find_if(edited.routes.begin(), edited.routes.end(),
+            [&](const ConnectionRoute &candidate) { return candidate.id == *m_learnTargetRouteID; })
+        : edited.routes.end();
+    if (route == edited.routes.end()) {
+        emit learnStateChanged();
+        setStatusMessage(L(QStringLiteral("Capturé : ") + title + device
+                + QStringLiteral(") — choisir une ou plusieurs sorties OSCQuery"),
+            QStringLiteral("Captured: ") + title + device
+                + QStringLiteral(") — choose one or more OSCQuery outputs")));
+        return;
+    }
+    const std::optional<SensorChannelDescriptor> channel = SensorCatalog::channel(event.path);
+    route->source = source;
+    for (ConnectionDestination &destination : route->destinations) {
+        destination.inMin = channel ? channel->defaultMin : 0.0;
+        destination.inMax = channel ? channel->defaultMax : 1.0;
+    }
+    setDocument(edited);
+    m_learnTargetRouteID.reset();
+    m_isLearning = false;
+    emit learnStateChanged();
+    setStatusMessage(L(QStringLiteral("Capteur appris : ") + title + device + QLatin1Char(')'),
+        QStringLiteral("Learned sensor: ") + title + device + QLatin1Char(')')));
+}
+
+void ConnectionController::routeSensorEvent(const SensorIncomingEvent &event)
+{
+    ConnectionDocument working = document();
+    const bool anySolo = hasSoloRoute(working);
+    bool executed = false;
+    for (qsizetype index = 0; index < working.routes.size(); ++index) {
+        const ConnectionRoute &route = working.routes.at(index);
+        if (!isConsidered(route, anySolo) || route.source.kind != event.kind
+            || !matchesSensorPath(route.source, event.path)
+            || !matchesSensorDevice(route.source, event))
+            continue;
+        executeRoute(index, working, event.value, event.deviceName, std::nullopt, false);
+        executed = true;
+    }
+    if (executed)
+        commitTelemetryUpdate(working, false);
+}

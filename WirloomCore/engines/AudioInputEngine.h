@@ -1,0 +1,153 @@
+#pragma once
+
+#include "AnalysisTimeStep.h"
+#include "AudioCapture.h"
+#include "AudioSlidingRingBuffer.h"
+#include "AudioSpectrumAnalyzer.h"
+#include "NeuralAudioClasses.h"
+#include "SensorChangeFilter.h"
+#include "SensorIncomingEvent.h"
+#include "SoundClassifierWorker.h"
+
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// Listens to one audio input: captures it, keeps the newest sound in a ring buffer, and on a
+// timer of the main thread (as fast as the fastest audio route asks, up to 240 Hz) analyses the
+// newest window into an `AudioSpectrumLevels` frame and de-duplicated sensor events. A sound
+// classifier runs beside it on its own thread. Everything public is for the main thread.
+class AudioInputEngine : public QObject {
+    Q_OBJECT
+
+public:
+    using Clock = std::function<double()>;
+
+    static constexpr int captureBufferFrames = 256;
+    static constexpr int analysisWindow = 512;
+    static constexpr int ringCapacity = 32768;
+
+    // Captures through the platform (RtAudio) and classifies with the built-in spectral
+    // classifier, on the steady clock.
+    explicit AudioInputEngine(QObject *parent = nullptr);
+    // `clock` is monotonic, in seconds.
+    AudioInputEngine(std::unique_ptr<AudioCapture> capture,
+        std::unique_ptr<SoundClassifier> classifier, Clock clock, QObject *parent = nullptr);
+    ~AudioInputEngine() override;
+
+    std::function<void(const AudioSpectrumLevels &)> onLevelsChanged;
+    std::function<void(const SensorIncomingEvent &)> onEvent;
+    // The capture could not start, or the running input vanished or failed; the engine is stopped.
+    std::function<void(const LocalizedError &)> onCaptureFailed;
+
+    // The inputs in the order of the device picker; never empty. The engine remembers the list,
+    // so that a number chosen from it keeps naming the device that was shown.
+    QList<AudioInputDeviceDescriptor> availableInputDevices() const;
+    quint32 defaultInputDeviceID() const;
+
+    bool isRunning() const { return m_running; }
+    const AudioSpectrumLevels &currentLevels() const { return m_currentLevels; }
+    int availableChannelCount() const { return m_availableChannelCount; }
+    // Why the last start failed or the last capture stopped by itself; cleared by a good start.
+    std::optional<LocalizedError> captureError() const { return m_captureError; }
+
+    // 0 is the system default input. The device's name (from the last listed devices, else from
+    // the platform now) is remembered with its number, so that it is found again after other
+    // devices came or went.
+    quint32 selectedDeviceID() const { return m_selectedDeviceID; }
+    void setSelectedDeviceID(quint32 audioDeviceID);
+    // Selects and, when running, restarts on the new device.
+    void selectDevice(quint32 audioDeviceID);
+    // 1-based channel to analyse; 0 or less analyses the mean of all channels.
+    int selectedChannel() const { return m_selectedChannel; }
+    void setSelectedChannel(int channel) { m_selectedChannel = channel; }
+
+    double gain() const { return m_settings.gain; }
+    void setGain(double gain) { m_settings.gain = gain; }
+    double smoothing() const { return m_settings.smoothing; }
+    void setSmoothing(double smoothing) { m_settings.smoothing = smoothing; }
+    double threshold() const { return m_settings.threshold; }
+    void setThreshold(double threshold) { m_settings.threshold = threshold; }
+    double beatSensitivity() const { return m_settings.beatSensitivity; }
+    void setBeatSensitivity(double sensitivity) { m_settings.beatSensitivity = sensitivity; }
+    double beatSilenceThreshold() const { return m_settings.beatSilenceThreshold; }
+    void setBeatSilenceThreshold(double threshold) { m_settings.beatSilenceThreshold = threshold; }
+    BeatDetectionAlgorithm beatAlgorithm() const { return m_beatAlgorithm; }
+    void setBeatAlgorithm(BeatDetectionAlgorithm algorithm) { m_beatAlgorithm = algorithm; }
+    bool enableNeuralAudio() const { return m_enableNeuralAudio; }
+    void setEnableNeuralAudio(bool enable) { m_enableNeuralAudio = enable; }
+    bool emitSpectrumEvents() const { return m_emitSpectrumEvents; }
+    void setEmitSpectrumEvents(bool enable) { m_emitSpectrumEvents = enable; }
+    bool emitBeatEvents() const { return m_emitBeatEvents; }
+    void setEmitBeatEvents(bool enable) { m_emitBeatEvents = enable; }
+    int targetMaxHz() const { return m_targetMaxHz; }
+    // Restarts the analysis timer at the new rate when running.
+    void setTargetMaxHz(int hz);
+
+    void start();
+    void stop();
+
+    // The engine's monotonic clock: the time base of `tapTempo`.
+    double now() const { return m_clock(); }
+    // One manual beat at `at` (seconds on the engine's clock). Sends its beat events whatever the
+    // event switches say, and returns the new frame.
+    AudioSpectrumLevels tapTempo(double at);
+    // Declares the current instant beat 1 of the bar.
+    void resyncDownbeat();
+
+    // One tick of the analysis timer, run at once (tests and benchmarks drive the engine so).
+    void analyseNextWindow();
+    // The classifier's latest sound classes, smoothed over its results.
+    NeuralAudioClasses latestNeuralClasses() const;
+
+private:
+    void captureBuffer(const AudioCaptureBuffer &buffer);
+    void takeMono(const float *samples, int count, double sampleRate, bool feedClassifier);
+    void receiveClassification(const QList<SoundClassification> &labels);
+    void processSamples(std::span<const float> window, double sampleRate);
+    void restartDisplayTimer();
+    void failCapture(const LocalizedError &error);
+    std::optional<AudioInputDeviceDescriptor> resolveSelectedDevice();
+    void emitIfChanged(SourceKind kind, const QString &deviceName, const QString &path,
+        double value, double threshold);
+    void emitFrameEvents(const AudioSpectrumLevels &previous, bool beatHappened);
+    void emitSpectrumFrameEvents();
+    void emitBeatFrameEvents(const AudioSpectrumLevels &previous, bool beatHappened);
+
+    std::unique_ptr<AudioCapture> m_capture;
+    Clock m_clock;
+    AudioSlidingRingBuffer m_ringBuffer { ringCapacity };
+    SoundClassifierWorker m_classifierWorker;
+    AudioSpectrumAnalyzer m_analyzer;
+    AnalysisTimeStep m_timeStep;
+    // Keyed by kind and path; gates and pulses always reach their exact 0 and 1.
+    SensorChangeFilter m_eventGate { SensorChangeFilter::Extremes::alwaysPass };
+    QTimer m_displayTimer;
+    std::vector<float> m_window;
+
+    // Read by the capture thread.
+    std::atomic<int> m_selectedChannel = 1;
+    std::atomic<bool> m_enableNeuralAudio = true;
+    std::atomic<BeatDetectionAlgorithm> m_beatAlgorithm
+        = BeatDetectionAlgorithm::rudazOdadudevMultiRes;
+
+    // The classifier's results arrive on its thread.
+    mutable std::mutex m_neuralLock;
+    NeuralAudioClasses m_latestNeural;
+
+    AudioAnalysisSettings m_settings;
+    bool m_emitSpectrumEvents = false;
+    bool m_emitBeatEvents = false;
+    int m_targetMaxHz = 120;
+    mutable QList<AudioInputDeviceDescriptor> m_listedDevices;
+    quint32 m_selectedDeviceID = 0;
+    QString m_selectedDeviceName;
+    bool m_running = false;
+    int m_availableChannelCount = 2;
+    std::optional<LocalizedError> m_captureError;
+    AudioSpectrumLevels m_currentLevels;
+};

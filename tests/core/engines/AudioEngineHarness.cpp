@@ -1,0 +1,44 @@
+#include "AudioEngineHarness.h"
+
+#include <algorithm>
+#include <cmath>
+
+AudioEngineHarness::AudioEngineHarness(
+    AudioCaptureFormat captureFormat, std::unique_ptr<SoundClassifier> classifier)
+    : format(captureFormat)
+    , ownedFeeder(std::make_unique<FeederAudioCapture>(captureFormat))
+    , feeder(ownedFeeder.get())
+    , engine(std::move(ownedFeeder),
+          classifier ? std::move(classifier) : std::make_unique<QuietClassifier>(),
+          [this] { return clock; })
+{
+    engine.setSelectedDeviceID(1);
+}
+
+void AudioEngineHarness::play(const std::vector<std::vector<float>> &channels, int hz,
+    const std::function<void(const AudioSpectrumLevels &)> &afterTick)
+{
+    const auto step = size_t(std::lround(format.sampleRate / hz));
+    const size_t length = channels.front().size();
+    const int channelCount = std::max(format.channelCount, 1);
+    std::vector<float> planar;
+    for (size_t first = 0; first + step <= length; first += step) {
+        planar.clear();
+        for (int channel = 0; channel < channelCount; ++channel) {
+            const auto &source = channels[std::min(size_t(channel), channels.size() - 1)];
+            planar.insert(planar.end(), source.begin() + ptrdiff_t(first),
+                source.begin() + ptrdiff_t(first + step));
+        }
+        feeder->feed(planar);
+        clock += 1.0 / hz;
+        engine.analyseNextWindow();
+        if (afterTick)
+            afterTick(engine.currentLevels());
+    }
+}
+
+void AudioEngineHarness::play(const std::vector<float> &mono, int hz,
+    const std::function<void(const AudioSpectrumLevels &)> &afterTick)
+{
+    play(std::vector<std::vector<float>> { mono }, hz, afterTick);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engines/AudioInputEngine.h"
+#include "engines/FeederAudioCapture.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A classifier that never recognises anything.
+class QuietClassifier final : public SoundClassifier {
+public:
+    QList<SoundClassification> classify(std::span<const float>, double) override { return {}; }
+};
+
+// An engine fed through the test feeder on a clock the test advances: sound is played in steps
+// of 1/hz seconds, each step feeding its samples, moving the clock and running one analysis tick,
+// exactly as the capture thread and the timer do in real time.
+struct AudioEngineHarness {
+    explicit AudioEngineHarness(AudioCaptureFormat format = { 48000, 1 },
+        std::unique_ptr<SoundClassifier> classifier = nullptr);
+
+    // Each entry is one channel; a single entry goes to every channel.
+    void play(const std::vector<std::vector<float>> &channels, int hz = 120,
+        const std::function<void(const AudioSpectrumLevels &)> &afterTick = {});
+    void play(const std::vector<float> &mono, int hz = 120,
+        const std::function<void(const AudioSpectrumLevels &)> &afterTick = {});
+
+    double clock = 100;
+    AudioCaptureFormat format;
+    std::unique_ptr<FeederAudioCapture> ownedFeeder;
+    FeederAudioCapture *feeder;
+    AudioInputEngine engine;
+};
