@@ -101,6 +101,19 @@ QString oscStatus(const QString &french, const QString &english)
     return L(french + QStringLiteral(" (OSC)"), english + QStringLiteral(" (OSC)"));
 }
 
+// The first word of every command address; anything else is no command.
+bool isCommandWord(QStringView word)
+{
+    static const QStringList words { QStringLiteral("preset"), QStringLiteral("snapshot"),
+        QStringLiteral("config"), QStringLiteral("configuration"), QStringLiteral("mute"),
+        QStringLiteral("pause"), QStringLiteral("resume"), QStringLiteral("learn"),
+        QStringLiteral("panic"), QStringLiteral("eco"), QStringLiteral("energysaver"),
+        QStringLiteral("beat"), QStringLiteral("audio"), QStringLiteral("module"),
+        QStringLiteral("route"), QStringLiteral("group"), QStringLiteral("tag") };
+    return std::any_of(words.cbegin(), words.cend(),
+        [&](const QString &command) { return word.compare(command, Qt::CaseInsensitive) == 0; });
+}
+
 // A switchable input module: its names, its label in the status and where its state lives.
 struct InputModule {
     QStringList names;
@@ -130,9 +143,15 @@ const QList<InputModule> &inputModules()
 bool ConnectionController::handleBuiltInControlOSC(const OSCCodec::Message &message)
 {
     const QString trimmed = message.address.trimmed();
-    const QString path = trimmed.toLower().startsWith(prefix)
+    const QString path = trimmed.startsWith(prefix, Qt::CaseInsensitive)
         ? QLatin1Char('/') + trimmed.mid(prefix.size())
         : trimmed;
+    // Every routed message passes here first: most are told apart by their first word alone.
+    if (!path.startsWith(QLatin1Char('/')))
+        return false;
+    const qsizetype wordEnd = path.indexOf(QLatin1Char('/'), 1);
+    if (!isCommandWord(QStringView(path).sliced(1, (wordEnd < 0 ? path.size() : wordEnd) - 1)))
+        return false;
     const QString lower = path.toLower();
     if (const auto result = presetOrConfigurationCommand(path, lower, message))
         return *result;
@@ -199,18 +218,20 @@ void ConnectionController::dropDeferredSends()
 std::optional<bool> ConnectionController::routingCommand(
     const QString &lower, const OSCCodec::Message &message)
 {
-    const QString paused
-        = L(QStringLiteral("Routage en pause (OSC)"), QStringLiteral("Routing paused (OSC)"));
-    const QString resumed
-        = L(QStringLiteral("Routage repris (OSC)"), QStringLiteral("Routing resumed (OSC)"));
+    const auto paused = [] {
+        return L(QStringLiteral("Routage en pause (OSC)"), QStringLiteral("Routing paused (OSC)"));
+    };
+    const auto resumed = [] {
+        return L(QStringLiteral("Routage repris (OSC)"), QStringLiteral("Routing resumed (OSC)"));
+    };
     if (lower == QLatin1String("/mute")) {
         const bool pause = switchReading(message).value_or(true);
-        setRoutingEnabled(!pause, pause ? paused : resumed);
+        setRoutingEnabled(!pause, pause ? paused() : resumed());
         return true;
     }
     if (lower == QLatin1String("/pause") || lower == QLatin1String("/resume")) {
         const bool resume = lower == QLatin1String("/resume");
-        setRoutingEnabled(resume, resume ? resumed : paused);
+        setRoutingEnabled(resume, resume ? resumed() : paused());
         return true;
     }
     if (lower == QLatin1String("/learn")) {

@@ -255,6 +255,9 @@ const std::vector<CommandCase> &commandCases()
         { "tag nobody carries", "/tag/strings", {}, false, unchanged() },
         { "empty tag", "/group/#", {}, false, unchanged() },
         { "unknown address", "/wirloom/lights", {}, false, unchanged() },
+        { "empty address", " ", {}, false, unchanged() },
+        { "no leading slash", "preset", { Value("Nuit") }, false, unchanged() },
+        { "prefix alone", "/WIRLOOM/", {}, false, unchanged() },
     };
     return cases;
 }
