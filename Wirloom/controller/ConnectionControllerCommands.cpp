@@ -2,6 +2,7 @@
 // recall presets, switch configurations, pause routing, tune the input modules and enable,
 // mute or re-rate routes and groups. Tested in a fixed order; the first matching row decides.
 #include "ConnectionController.h"
+#include "OSCArguments.h"
 #include "model/Format.h"
 #include "model/Localization.h"
 
@@ -11,35 +12,11 @@
 namespace {
 const QString prefix = QStringLiteral("/wirloom/");
 
-// A text that spells a number too large for a double, an infinity or NaN.
-bool isNonFiniteText(const QString &text)
-{
-    QByteArray bytes = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toLatin1();
-    if (bytes.startsWith('+') || bytes.startsWith('-'))
-        bytes.remove(0, 1);
-    double parsed = 0;
-    const char *end = bytes.constData() + bytes.size();
-    const auto [stop, error] = std::from_chars(bytes.constData(), end, parsed);
-    if (bytes.isEmpty() || stop != end)
-        return false;
-    if (error == std::errc::result_out_of_range)
-        return !bytes.toLower().contains("e-");
-    return error == std::errc() && !std::isfinite(parsed);
-}
-
-bool isNonFiniteNumber(const OSCCodec::Value &value)
-{
-    if (const auto *number = std::get_if<float>(&value.payload))
-        return !std::isfinite(*number);
-    const auto *text = std::get_if<QString>(&value.payload);
-    return text && isNonFiniteText(*text);
-}
-
 // The first argument as the commands read it. A number that is not finite gives no reading at
 // all, so that it can neither pass the clamps nor count as a switched-on value.
 const OSCCodec::Value *firstArgument(const OSCCodec::Message &message)
 {
-    if (message.arguments.isEmpty() || isNonFiniteNumber(message.arguments.first()))
+    if (message.arguments.isEmpty() || OSCArguments::isNonFiniteNumber(message.arguments.first()))
         return nullptr;
     return &message.arguments.first();
 }
@@ -415,7 +392,8 @@ std::optional<bool> ConnectionController::routeCommand(
     const QString action = pieces.value(1, QStringLiteral("enable"));
     if (action == QLatin1String("rate") || action == QLatin1String("hz")) {
         // A rate that is no number at all would toggle the route below; say no instead.
-        if (!message.arguments.isEmpty() && isNonFiniteNumber(message.arguments.first()))
+        if (!message.arguments.isEmpty()
+            && OSCArguments::isNonFiniteNumber(message.arguments.first()))
             return false;
         if (const auto hertz = numberReading(message)) {
             const SendFrequencyHz rate = SendFrequencies::nearest(
