@@ -282,3 +282,30 @@ TEST(ControlCommands, EveryRowInOrder)
         c.check(show);
     }
 }
+
+TEST(ControlCommands, StatusTextsInFrench)
+{
+    const struct {
+        const char *address;
+        QList<Value> arguments;
+        const char *status;
+    } cases[] = {
+        { "/beat/sensitivity", { Value(0.29f) }, "Sensibilité Beat Detector : 28 % (OSC)" },
+        { "/audio/gain", { Value(1.5f) }, "Gain Audio : 1,5× (OSC)" },
+        { "/module/gamepads", { Value(false) }, "Module Manettes désactivé (OSC)" },
+        { "/route/1/hz", { Value(qint32 { 20 }) }, "Route #1 cadencée à 20 Hz (OSC)" },
+        { "/group/drums", {}, "Groupe #drums : 2 route(s) activée(s) (OSC)" },
+        { "/panic", {}, "PANIC — Toutes les sorties OSC coupées" },
+    };
+    ShowFixture show;
+    Localization::setCurrent(AppLanguage::fr);
+    for (const auto &c : cases) {
+        EXPECT_TRUE(show.controller.handleBuiltInControlOSC(
+            oscMessage(QString::fromUtf8(c.address), c.arguments)));
+        EXPECT_EQ(show.controller.statusMessage(), QString::fromUtf8(c.status)) << c.address;
+    }
+    show.controller.reassignDevice(QStringLiteral("*"), QStringLiteral("pads"));
+    EXPECT_EQ(show.controller.statusMessage(),
+        QStringLiteral("1 routes réassignées de « * » vers « pads »"));
+    Localization::setCurrent(AppLanguage::en);
+}
