@@ -21,9 +21,12 @@
 #include "protocols/OSCQueryDiscovery.h"
 #include "protocols/OSCQueryParameter.h"
 #include "protocols/OSCQueryServer.h"
+#include "protocols/TamselHTTPRequest.h"
+#include "protocols/TamselHTTPResponse.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -37,6 +40,7 @@
 
 class MIDIEngine;
 class OSCUDPServer;
+class APIRequestMembers;
 class TamselHTTPServer;
 
 // The one controller at the centre of the running system: it owns the setlist and, through it,
@@ -124,6 +128,11 @@ public:
     // The newest value of every sensor and audio channel heard, by channel path.
     const QHash<QString, double> &sensorChannelValues() const { return m_sensorChannelValues; }
     const QList<OSCQueryServer> &oscQueryServers() const { return m_oscQueryServers; }
+    void setOSCQueryServers(const QList<OSCQueryServer> &servers)
+    {
+        m_oscQueryServers = servers;
+        emit oscQueryServersChanged();
+    }
 
     // Live route telemetry.
     RouteLiveTelemetry *telemetry(const ConnectionRoute &route);
@@ -177,6 +186,30 @@ public:
     // Presets.
     bool recallSnapshot(const QUuid &snapshotID, std::optional<bool> sendValues = std::nullopt);
     bool recallSnapshot(const QString &matching, std::optional<bool> sendValues = std::nullopt);
+    void captureCurrentValuesIntoActiveSnapshot();
+    void addSnapshot(const QString &name, const std::optional<QString> &oscTriggerAddress);
+
+    // Built-in control commands, on both OSC ports and for messages a route sends to us.
+    bool handleBuiltInControlOSC(const OSCCodec::Message &message);
+    bool applyModuleControlOSC(
+        const QString &moduleName, const QString &action, std::optional<bool> explicitValue);
+
+    // Device aliases and reassignment.
+    void setDeviceAlias(const QString &deviceID, const QString &alias);
+    int reassignDevice(const QString &from, const QString &to);
+
+    // Driving routes by hand and live settings while a control is dragged.
+    void scrubRoute(const QUuid &routeID, double normalizedFraction);
+    void triggerRoute(qsizetype index, double inputValue);
+    bool triggerRoute(const QString &matching, double inputValue);
+    void setRouteOutputSmoothingLive(const QUuid &routeID, double smoothing, bool commit);
+    void setBeatSilenceThresholdLive(double value, bool commit);
+
+    // The local HTTP API. The PNG of the main window for a view name, or none when drawing fails.
+    using SnapshotRenderer = std::function<std::optional<QByteArray>(const QString &view)>;
+    void setSnapshotRenderer(SnapshotRenderer renderer) { m_snapshotRenderer = std::move(renderer); }
+    QJsonObject buildStateJSON() const;
+    TamselHTTPResponse handleHTTPRequest(const TamselHTTPRequest &request);
 
 signals:
     void setlistChanged();
@@ -265,7 +298,34 @@ private:
     void toggleGroup(const ConnectionDestination &destination, double mapped,
         ConnectionDocument &working, QStringList &lines);
     bool isOwnControlPort(const OSCTarget &target) const;
+    bool isOwnRoutingPort(const OSCTarget &target) const;
     OSCTarget fallbackTarget() const;
+
+    bool recallPresetTriggeredBy(const QString &address);
+    std::optional<bool> presetOrConfigurationCommand(
+        const QString &path, const QString &lower, const OSCCodec::Message &message);
+    std::optional<bool> routingCommand(const QString &lower, const OSCCodec::Message &message);
+    std::optional<bool> beatCommand(const QString &lower, const OSCCodec::Message &message);
+    std::optional<bool> audioCommand(const QString &lower, const OSCCodec::Message &message);
+    std::optional<bool> routeCommand(const QString &lower, const OSCCodec::Message &message);
+    bool groupCommand(const QString &tag, const OSCCodec::Message &message);
+    void setRoutingEnabled(bool enabled, const QString &status);
+    void dropDeferredSends();
+    template <typename Edit> void editInputConfig(Edit edit);
+
+    TamselHTTPResponse answerQuery(const TamselHTTPRequest &request);
+    TamselHTTPResponse answerCommand(const TamselHTTPRequest &request);
+    QJsonObject buildPresetsJSON() const;
+    QJsonObject buildRoutesJSON();
+    QJsonObject buildOSCQueryJSON(const QString &searchText) const;
+    QJsonObject buildDevicesJSON() const;
+    TamselHTTPResponse answerSnapshot(const TamselHTTPRequest &request) const;
+    TamselHTTPResponse postPreset(const APIRequestMembers &members);
+    TamselHTTPResponse postConfig(const APIRequestMembers &members);
+    TamselHTTPResponse loadConfiguration(const QString &path);
+    TamselHTTPResponse postTrigger(const APIRequestMembers &members);
+    TamselHTTPResponse postRoute(const APIRequestMembers &members);
+    TamselHTTPResponse postDevices(const APIRequestMembers &members);
 
     const bool m_startServices;
     const bool m_persistEnabled;
@@ -312,6 +372,7 @@ private:
     QString m_statusMessage;
     std::optional<QString> m_lastError;
     std::optional<QString> m_lastOSCMessage;
+    SnapshotRenderer m_snapshotRenderer;
 
     std::unique_ptr<OSCUDPServer> m_routingOSCServer;
     // Compared with the document's port, so that a fall-back to a system-chosen port is not
