@@ -4,6 +4,9 @@
 #include "RunningWirloom.h"
 #include "protocols/OSCCodec.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <arpa/inet.h>
 #include <atomic>
 #include <bit>
@@ -143,11 +146,17 @@ struct Robustness : testing::Test {
         show.snapshots[1].name = QStringLiteral("Jour");
         ASSERT_TRUE(wirloom.start({ show, showDocument("Encore", 0, 0, {}) }));
     }
-    // Everything the API reports of the show.
+    // Everything the API reports of the show. Targets and OSCQuery servers are left out of the
+    // state: any OSCQuery server announced on this machine meanwhile is discovered and added.
     QByteArray snapshot()
     {
-        QByteArray all;
-        for (const char *path : { "/v1/state", "/v1/presets", "/v1/routes", "/v1/devices" })
+        QJsonObject state = QJsonDocument::fromJson(
+            curl(wirloom.httpPort, QStringLiteral("GET"), "/v1/state").body)
+                                .object();
+        state.remove(QStringLiteral("targetCount"));
+        state.remove(QStringLiteral("oscQueryServerCount"));
+        QByteArray all = QJsonDocument(state).toJson(QJsonDocument::Compact) + '\n';
+        for (const char *path : { "/v1/presets", "/v1/routes", "/v1/devices" })
             all += curl(wirloom.httpPort, QStringLiteral("GET"), path).body + '\n';
         return all;
     }
