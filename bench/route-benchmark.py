@@ -25,6 +25,9 @@ SCENARIOS = {
     "200-routes-250hz-cap240": dict(routes=200, rate=250, cap=240, fanout=1, duration_ms=5000),
     "burst-10000": dict(routes=1, burst=10000, cap=240, fanout=1),
     "fanout-16": dict(routes=1, rate=100, cap=240, fanout=16, duration_ms=5000),
+    # The 200-route load while a client reads the HTTP API's state 200 times a second.
+    "200-routes-with-api-load": dict(routes=200, rate=250, cap=240, fanout=1, duration_ms=5000,
+                                     api_rate=200),
 }
 
 
@@ -107,6 +110,7 @@ class Tools:
     def __init__(self, build):
         self.bench = os.path.join(build, "bench", "bench_RouteBench")
         self.wirloom = os.path.join(build, "Wirloom", "Wirloom")
+        self.api_load = os.path.join(build, "bench", "bench_APILoadBench")
 
     def start(self, mode, **options):
         arguments = [self.bench, mode]
@@ -145,21 +149,28 @@ def run_wirloom(tools, name, scenario):
         wirloom = subprocess.Popen([tools.wirloom, path], stdout=subprocess.PIPE, text=True,
                                    env=environment)
         line = wirloom.stdout.readline()
-        match = re.search(r"routing UDP (\d+)", line)
+        match = re.search(r"routing UDP (\d+).* HTTP 127\.0\.0\.1:(\d+)", line)
         if not match:
             raise RuntimeError(f"Wirloom did not start: {line!r}")
         errors_before, cpu_before = udp_receive_errors(), cpu_seconds(wirloom.pid)
         wall_before = time.monotonic()
         memory = MemoryWatch(wirloom.pid)
         memory.start()
+        api_load = None
+        if "api_rate" in scenario:
+            api_load = subprocess.Popen(
+                [tools.api_load, "--port", match.group(2), "--path", "/v1/state",
+                 "--rate", str(scenario["api_rate"]), "--duration-ms", str(scenario["duration_ms"])],
+                stdout=subprocess.PIPE, text=True)
         generated, received = drive(tools, scenario, int(match.group(1)), sink_port)
+        api = read_json_line(api_load) if api_load else None
         cpu = (cpu_seconds(wirloom.pid) - cpu_before) / (time.monotonic() - wall_before) * 100
         memory.stopped.set()
         memory.join()
         errors = udp_receive_errors() - errors_before
         wirloom.send_signal(signal.SIGTERM)
         wirloom.wait(timeout=10)
-    return dict(generated=generated, received=received, cpu_percent=cpu,
+    return dict(generated=generated, received=received, cpu_percent=cpu, api=api,
                 peak_own_mb=memory.own, peak_rss_mb=memory.total, receive_buffer_drops=errors)
 
 
@@ -192,6 +203,11 @@ def summary(name, scenario, wirloom, relay):
              f"min {min(route['ratePerSecond'] for route in routes):.1f}/s (cap {scenario['cap']} Hz)",
              f"  Wirloom CPU {wirloom['cpu_percent']:.1f} % of one core; peak RSS {wirloom['peak_own_mb']:.1f} MB "
              f"of its own ({wirloom['peak_rss_mb']:.1f} MB with shared memory)"]
+    if wirloom.get("api"):
+        api = wirloom["api"]
+        lines.append(f"  API GET /v1/state at {scenario['api_rate']}/s: {api['requests']} requests, "
+                     f"{api['failures']} failed; p50 {api['p50Ms']:.2f} ms, p99 {api['p99Ms']:.2f} ms "
+                     f"(target under 10 ms), max {api['maxMs']:.2f} ms")
     if "burst" in scenario:
         drain_w = (w["lastArrivalNs"] - wirloom["generated"]["startNs"]) / 1e6
         drain_r = (r["lastArrivalNs"] - relay["generated"]["startNs"]) / 1e6

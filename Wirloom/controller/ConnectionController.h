@@ -14,13 +14,19 @@
 #include "model/ConfigurationSlot.h"
 #include "model/ConnectionDocument.h"
 #include "model/ConnectionExchange.h"
+#include "model/SensorChannelDescriptor.h"
 #include "protocols/MIDIDeviceDescriptor.h"
 #include "protocols/MIDIIncomingEvent.h"
 #include "protocols/OSCCodec.h"
+#include "protocols/OSCQueryDiscovery.h"
+#include "protocols/OSCQueryParameter.h"
 #include "protocols/OSCQueryServer.h"
+#include "protocols/TamselHTTPRequest.h"
+#include "protocols/TamselHTTPResponse.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -32,9 +38,9 @@
 #include <optional>
 #include <vector>
 
-class BonjourOSCQueryDiscovery;
 class MIDIEngine;
 class OSCUDPServer;
+class APIRequestMembers;
 class TamselHTTPServer;
 
 // The one controller at the centre of the running system: it owns the setlist and, through it,
@@ -44,6 +50,12 @@ class TamselHTTPServer;
 class ConnectionController : public QObject {
     Q_OBJECT
 public:
+    // Reads one OSCQuery server (OSCQueryClient::fetchServer unless a test supplies its own);
+    // `done` runs on `context`'s thread, and never once `context` is gone.
+    using OSCQueryFetch = std::function<void(const QString &name, const QString &host,
+        quint16 httpPort, std::optional<quint16> fallbackOSCPort, QObject *context,
+        std::function<void(const OSCQueryServer &)> done)>;
+
     // Where the routing receiver listens before the first document write names its port. Tests
     // pass 0 so that they never take a fixed port.
     struct Options {
@@ -51,9 +63,16 @@ public:
         bool persistEnabled = false;
         quint16 startupRoutingPort = 8020;
     };
+    // The network side of OSCQuery, for tests to replace; an empty member means the real one.
+    struct OSCQueryServices {
+        OSCQueryFetch fetchServer;
+        std::function<std::unique_ptr<OSCQueryDiscovery>()> makeDiscovery;
+    };
 
     ConnectionController(bool startServices, bool persistEnabled, QObject *parent = nullptr);
     explicit ConnectionController(const Options &options, QObject *parent = nullptr);
+    ConnectionController(
+        const Options &options, const OSCQueryServices &oscQuery, QObject *parent = nullptr);
     ~ConnectionController() override;
 
     // State, document edits and undo.
@@ -109,6 +128,11 @@ public:
     // The newest value of every sensor and audio channel heard, by channel path.
     const QHash<QString, double> &sensorChannelValues() const { return m_sensorChannelValues; }
     const QList<OSCQueryServer> &oscQueryServers() const { return m_oscQueryServers; }
+    void setOSCQueryServers(const QList<OSCQueryServer> &servers)
+    {
+        m_oscQueryServers = servers;
+        emit oscQueryServersChanged();
+    }
 
     // Live route telemetry.
     RouteLiveTelemetry *telemetry(const ConnectionRoute &route);
@@ -140,6 +164,16 @@ public:
     std::optional<QString> lastLearnedDeviceName() const { return m_lastLearnedDeviceName; }
     std::optional<double> lastLearnedValue() const { return m_lastLearnedValue; }
 
+    // OSCQuery: probing a server found on the network or named by the operator, and binding a
+    // remote parameter or a sensor channel in one gesture (one undo step each).
+    void probeOSCQueryServer(const QString &name, const QString &host, quint16 httpPort,
+        std::optional<quint16> fallbackOSCPort);
+    QUuid bindOSCQueryParameter(const QString &serverName, const OSCQueryParameter &parameter,
+        std::optional<QUuid> selectedRouteID, bool addAsFanOutDestination);
+    QUuid bindSensorChannel(const SensorChannelDescriptor &channel,
+        const std::optional<QString> &serverName, const std::optional<OSCQueryParameter> &parameter,
+        const std::optional<QString> &customAddress, std::optional<QUuid> targetID);
+
     // Route execution and the console log.
     void executeRoute(qsizetype index, ConnectionDocument &working, double inputValue,
         const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage,
@@ -152,6 +186,30 @@ public:
     // Presets.
     bool recallSnapshot(const QUuid &snapshotID, std::optional<bool> sendValues = std::nullopt);
     bool recallSnapshot(const QString &matching, std::optional<bool> sendValues = std::nullopt);
+    void captureCurrentValuesIntoActiveSnapshot();
+    void addSnapshot(const QString &name, const std::optional<QString> &oscTriggerAddress);
+
+    // Built-in control commands, on both OSC ports and for messages a route sends to us.
+    bool handleBuiltInControlOSC(const OSCCodec::Message &message);
+    bool applyModuleControlOSC(
+        const QString &moduleName, const QString &action, std::optional<bool> explicitValue);
+
+    // Device aliases and reassignment.
+    void setDeviceAlias(const QString &deviceID, const QString &alias);
+    int reassignDevice(const QString &from, const QString &to);
+
+    // Driving routes by hand and live settings while a control is dragged.
+    void scrubRoute(const QUuid &routeID, double normalizedFraction);
+    void triggerRoute(qsizetype index, double inputValue);
+    bool triggerRoute(const QString &matching, double inputValue);
+    void setRouteOutputSmoothingLive(const QUuid &routeID, double smoothing, bool commit);
+    void setBeatSilenceThresholdLive(double value, bool commit);
+
+    // The local HTTP API. The PNG of the main window for a view name, or none when drawing fails.
+    using SnapshotRenderer = std::function<std::optional<QByteArray>(const QString &view)>;
+    void setSnapshotRenderer(SnapshotRenderer renderer) { m_snapshotRenderer = std::move(renderer); }
+    QJsonObject buildStateJSON() const;
+    TamselHTTPResponse handleHTTPRequest(const TamselHTTPRequest &request);
 
 signals:
     void setlistChanged();
@@ -211,6 +269,18 @@ private:
     void logUnassigned(ConnectionExchange::Direction direction, const QString &sourceLabel,
         const QString &address, const QString &valueSummary);
 
+    void mergeProbedOSCQueryServer(const OSCQueryServer &server, quint16 httpPort);
+    OSCTarget bindingTarget(ConnectionDocument &working, const std::optional<QString> &serverName,
+        const QString &fallbackName) const;
+    QUuid bindLearnedSource(ConnectionDocument &working, const ConnectionSource &learned,
+        ConnectionDestination destination, const OSCQueryParameter &parameter,
+        const OSCTarget &target, bool addAsFanOutDestination);
+    QUuid bindSelectedRoute(ConnectionDocument &working, qsizetype routeIndex,
+        ConnectionDestination destination, const OSCQueryParameter &parameter,
+        const OSCTarget &target, bool addAsFanOutDestination);
+    QUuid bindNewControlChangeRoute(ConnectionDocument &working, ConnectionDestination destination,
+        const OSCQueryParameter &parameter, const OSCTarget &target);
+
     double smoothedInput(const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double input);
     bool holdBackForRate(const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double value,
         const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage);
@@ -228,7 +298,34 @@ private:
     void toggleGroup(const ConnectionDestination &destination, double mapped,
         ConnectionDocument &working, QStringList &lines);
     bool isOwnControlPort(const OSCTarget &target) const;
+    bool isOwnRoutingPort(const OSCTarget &target) const;
     OSCTarget fallbackTarget() const;
+
+    bool recallPresetTriggeredBy(const QString &address);
+    std::optional<bool> presetOrConfigurationCommand(
+        const QString &path, const QString &lower, const OSCCodec::Message &message);
+    std::optional<bool> routingCommand(const QString &lower, const OSCCodec::Message &message);
+    std::optional<bool> beatCommand(const QString &lower, const OSCCodec::Message &message);
+    std::optional<bool> audioCommand(const QString &lower, const OSCCodec::Message &message);
+    std::optional<bool> routeCommand(const QString &lower, const OSCCodec::Message &message);
+    bool groupCommand(const QString &tag, const OSCCodec::Message &message);
+    void setRoutingEnabled(bool enabled, const QString &status);
+    void dropDeferredSends();
+    template <typename Edit> void editInputConfig(Edit edit);
+
+    TamselHTTPResponse answerQuery(const TamselHTTPRequest &request);
+    TamselHTTPResponse answerCommand(const TamselHTTPRequest &request);
+    QJsonObject buildPresetsJSON() const;
+    QJsonObject buildRoutesJSON();
+    QJsonObject buildOSCQueryJSON(const QString &searchText) const;
+    QJsonObject buildDevicesJSON() const;
+    TamselHTTPResponse answerSnapshot(const TamselHTTPRequest &request) const;
+    TamselHTTPResponse postPreset(const APIRequestMembers &members);
+    TamselHTTPResponse postConfig(const APIRequestMembers &members);
+    TamselHTTPResponse loadConfiguration(const QString &path);
+    TamselHTTPResponse postTrigger(const APIRequestMembers &members);
+    TamselHTTPResponse postRoute(const APIRequestMembers &members);
+    TamselHTTPResponse postDevices(const APIRequestMembers &members);
 
     const bool m_startServices;
     const bool m_persistEnabled;
@@ -251,6 +348,8 @@ private:
     bool m_isMediaPipeActive = false;
     QHash<QString, double> m_sensorChannelValues;
     QList<OSCQueryServer> m_oscQueryServers;
+    const OSCQueryFetch m_fetchOSCQueryServer;
+    const std::function<std::unique_ptr<OSCQueryDiscovery>()> m_makeOSCQueryDiscovery;
     bool m_isEnergySaverMode = false;
     qint64 m_routedPacketCount = 0;
     QTimer m_uiTelemetryFlushTimer;
@@ -273,6 +372,7 @@ private:
     QString m_statusMessage;
     std::optional<QString> m_lastError;
     std::optional<QString> m_lastOSCMessage;
+    SnapshotRenderer m_snapshotRenderer;
 
     std::unique_ptr<OSCUDPServer> m_routingOSCServer;
     // Compared with the document's port, so that a fall-back to a system-chosen port is not
@@ -286,5 +386,5 @@ private:
     std::unique_ptr<GameControllerEngine> m_gameControllerEngine;
     std::unique_ptr<LeapMotionEngine> m_leapMotionEngine;
     std::unique_ptr<AudioInputEngine> m_audioInputEngine;
-    std::unique_ptr<BonjourOSCQueryDiscovery> m_bonjourDiscovery;
+    std::unique_ptr<OSCQueryDiscovery> m_bonjourDiscovery;
 };

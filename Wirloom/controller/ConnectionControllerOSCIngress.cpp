@@ -1,8 +1,8 @@
 // Every OSC message that reaches the system, from the routing port and the control port.
 #include "ConnectionController.h"
+#include "OSCArguments.h"
 #include "model/Localization.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -17,27 +17,6 @@ bool hasSoloRoute(const ConnectionDocument &document)
         [](const ConnectionRoute &route) { return route.isSolo; });
 }
 
-// A number that is not finite reads as no value; it must not pass for a missing argument.
-bool isNonFiniteNumber(const OSCCodec::Value &value)
-{
-    if (const auto *number = std::get_if<float>(&value.payload))
-        return !std::isfinite(*number);
-    const auto *text = std::get_if<QString>(&value.payload);
-    if (!text)
-        return false;
-    QByteArray bytes = text->trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toLatin1();
-    if (bytes.startsWith('+') || bytes.startsWith('-'))
-        bytes.remove(0, 1);
-    double parsed = 0;
-    const char *end = bytes.constData() + bytes.size();
-    const auto [stop, error] = std::from_chars(bytes.constData(), end, parsed);
-    if (stop != end)
-        return false;
-    if (error == std::errc::result_out_of_range)
-        return !bytes.toLower().contains("e-");
-    return error == std::errc() && !std::isfinite(parsed);
-}
-
 // The value a route reads from a message: its own argument when that gives a number, else the
 // message's first value, else 1. None when the argument read is a number that is not finite.
 std::optional<double> routeInput(const OSCCodec::Message &message, int index)
@@ -46,7 +25,7 @@ std::optional<double> routeInput(const OSCCodec::Message &message, int index)
         const OSCCodec::Value &argument = message.arguments.at(index);
         if (const auto value = argument.doubleValue())
             return value;
-        if (isNonFiniteNumber(argument))
+        if (OSCArguments::isNonFiniteNumber(argument))
             return std::nullopt;
     }
     if (message.arguments.isEmpty())
@@ -54,7 +33,7 @@ std::optional<double> routeInput(const OSCCodec::Message &message, int index)
     const OSCCodec::Value &first = message.arguments.first();
     if (const auto value = first.doubleValue())
         return value;
-    if (isNonFiniteNumber(first))
+    if (OSCArguments::isNonFiniteNumber(first))
         return std::nullopt;
     return 1.0;
 }
@@ -112,7 +91,11 @@ void ConnectionController::handleIncomingOSCMessage(
     const OSCCodec::Message &message, bool fromControlPort)
 {
     m_lastOSCMessage = message.summary();
+    if (handleBuiltInControlOSC(message))
+        return;
     const QString address = message.address.trimmed();
+    if (recallPresetTriggeredBy(address))
+        return;
 
     if (m_isLearning && !fromControlPort)
         learnOSCSource(address);
@@ -146,6 +129,19 @@ void ConnectionController::handleIncomingOSCMessage(
         values.append(argument.stringValue());
     logUnassigned(ConnectionExchange::Direction::incomingOSC, sourceLabel, address,
         values.join(QLatin1Char(' ')));
+}
+
+bool ConnectionController::recallPresetTriggeredBy(const QString &address)
+{
+    const QList<ConnectionSnapshot> presets = document().snapshots;
+    for (const ConnectionSnapshot &preset : presets) {
+        if (preset.oscTriggerAddress
+            && preset.oscTriggerAddress->compare(address, Qt::CaseInsensitive) == 0) {
+            recallSnapshot(preset.id);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ConnectionController::learnOSCSource(const QString &address)

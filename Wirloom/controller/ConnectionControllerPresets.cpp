@@ -32,7 +32,10 @@ bool presetMatches(const ConnectionSnapshot &preset, const QString &key)
         && (equalsIgnoringCase(trigger, key)
             || equalsIgnoringCase(trigger, QLatin1Char('/') + key)))
         return true;
+    // An empty key is part of no name: "/preset/" alone must not recall the first preset.
     const QString foldedKey = folded(key);
+    if (foldedKey.isEmpty())
+        return false;
     return folded(preset.name).contains(foldedKey)
         || (hasTrigger && folded(trigger).contains(foldedKey));
 }

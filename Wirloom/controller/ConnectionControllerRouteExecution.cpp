@@ -232,6 +232,11 @@ bool ConnectionController::isOwnControlPort(const OSCTarget &target) const
     return target.port == m_controlOSCPort && isLoopbackHost(target.host);
 }
 
+bool ConnectionController::isOwnRoutingPort(const OSCTarget &target) const
+{
+    return m_routingOSCServer && target.port == routingPort() && isLoopbackHost(target.host);
+}
+
 void ConnectionController::sendOSCDestination(const ConnectionRoute &route,
     const ConnectionDestination &destination, double value, double mapped,
     const ConnectionDocument &working, const std::optional<OSCCodec::Message> &rawOSCMessage,
@@ -247,8 +252,12 @@ void ConnectionController::sendOSCDestination(const ConnectionRoute &route,
     message.arguments = *arguments;
     const bool selfAddressed = message.address.toLower().startsWith(QLatin1String("/wirloom/"))
         || target.name.compare(QLatin1String("Wirloom"), Qt::CaseInsensitive) == 0;
-    // A message for ourselves takes effect once, inside the process; a datagram to our own
-    // control port would run it a second time.
+    // A message for ourselves takes effect once. Our own routing port gets it as a datagram,
+    // whose intake runs the command; anywhere else it runs inside the process, after this pass,
+    // and a datagram to our own control port would run it a second time.
+    const bool toOwnRoutingPort = isOwnRoutingPort(target);
+    if (selfAddressed && !toOwnRoutingPort)
+        QTimer::singleShot(0, this, [this, message] { handleBuiltInControlOSC(message); });
     if (!(selfAddressed && isOwnControlPort(target)))
         OSCFastSender::shared().send(message, target.host, target.port);
     ++m_routedPacketCount;

@@ -7,6 +7,7 @@
 #include "protocols/OSCUDPServer.h"
 #include "protocols/TamselHTTPServer.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 template <typename Action> void ConnectionController::postToMainThread(Action action)
@@ -82,9 +83,18 @@ void ConnectionController::startHTTPServer(quint16 port)
     if (m_httpServer)
         m_httpServer->stop();
     m_httpServer.reset();
+    // Each request is answered in one step on the main thread. The task is queued to the
+    // application, not to us, so that a request outliving the controller still gets its answer.
     auto server = std::make_unique<TamselHTTPServer>(
-        [](const TamselHTTPRequest &, const TamselHTTPServer::Responder &respond) {
-            respond(TamselHTTPResponse::error(QStringLiteral("not found"), 404));
+        [self = QPointer(this)](const TamselHTTPRequest &request,
+            const TamselHTTPServer::Responder &respond) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, request, respond] {
+                    respond(self ? self->handleHTTPRequest(request)
+                                 : TamselHTTPResponse::error(QStringLiteral("shutting down"), 503));
+                },
+                Qt::QueuedConnection);
         });
     if (server->start(port) || server->start(0)) {
         m_httpPort = server->port();
@@ -158,7 +168,13 @@ void ConnectionController::startSensorAndGamepadEngines()
 
 void ConnectionController::startOSCQueryDiscovery()
 {
-    m_bonjourDiscovery = std::make_unique<BonjourOSCQueryDiscovery>();
+    m_bonjourDiscovery = m_makeOSCQueryDiscovery ? m_makeOSCQueryDiscovery()
+                                                 : std::make_unique<BonjourOSCQueryDiscovery>();
+    m_bonjourDiscovery->onResolved = [this](
+                                         const QString &name, const QString &host, quint16 port) {
+        postToMainThread(
+            [this, name, host, port] { probeOSCQueryServer(name, host, port, std::nullopt); });
+    };
     m_bonjourDiscovery->onRemoved = [this](const QString &name) {
         postToMainThread([this, name] {
             const qsizetype removed = m_oscQueryServers.removeIf([&](const OSCQueryServer &server) {

@@ -131,7 +131,10 @@ private:
         if (!connection || connection->isAnswering())
             return;
         QTcpSocket *socket = connection->socket();
-        connection->received() += socket->readAll();
+        // A socket the peer closed is no longer open: reading it would only print a warning per
+        // connection, and a flood of those can block this thread on a full stderr pipe.
+        if (socket->isOpen())
+            connection->received() += socket->readAll();
         ended = ended || socket->state() != QAbstractSocket::ConnectedState;
 
         using Kind = TamselHTTPRequestParser::Outcome::Kind;
