@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -301,48 +302,111 @@ TEST(CliEndToEnd, ImportAndMergeErrorLines)
 } // namespace
 
 namespace {
+// The program started as a router on a document of its own, with every port private.
+class RouterProcess {
+public:
+    explicit RouterProcess(const QString &documentPath)
+    {
+        QProcessEnvironment environment = cliEnvironment();
+        environment.insert(QStringLiteral("WIRLOOM_API_PORT"), QStringLiteral("0"));
+        environment.insert(QStringLiteral("WIRLOOM_OSC_IN_PORT"), QStringLiteral("0"));
+        environment.insert(QStringLiteral("JACK_NO_START_SERVER"), QStringLiteral("1"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(QFileInfo(documentPath).path());
+        m_process.start(QStringLiteral(WIRLOOM_APP_PATH),
+            { "--lang", "en", "nothing.wirloom", "broken.wirloom", documentPath });
+    }
+    ~RouterProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    // The first line, "Wirloom listening: routing UDP …, control UDP …, HTTP 127.0.0.1:PORT".
+    QByteArray waitForListeningLine()
+    {
+        const QDeadlineTimer deadline(20000);
+        while (!m_output.contains('\n') && m_process.state() != QProcess::NotRunning
+            && !deadline.hasExpired()) {
+            m_process.waitForReadyRead(100);
+            m_output += m_process.readAllStandardOutput();
+        }
+        return m_output.left(m_output.indexOf('\n'));
+    }
+    QString httpPort()
+    {
+        return QString::fromUtf8(waitForListeningLine()).section(QLatin1Char(':'), -1);
+    }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+class RunningInstance : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ConnectionDocument show;
+        show.name = QStringLiteral("Show");
+        show.oscInputPort = 0;
+        for (const char *name : { "Intro", "Finale" }) {
+            ConnectionSnapshot preset;
+            preset.name = QString::fromUtf8(name);
+            show.snapshots.append(preset);
+        }
+        ASSERT_FALSE(ConnectionDocumentFile::save(show, folder.filePath("show.wirloom")));
+        QFile broken(folder.filePath("broken.wirloom"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not a document");
+    }
+
+    QTemporaryDir folder;
+};
+
 // A run with no headless flag starts the router on the files the command line names; words that
 // name nothing, such as a language code, are passed over without a word.
-TEST(CliEndToEnd, WindowRunOpensTheNamedFilesAndStopsOnSigterm)
+TEST_F(RunningInstance, WindowRunOpensTheNamedFilesAndStopsOnSigterm)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QFile show(folder.filePath("show.wirloom"));
-    ASSERT_TRUE(show.open(QIODevice::WriteOnly));
-    show.write(R"({"version":1,"name":"Show","oscInputPort":0,"targets":[],"routes":[]})");
-    show.close();
-    QFile broken(folder.filePath("broken.wirloom"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a document");
-    broken.close();
+    RouterProcess router(folder.filePath("show.wirloom"));
+    EXPECT_TRUE(router.waitForListeningLine().startsWith("Wirloom listening: routing UDP "));
 
-    QProcessEnvironment environment = cliEnvironment();
-    environment.insert(QStringLiteral("WIRLOOM_API_PORT"), QStringLiteral("0"));
-    environment.insert(QStringLiteral("WIRLOOM_OSC_IN_PORT"), QStringLiteral("0"));
-    environment.insert(QStringLiteral("JACK_NO_START_SERVER"), QStringLiteral("1"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder.path());
-    process.start(QStringLiteral(WIRLOOM_APP_PATH),
-        { "--lang", "en", "nothing.wirloom", "broken.wirloom", "show.wirloom" });
-    QByteArray output;
-    const QDeadlineTimer deadline(20000);
-    while (!output.contains('\n') && process.state() != QProcess::NotRunning
-        && !deadline.hasExpired()) {
-        process.waitForReadyRead(100);
-        output += process.readAllStandardOutput();
-    }
-    EXPECT_TRUE(output.startsWith("Wirloom listening: routing UDP ")) << output.toStdString();
-
-    process.terminate();
-    ASSERT_TRUE(process.waitForFinished(20000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
-    const QByteArray errors = process.readAllStandardError();
+    router.process().terminate();
+    ASSERT_TRUE(router.process().waitForFinished(20000));
+    EXPECT_EQ(router.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(router.process().exitCode(), 0);
+    const QByteArray errors = router.process().readAllStandardError();
     EXPECT_TRUE(errors.contains("Wirloom: " + folder.filePath("broken.wirloom").toUtf8() + ": "))
         << errors.toStdString();
     EXPECT_FALSE(errors.contains("nothing.wirloom"));
     EXPECT_FALSE(errors.contains("show.wirloom"));
     EXPECT_FALSE(errors.contains("Wirloom: en"));
+}
+
+TEST_F(RunningInstance, CommandRecallsAPresetAndSwitchesTheConfiguration)
+{
+    RouterProcess router(folder.filePath("show.wirloom"));
+    const QProcessEnvironment environment = withApiPort(router.httpPort());
+
+    const WirloomRun recall = runWirloom({ "--cmd", "preset", "Finale" }, environment);
+    EXPECT_EQ(recall.exitCode, 0);
+    EXPECT_EQ(recall.standardOutput, "{\"activePreset\":\"Finale\",\"ok\":true}\n");
+    EXPECT_EQ(recall.standardError, QByteArray());
+
+    const WirloomRun byIndex = runWirloom({ "--cmd", "PRESET", "1" }, environment);
+    EXPECT_EQ(byIndex.exitCode, 0);
+    EXPECT_EQ(byIndex.standardOutput, "{\"activePreset\":\"Intro\",\"ok\":true}\n");
+
+    const WirloomRun unknown = runWirloom({ "--cmd", "preset", "Nope" }, environment);
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.standardOutput, "{\"error\":\"preset 'Nope' not found\"}\n");
+
+    const WirloomRun config = runWirloom({ "--cmd", "config", "1" }, environment);
+    EXPECT_EQ(config.exitCode, 0);
+    EXPECT_EQ(config.standardOutput, "{\"activeConfiguration\":\"Show\",\"ok\":true}\n");
 }
 } // namespace
