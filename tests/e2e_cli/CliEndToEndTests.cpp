@@ -93,6 +93,36 @@ TEST(CliEndToEnd, HelpFollowsTheLanguageOfTheEnvironment)
     EXPECT_TRUE(run.standardOutput.endsWith(fixture("help-usage-fr.txt")));
 }
 
+// The stored choice of the window run is read under the same application names, and a headless
+// run writes no setting of its own.
+TEST(CliEndToEnd, HelpReadsTheStoredLanguageAndWritesNothing)
+{
+    QTemporaryDir configuration;
+    ASSERT_TRUE(configuration.isValid());
+    QDir(configuration.path()).mkdir("Wirloom");
+    const QString settingsPath = configuration.filePath("Wirloom/Wirloom.conf");
+    QFile settings(settingsPath);
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[General]\norg.wirloom.Wirloom.language=fr\n");
+    settings.close();
+
+    QProcessEnvironment environment = cliEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configuration.path());
+    environment.remove(QStringLiteral("TAMSEL_LANG"));
+    // The system would say English: only the stored choice gives French.
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    const WirloomRun run = runWirloom({ "--help" }, environment);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.standardOutput.endsWith(fixture("help-usage-fr.txt")));
+    EXPECT_EQ(QDir(configuration.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList { "Wirloom" });
+    EXPECT_EQ(QDir(configuration.filePath("Wirloom")).entryList(QDir::Files),
+        QStringList { "Wirloom.conf" });
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings.readAll(), "[General]\norg.wirloom.Wirloom.language=fr\n");
+}
+
 TEST(CliEndToEnd, UsageAndErrorLinesWithTheirExitCodes)
 {
     const struct {
