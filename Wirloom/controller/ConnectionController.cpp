@@ -4,6 +4,7 @@
 #include "model/Localization.h"
 #include "protocols/BonjourOSCQueryDiscovery.h"
 #include "protocols/MIDIEngine.h"
+#include "protocols/OSCQueryClient.h"
 #include "protocols/OSCUDPServer.h"
 #include "protocols/SimulatedOSCQueryCatalog.h"
 #include "protocols/TamselHTTPServer.h"
@@ -45,6 +46,12 @@ ConnectionController::ConnectionController(bool startServices, bool persistEnabl
 }
 
 ConnectionController::ConnectionController(const Options &options, QObject *parent)
+    : ConnectionController(options, OSCQueryServices {}, parent)
+{
+}
+
+ConnectionController::ConnectionController(
+    const Options &options, const OSCQueryServices &oscQuery, QObject *parent)
     : QObject(parent)
     , m_startServices(options.startServices)
     , m_persistEnabled(options.persistEnabled)
@@ -52,6 +59,9 @@ ConnectionController::ConnectionController(const Options &options, QObject *pare
     // A run without services never asks the platform for its audio inputs: listing them opens
     // audio clients. A run with services lists them when its engines start.
     , m_audioDevices({ AudioInputDevices::fallbackDevice() })
+    , m_fetchOSCQueryServer(
+          oscQuery.fetchServer ? oscQuery.fetchServer : OSCQueryClient::fetchServer)
+    , m_makeOSCQueryDiscovery(oscQuery.makeDiscovery)
     , m_sendPacer(RouteSendPacer::monotonicNanoseconds)
     , m_statusMessage(
           L(QStringLiteral("Prêt — routage MIDI, Manettes, Leap Motion, MediaPipe & OSC actif"),

@@ -14,9 +14,12 @@
 #include "model/ConfigurationSlot.h"
 #include "model/ConnectionDocument.h"
 #include "model/ConnectionExchange.h"
+#include "model/SensorChannelDescriptor.h"
 #include "protocols/MIDIDeviceDescriptor.h"
 #include "protocols/MIDIIncomingEvent.h"
 #include "protocols/OSCCodec.h"
+#include "protocols/OSCQueryDiscovery.h"
+#include "protocols/OSCQueryParameter.h"
 #include "protocols/OSCQueryServer.h"
 #include "protocols/TamselHTTPRequest.h"
 #include "protocols/TamselHTTPResponse.h"
@@ -35,7 +38,6 @@
 #include <optional>
 #include <vector>
 
-class BonjourOSCQueryDiscovery;
 class MIDIEngine;
 class OSCUDPServer;
 class APIRequestMembers;
@@ -48,6 +50,12 @@ class TamselHTTPServer;
 class ConnectionController : public QObject {
     Q_OBJECT
 public:
+    // Reads one OSCQuery server (OSCQueryClient::fetchServer unless a test supplies its own);
+    // `done` runs on `context`'s thread, and never once `context` is gone.
+    using OSCQueryFetch = std::function<void(const QString &name, const QString &host,
+        quint16 httpPort, std::optional<quint16> fallbackOSCPort, QObject *context,
+        std::function<void(const OSCQueryServer &)> done)>;
+
     // Where the routing receiver listens before the first document write names its port. Tests
     // pass 0 so that they never take a fixed port.
     struct Options {
@@ -55,9 +63,16 @@ public:
         bool persistEnabled = false;
         quint16 startupRoutingPort = 8020;
     };
+    // The network side of OSCQuery, for tests to replace; an empty member means the real one.
+    struct OSCQueryServices {
+        OSCQueryFetch fetchServer;
+        std::function<std::unique_ptr<OSCQueryDiscovery>()> makeDiscovery;
+    };
 
     ConnectionController(bool startServices, bool persistEnabled, QObject *parent = nullptr);
     explicit ConnectionController(const Options &options, QObject *parent = nullptr);
+    ConnectionController(
+        const Options &options, const OSCQueryServices &oscQuery, QObject *parent = nullptr);
     ~ConnectionController() override;
 
     // State, document edits and undo.
@@ -148,6 +163,16 @@ public:
     std::optional<ConnectionSource> lastLearnedSource() const { return m_lastLearnedSource; }
     std::optional<QString> lastLearnedDeviceName() const { return m_lastLearnedDeviceName; }
     std::optional<double> lastLearnedValue() const { return m_lastLearnedValue; }
+
+    // OSCQuery: probing a server found on the network or named by the operator, and binding a
+    // remote parameter or a sensor channel in one gesture (one undo step each).
+    void probeOSCQueryServer(const QString &name, const QString &host, quint16 httpPort,
+        std::optional<quint16> fallbackOSCPort);
+    QUuid bindOSCQueryParameter(const QString &serverName, const OSCQueryParameter &parameter,
+        std::optional<QUuid> selectedRouteID, bool addAsFanOutDestination);
+    QUuid bindSensorChannel(const SensorChannelDescriptor &channel,
+        const std::optional<QString> &serverName, const std::optional<OSCQueryParameter> &parameter,
+        const std::optional<QString> &customAddress, std::optional<QUuid> targetID);
 
     // Route execution and the console log.
     void executeRoute(qsizetype index, ConnectionDocument &working, double inputValue,
@@ -244,6 +269,18 @@ private:
     void logUnassigned(ConnectionExchange::Direction direction, const QString &sourceLabel,
         const QString &address, const QString &valueSummary);
 
+    void mergeProbedOSCQueryServer(const OSCQueryServer &server, quint16 httpPort);
+    OSCTarget bindingTarget(ConnectionDocument &working, const std::optional<QString> &serverName,
+        const QString &fallbackName) const;
+    QUuid bindLearnedSource(ConnectionDocument &working, const ConnectionSource &learned,
+        ConnectionDestination destination, const OSCQueryParameter &parameter,
+        const OSCTarget &target, bool addAsFanOutDestination);
+    QUuid bindSelectedRoute(ConnectionDocument &working, qsizetype routeIndex,
+        ConnectionDestination destination, const OSCQueryParameter &parameter,
+        const OSCTarget &target, bool addAsFanOutDestination);
+    QUuid bindNewControlChangeRoute(ConnectionDocument &working, ConnectionDestination destination,
+        const OSCQueryParameter &parameter, const OSCTarget &target);
+
     double smoothedInput(const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double input);
     bool holdBackForRate(const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double value,
         const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage);
@@ -311,6 +348,8 @@ private:
     bool m_isMediaPipeActive = false;
     QHash<QString, double> m_sensorChannelValues;
     QList<OSCQueryServer> m_oscQueryServers;
+    const OSCQueryFetch m_fetchOSCQueryServer;
+    const std::function<std::unique_ptr<OSCQueryDiscovery>()> m_makeOSCQueryDiscovery;
     bool m_isEnergySaverMode = false;
     qint64 m_routedPacketCount = 0;
     QTimer m_uiTelemetryFlushTimer;
@@ -347,5 +386,5 @@ private:
     std::unique_ptr<GameControllerEngine> m_gameControllerEngine;
     std::unique_ptr<LeapMotionEngine> m_leapMotionEngine;
     std::unique_ptr<AudioInputEngine> m_audioInputEngine;
-    std::unique_ptr<BonjourOSCQueryDiscovery> m_bonjourDiscovery;
+    std::unique_ptr<OSCQueryDiscovery> m_bonjourDiscovery;
 };

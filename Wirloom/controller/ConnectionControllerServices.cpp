@@ -168,7 +168,13 @@ void ConnectionController::startSensorAndGamepadEngines()
 
 void ConnectionController::startOSCQueryDiscovery()
 {
-    m_bonjourDiscovery = std::make_unique<BonjourOSCQueryDiscovery>();
+    m_bonjourDiscovery = m_makeOSCQueryDiscovery ? m_makeOSCQueryDiscovery()
+                                                 : std::make_unique<BonjourOSCQueryDiscovery>();
+    m_bonjourDiscovery->onResolved = [this](
+                                         const QString &name, const QString &host, quint16 port) {
+        postToMainThread(
+            [this, name, host, port] { probeOSCQueryServer(name, host, port, std::nullopt); });
+    };
     m_bonjourDiscovery->onRemoved = [this](const QString &name) {
         postToMainThread([this, name] {
             const qsizetype removed = m_oscQueryServers.removeIf([&](const OSCQueryServer &server) {

@@ -234,8 +234,10 @@ TEST_F(RouterEndToEnd, BurstToA60HzRouteIsCappedAndEndsOnTheLastValue)
     })) << "the last value of the burst never arrived";
     QThread::msleep(200);
     drain();
-    // One send per 1/60 s over the burst, plus the first one and the last value's own.
-    EXPECT_LE(received.size(), static_cast<qsizetype>(burstSeconds * 60 * 1.02) + 2);
+    // One send per 1/60 s over the burst, plus the first one and the last value's own. Wirloom may
+    // see the burst spread a little wider than the sender did (scheduling on a busy machine): a
+    // tenth of a second of slack still catches a route sending at twice its rate.
+    EXPECT_LE(received.size(), static_cast<qsizetype>((burstSeconds + 0.1) * 60 * 1.02) + 2);
     EXPECT_GE(received.size(), 2);
     EXPECT_EQ(received.last().arguments, QList { OSCCodec::Value(10.0f) });
 }

@@ -1,0 +1,52 @@
+#include "OSCQueryTargets.h"
+
+#include "protocols/UnicodeText.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace OSCQueryTargets {
+
+qint64 nextIndex(const QList<OSCTarget> &targets)
+{
+    qint64 largest = 0;
+    for (const OSCTarget &target : targets)
+        largest = std::max(largest, target.index);
+    if (largest == std::numeric_limits<qint64>::max())
+        return largest;
+    return std::max<qint64>(largest + 1, 1);
+}
+
+OSCTarget forServer(const OSCQueryServer &server, quint16 oscQueryPort, qint64 index)
+{
+    OSCTarget target;
+    target.index = index;
+    target.name = server.name;
+    target.host = server.oscHost;
+    target.port = server.oscPort;
+    target.oscQueryPort = oscQueryPort;
+    target.isOnline = true;
+    return target;
+}
+
+OSCTarget local(const QString &name, qint64 index)
+{
+    OSCTarget target;
+    target.index = index;
+    target.name = name;
+    target.host = QStringLiteral("127.0.0.1");
+    target.port = 2337;
+    target.isOnline = true;
+    return target;
+}
+
+const OSCQueryServer *findServer(const QList<OSCQueryServer> &servers, const QString &name)
+{
+    const auto found
+        = std::find_if(servers.cbegin(), servers.cend(), [&](const OSCQueryServer &server) {
+              return UnicodeText::equalIgnoringCase(server.name, name);
+          });
+    return found == servers.cend() ? nullptr : &*found;
+}
+
+} // namespace OSCQueryTargets
