@@ -2,7 +2,11 @@
 
 #include "RtMidiBackend.h"
 
+#include <QHash>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -69,11 +73,149 @@ size_t afterSysEx(std::span<const quint8> bytes, size_t index)
 
 } // namespace
 
+struct MIDIEngine::Core {
+    Core(
+        EventHandler onEvent, DevicesHandler onDevicesChanged, std::unique_ptr<MIDIBackend> backend)
+        : onEvent(std::move(onEvent))
+        , onDevicesChanged(std::move(onDevicesChanged))
+        , backend(std::move(backend))
+    {
+    }
+
+    void openService(quint64 generation);
+    void stop();
+    void rescan(bool fromService);
+    void handlePacket(const QString &sourceKey, std::span<const quint8> bytes);
+
+    const EventHandler onEvent;
+    const DevicesHandler onDevicesChanged;
+    const std::unique_ptr<MIDIBackend> backend;
+
+    // Serialises opening and closing the service; held across a possibly blocking open.
+    std::mutex serviceLock;
+    // Held while the service's threads deliver, so stop() can wait for the delivery under way.
+    std::mutex deliveryLock;
+    // Guards the state below.
+    std::mutex lock;
+    bool started = false;
+    bool open = false;
+    bool opening = false;
+    // Tells the open of the current start() from those of earlier ones.
+    quint64 generation = 0;
+    // Source key → (device id, device name), from the last scan.
+    QHash<QString, std::pair<QString, QString>> connectedSources;
+};
+
+void MIDIEngine::Core::openService(quint64 startGeneration)
+{
+    std::unique_lock service(serviceLock);
+    {
+        std::lock_guard guard(lock);
+        if (generation != startGeneration)
+            return;
+        opening = true;
+    }
+    // The backend belongs to this core, which outlives every handler call: close() ends them.
+    const bool opened = backend->open(
+        [this](const QString &key, std::span<const quint8> bytes) { handlePacket(key, bytes); },
+        [this] { rescan(true); });
+    bool current = false;
+    {
+        std::lock_guard guard(lock);
+        opening = false;
+        current = generation == startGeneration;
+        if (current)
+            open = opened;
+    }
+    if (!current) {
+        // Stopped while opening: stop() left the closing to this thread.
+        if (opened)
+            backend->close();
+        return;
+    }
+    service.unlock();
+    if (opened)
+        rescan(true);
+}
+
+void MIDIEngine::Core::stop()
+{
+    bool closeHere = false;
+    {
+        std::lock_guard guard(lock);
+        if (!started)
+            return;
+        started = false;
+        open = false;
+        ++generation;
+        connectedSources.clear();
+        closeHere = !opening;
+    }
+    // Waits for the delivery under way; later ones see the engine stopped.
+    {
+        std::lock_guard drain(deliveryLock);
+    }
+    if (closeHere) {
+        std::lock_guard service(serviceLock);
+        backend->close();
+    }
+}
+
+void MIDIEngine::Core::rescan(bool fromService)
+{
+    std::unique_lock delivery(deliveryLock, std::defer_lock);
+    if (fromService) {
+        delivery.lock();
+        std::lock_guard guard(lock);
+        if (!started || !open)
+            return;
+    }
+    const QList<MIDIBackend::Source> sources = backend->sources();
+    QHash<QString, std::pair<QString, QString>> connected;
+    QList<MIDIDeviceDescriptor> devices;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const MIDIBackend::Source &source = sources[i];
+        const QString name = source.name.trimmed().isEmpty()
+            ? QStringLiteral("MIDI Source %1").arg(i + 1)
+            : source.name.trimmed();
+        connected.insert(source.key, { name, name });
+        devices.append(MIDIDeviceDescriptor {
+            name, name, source.manufacturer.trimmed(), {}, true, true, 0, std::nullopt });
+    }
+    bool listening = false;
+    {
+        std::lock_guard guard(lock);
+        listening = started && open;
+        if (listening)
+            connectedSources = connected;
+    }
+    if (listening)
+        backend->listenTo(sources);
+    onDevicesChanged(devices);
+}
+
+void MIDIEngine::Core::handlePacket(const QString &sourceKey, std::span<const quint8> bytes)
+{
+    std::lock_guard delivery(deliveryLock);
+    std::pair<QString, QString> device(QStringLiteral("MIDI"), QStringLiteral("MIDI"));
+    {
+        std::lock_guard guard(lock);
+        if (!started || !open)
+            return;
+        const auto found = connectedSources.constFind(sourceKey);
+        if (found != connectedSources.cend())
+            device = *found;
+    }
+    const auto events = parseMIDI1Bytes(
+        bytes.first(std::min(bytes.size(), maxPacketBytes)), device.first, device.second);
+    for (const MIDIIncomingEvent &event : events)
+        onEvent(event);
+}
+
 MIDIEngine::MIDIEngine(
     EventHandler onEvent, DevicesHandler onDevicesChanged, std::unique_ptr<MIDIBackend> backend)
-    : m_onEvent(std::move(onEvent))
-    , m_onDevicesChanged(std::move(onDevicesChanged))
-    , m_backend(std::move(backend))
+    : m_core(
+        std::make_shared<Core>(std::move(onEvent), std::move(onDevicesChanged), std::move(backend)))
 {
 }
 
@@ -89,75 +231,27 @@ std::unique_ptr<MIDIBackend> MIDIEngine::defaultBackend()
 
 void MIDIEngine::start()
 {
+    quint64 generation = 0;
     {
-        std::lock_guard guard(m_lock);
-        if (m_started)
+        std::lock_guard guard(m_core->lock);
+        if (m_core->started)
             return;
-        m_started = true;
+        m_core->started = true;
+        generation = m_core->generation;
     }
-    const bool opened = m_backend->open(
-        [this](const QString &key, std::span<const quint8> bytes) { handlePacket(key, bytes); },
-        [this] { rescanSources(); });
-    {
-        std::lock_guard guard(m_lock);
-        m_open = opened;
-    }
-    if (opened)
-        rescanSources();
+    // Detached: an open blocked in the service must not hold up stop() or the destructor; the
+    // thread's share keeps the core and its backend alive until the open ends.
+    std::thread([core = m_core, generation] { core->openService(generation); }).detach();
 }
 
 void MIDIEngine::stop()
 {
-    {
-        std::lock_guard guard(m_lock);
-        if (!m_started)
-            return;
-        m_started = false;
-        m_open = false;
-        m_connectedSources.clear();
-    }
-    m_backend->close();
+    m_core->stop();
 }
 
 void MIDIEngine::rescanSources()
 {
-    const QList<MIDIBackend::Source> sources = m_backend->sources();
-    QHash<QString, std::pair<QString, QString>> connected;
-    QList<MIDIDeviceDescriptor> devices;
-    for (qsizetype i = 0; i < sources.size(); ++i) {
-        const MIDIBackend::Source &source = sources[i];
-        const QString name = source.name.trimmed().isEmpty()
-            ? QStringLiteral("MIDI Source %1").arg(i + 1)
-            : source.name.trimmed();
-        connected.insert(source.key, { name, name });
-        devices.append(MIDIDeviceDescriptor {
-            name, name, source.manufacturer.trimmed(), {}, true, true, 0, std::nullopt });
-    }
-    bool listening = false;
-    {
-        std::lock_guard guard(m_lock);
-        listening = m_started && m_open;
-        if (listening)
-            m_connectedSources = connected;
-    }
-    if (listening)
-        m_backend->listenTo(sources);
-    m_onDevicesChanged(devices);
-}
-
-void MIDIEngine::handlePacket(const QString &sourceKey, std::span<const quint8> bytes)
-{
-    std::pair<QString, QString> device(QStringLiteral("MIDI"), QStringLiteral("MIDI"));
-    {
-        std::lock_guard guard(m_lock);
-        const auto found = m_connectedSources.constFind(sourceKey);
-        if (found != m_connectedSources.cend())
-            device = *found;
-    }
-    const auto events = parseMIDI1Bytes(
-        bytes.first(std::min(bytes.size(), maxPacketBytes)), device.first, device.second);
-    for (const MIDIIncomingEvent &event : events)
-        m_onEvent(event);
+    m_core->rescan(false);
 }
 
 QList<MIDIIncomingEvent> MIDIEngine::parseMIDI1Bytes(

@@ -4,17 +4,15 @@
 #include "MIDIDeviceDescriptor.h"
 #include "MIDIIncomingEvent.h"
 
-#include <QHash>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <span>
-#include <utility>
 
 // Listens to every MIDI source of the service, parses the MIDI 1.0 bytes into events and reports
 // the list of devices whenever it is rebuilt. Callbacks run synchronously on the thread that
-// produced them (the service's delivery or scan thread, or the caller of rescanSources()) and must
-// not stop or destroy the engine.
+// produced them (the service's delivery or scan thread, the opening thread, or the caller of
+// rescanSources()) and must not stop or destroy the engine. None runs once stop() has returned,
+// except those of a later rescanSources() call.
 class MIDIEngine {
 public:
     using EventHandler = std::function<void(const MIDIIncomingEvent &)>;
@@ -32,9 +30,11 @@ public:
     // The ALSA sequencer, or JACK where the kernel has none.
     static std::unique_ptr<MIDIBackend> defaultBackend();
 
-    // Opens the service and scans; does nothing when already started. Reports nothing.
+    // Opens the service and scans on a thread of its own, so a hung service never blocks the
+    // caller; does nothing when already started. Reports nothing itself.
     void start();
-    // Stops listening and closes the service. Harmless when not started.
+    // Stops listening and closes the service without waiting for an open still in progress (that
+    // one closes itself when it ends). Harmless when not started.
     void stop();
     // Lists the sources, listens to all of them while started and reports the list.
     void rescanSources();
@@ -44,15 +44,7 @@ public:
         std::span<const quint8> bytes, const QString &deviceID, const QString &deviceName);
 
 private:
-    void handlePacket(const QString &sourceKey, std::span<const quint8> bytes);
-
-    const EventHandler m_onEvent;
-    const DevicesHandler m_onDevicesChanged;
-    const std::unique_ptr<MIDIBackend> m_backend;
-
-    std::mutex m_lock;
-    bool m_started = false;
-    bool m_open = false;
-    // Source key → (device id, device name), from the last scan.
-    QHash<QString, std::pair<QString, QString>> m_connectedSources;
+    // Outlives the engine while an open is still blocked in the service.
+    struct Core;
+    const std::shared_ptr<Core> m_core;
 };

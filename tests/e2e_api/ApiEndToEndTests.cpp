@@ -81,7 +81,8 @@ TEST_F(ApiEndToEnd, ReadEndpointsAnswerWithTheirPayloads)
     EXPECT_EQ(routes[1].toObject().value("lastInput"), QJsonValue::Null);
     EXPECT_EQ(routes[0].toObject().value("target"), "Sink");
     const QJsonObject search = get("/v1/oscquery?q=toolSize").json();
-    EXPECT_EQ(search.value("servers").toArray().size(), 5);
+    // The five simulated servers, and any real one announced on this machine meanwhile.
+    EXPECT_GE(search.value("servers").toArray().size(), 5);
     EXPECT_FALSE(search.value("parameters").toArray().isEmpty());
     EXPECT_TRUE(get("/v1/devices").json().value("devices").isArray());
     EXPECT_EQ(get("/v1/help").json().value("endpoints").toArray().size(), 10);

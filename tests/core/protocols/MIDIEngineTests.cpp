@@ -4,6 +4,8 @@
 #include "protocols/SimulatedMIDIBackend.h"
 
 #include <QJsonObject>
+#include <atomic>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
@@ -17,6 +19,7 @@ void PrintTo(const MIDIIncomingEvent &event, std::ostream *out)
 namespace {
 
 using Bytes = std::vector<quint8>;
+using ProtocolTest::waitFor;
 
 MIDIIncomingEvent event(SourceKind kind, int channel, int number, double value)
 {
@@ -202,6 +205,20 @@ protected:
         return MIDIDeviceDescriptor { name, name, manufacturer, {}, true, true, 0, std::nullopt };
     }
 
+    // The service is opened on a thread of the engine's: waits for its first report.
+    void startAndWaitForReport()
+    {
+        const qsizetype before = reportCount();
+        engine->start();
+        ASSERT_TRUE(waitFor([&] { return reportCount() > before; }));
+    }
+
+    qsizetype reportCount()
+    {
+        std::lock_guard guard(lock);
+        return deviceLists.size();
+    }
+
     SimulatedMIDIBackend *service = nullptr;
     std::unique_ptr<MIDIEngine> engine;
     std::mutex lock;
@@ -216,7 +233,7 @@ TEST_F(MIDIEngineTest, ListsAndListensToEverySourceOnStart)
     service->addSource({ "k3", "", "" });
     EXPECT_TRUE(deviceLists.isEmpty());
 
-    engine->start();
+    startAndWaitForReport();
     const QList<MIDIDeviceDescriptor> expected { online("Faders", "Maker"), online("Keys"),
         online("MIDI Source 3") };
     EXPECT_EQ(lastDevices(), expected);
@@ -234,7 +251,7 @@ TEST_F(MIDIEngineTest, ListsAndListensToEverySourceOnStart)
 
 TEST_F(MIDIEngineTest, FollowsSourcesThatComeAndGo)
 {
-    engine->start();
+    startAndWaitForReport();
     EXPECT_EQ(lastDevices(), QList<MIDIDeviceDescriptor> {});
     service->addSource({ "k1", "Pads", "" });
     EXPECT_EQ(lastDevices(), QList<MIDIDeviceDescriptor> { online("Pads") });
@@ -259,7 +276,7 @@ TEST_F(MIDIEngineTest, FollowsSourcesThatComeAndGo)
 TEST_F(MIDIEngineTest, ParsesOnlyTheFirst256BytesOfAPacket)
 {
     service->addSource({ "k1", "Long", "" });
-    engine->start();
+    startAndWaitForReport();
     Bytes packet;
     for (int i = 0; i < 86; ++i)
         packet.insert(packet.end(), { 0xB0, 0x01, quint8(i) });
@@ -272,9 +289,9 @@ TEST_F(MIDIEngineTest, ParsesOnlyTheFirst256BytesOfAPacket)
 TEST_F(MIDIEngineTest, StopClosesTheServiceAndStartOpensItAgain)
 {
     service->addSource({ "k1", "Faders", "" });
+    startAndWaitForReport();
     engine->start();
-    engine->start();
-    EXPECT_EQ(deviceLists.size(), 1);
+    EXPECT_EQ(reportCount(), 1);
 
     engine->stop();
     engine->stop();
@@ -283,7 +300,7 @@ TEST_F(MIDIEngineTest, StopClosesTheServiceAndStartOpensItAgain)
     engine->rescanSources();
     EXPECT_EQ(lastDevices(), QList<MIDIDeviceDescriptor> {});
 
-    engine->start();
+    startAndWaitForReport();
     EXPECT_TRUE(service->isOpen());
     EXPECT_EQ(lastDevices(), QList<MIDIDeviceDescriptor> { online("Faders") });
     EXPECT_TRUE(service->inject("k1", Bytes { 0xB0, 0x01, 0x02 }));
@@ -304,6 +321,101 @@ TEST(MIDIEngine, WithoutAServiceStartsQuietly)
     engine.start();
     engine.stop();
     EXPECT_EQ(reports, 0);
+}
+
+// A service whose open hangs until released, as JACK's does when its server is stuck.
+class HangingMIDIBackend : public SimulatedMIDIBackend {
+public:
+    explicit HangingMIDIBackend(std::shared_ptr<std::atomic<bool>> destroyed = {})
+        : m_destroyed(std::move(destroyed))
+    {
+    }
+
+    ~HangingMIDIBackend() override
+    {
+        if (m_destroyed)
+            *m_destroyed = true;
+    }
+
+    bool open(PacketHandler onPacket, ChangeHandler onSourcesChanged) override
+    {
+        {
+            std::unique_lock guard(m_gate);
+            m_entered = true;
+            m_changed.notify_all();
+            m_changed.wait(guard, [this] { return m_released; });
+        }
+        const bool opened
+            = SimulatedMIDIBackend::open(std::move(onPacket), std::move(onSourcesChanged));
+        m_opened = true;
+        return opened;
+    }
+
+    bool hasOpened() const { return m_opened; }
+
+    bool waitUntilOpening()
+    {
+        std::unique_lock guard(m_gate);
+        return m_changed.wait_for(guard, std::chrono::seconds(10), [this] { return m_entered; });
+    }
+
+    void release()
+    {
+        std::lock_guard guard(m_gate);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    const std::shared_ptr<std::atomic<bool>> m_destroyed;
+    std::atomic<bool> m_opened = false;
+    std::mutex m_gate;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_released = false;
+};
+
+TEST(MIDIEngine, AHangingServiceBlocksNeitherStartNorStop)
+{
+    const auto destroyed = std::make_shared<std::atomic<bool>>(false);
+    auto owned = std::make_unique<HangingMIDIBackend>(destroyed);
+    HangingMIDIBackend *service = owned.get();
+    service->addSource({ "k1", "Faders", "" });
+    std::atomic<int> callbacks = 0;
+    auto engine = std::make_unique<MIDIEngine>([&](const MIDIIncomingEvent &) { ++callbacks; },
+        [&](const QList<MIDIDeviceDescriptor> &) { ++callbacks; }, std::move(owned));
+
+    engine->start();
+    ASSERT_TRUE(service->waitUntilOpening());
+    engine->stop();
+    engine->start();
+    engine->stop();
+
+    // Destroying the engine leaves the opening thread holding the service until the open ends.
+    engine.reset();
+    EXPECT_FALSE(*destroyed);
+    service->release();
+    EXPECT_TRUE(waitFor([&] { return destroyed->load(); }));
+    EXPECT_EQ(callbacks, 0);
+}
+
+TEST(MIDIEngine, AnOpenEndingAfterStopIsClosedAndReportsNothing)
+{
+    auto owned = std::make_unique<HangingMIDIBackend>();
+    HangingMIDIBackend *service = owned.get();
+    service->addSource({ "k1", "Faders", "" });
+    std::atomic<int> callbacks = 0;
+    MIDIEngine engine([&](const MIDIIncomingEvent &) { ++callbacks; },
+        [&](const QList<MIDIDeviceDescriptor> &) { ++callbacks; }, std::move(owned));
+
+    engine.start();
+    ASSERT_TRUE(service->waitUntilOpening());
+    engine.stop();
+    service->release();
+    // The open ran and was closed again by its own thread.
+    ASSERT_TRUE(waitFor([&] { return service->hasOpened() && !service->isOpen(); }));
+    EXPECT_FALSE(service->inject("k1", Bytes { 0xB0, 0x01, 0x02 }));
+    EXPECT_EQ(callbacks, 0);
 }
 
 } // namespace
