@@ -182,6 +182,11 @@ const std::vector<CommandCase> &commandCases()
                 statusIs("Beat Detector silence gate: 0% (OSC)")) },
         { "silence gate infinity falls through", "/beat/threshold", { Value(infinity) }, false,
             unchanged() },
+        { "tap beats the tempo like the tap button", "/beat/tap", {}, true,
+            [](ShowFixture &show) {
+                EXPECT_EQ(show.controller.audioLevels().beatPulse, 1);
+                EXPECT_TRUE(show.controller.undoStack().isEmpty());
+            } },
         { "bpm clamps and touches only the shown tempo", "/beat/bpm", { Value(qint32 { 300 }) },
             true,
             [](ShowFixture &show) {
