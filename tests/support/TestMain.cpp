@@ -1,9 +1,17 @@
-#include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-// Every test binary runs inside a Qt application so that event loops, sockets and timers work.
+#ifdef WIRLOOM_TEST_WITH_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+// Every test binary runs inside a Qt application so that event loops, sockets and timers work:
+// a QApplication on the offscreen platform for the widget tests, a QCoreApplication elsewhere.
 // Tests never touch the user's real settings or runtime folder.
 int main(int argc, char **argv)
 {
@@ -18,7 +26,7 @@ int main(int argc, char **argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     QCoreApplication::setOrganizationName("WirloomTests");
     QCoreApplication::setApplicationName("WirloomTests");
     return RUN_ALL_TESTS();
