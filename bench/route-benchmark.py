@@ -179,12 +179,15 @@ def run_wirloom(tools, name, scenario, profile_folder=None):
             json.dump(show_document(scenario, routing_port, sink_port), show)
         environment = dict(os.environ, WIRLOOM_API_PORT="0", WIRLOOM_OSC_IN_PORT="0",
                            JACK_NO_START_SERVER="1", QT_QPA_PLATFORM="offscreen")
-        wirloom = subprocess.Popen([tools.wirloom, path], stdout=subprocess.PIPE, text=True,
-                                   env=environment)
+        # Its diagnostics (the sound libraries are talkative) go to a file, shown if it fails.
+        log = open(os.path.join(folder, "wirloom.log"), "w+")
+        wirloom = subprocess.Popen([tools.wirloom, path], stdout=subprocess.PIPE, stderr=log,
+                                   text=True, env=environment)
         line = wirloom.stdout.readline()
         match = re.search(r"routing UDP (\d+).* HTTP 127\.0\.0\.1:(\d+)", line)
         if not match:
-            raise RuntimeError(f"Wirloom did not start: {line!r}")
+            log.seek(0)
+            raise RuntimeError(f"Wirloom did not start: {line!r}\n{log.read()}")
         errors_before = udp_receive_errors()
         memory = MemoryWatch(wirloom.pid)
         memory.start()
@@ -204,6 +207,7 @@ def run_wirloom(tools, name, scenario, profile_folder=None):
         errors = udp_receive_errors() - errors_before
         wirloom.send_signal(signal.SIGTERM)
         wirloom.wait(timeout=10)
+        log.close()
     return dict(generated=generated, received=received, cpu_percent=cpu, api=api,
                 peak_own_mb=memory.own, peak_rss_mb=memory.total, receive_buffer_drops=errors)
 

@@ -71,10 +71,9 @@ ConnectionController::ConnectionController(
     , m_audioInputEngine(std::make_unique<AudioInputEngine>())
 {
     m_uiTelemetryFlushTimer.setSingleShot(true);
-    m_uiTelemetryFlushTimer.setInterval(450);
     connect(
         &m_uiTelemetryFlushTimer, &QTimer::timeout, this, &ConnectionController::flushTelemetry);
-    connect(&m_sendPacer, &RouteSendPacer::due, this, &ConnectionController::sendDeferredRoute);
+    connect(&m_sendPacer, &RouteSendPacer::due, this, &ConnectionController::sendDeferredRoutes);
     buildStartupState();
     if (m_startServices)
         startServicesAtLaunch();

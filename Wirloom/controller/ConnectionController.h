@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/ExchangeLog.h"
+#include "controller/RouteIndex.h"
 #include "controller/RouteLiveTelemetry.h"
 #include "controller/RouteSendPacer.h"
 #include "engines/AudioInputDeviceDescriptor.h"
@@ -25,6 +26,7 @@
 #include "protocols/TamselHTTPResponse.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -34,9 +36,7 @@
 #include <QUuid>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <vector>
 
 class MIDIEngine;
 class OSCUDPServer;
@@ -207,7 +207,10 @@ public:
 
     // The local HTTP API. The PNG of the main window for a view name, or none when drawing fails.
     using SnapshotRenderer = std::function<std::optional<QByteArray>(const QString &view)>;
-    void setSnapshotRenderer(SnapshotRenderer renderer) { m_snapshotRenderer = std::move(renderer); }
+    void setSnapshotRenderer(SnapshotRenderer renderer)
+    {
+        m_snapshotRenderer = std::move(renderer);
+    }
     QJsonObject buildStateJSON() const;
     TamselHTTPResponse handleHTTPRequest(const TamselHTTPRequest &request);
 
@@ -221,6 +224,9 @@ signals:
     void learnStateChanged();
     void exchangesChanged();
     void liveStateChanged();
+    // The live values of the routes that played were copied into the active document; the rest
+    // of the setlist is unchanged.
+    void liveValuesFlushed();
     void oscQueryServersChanged();
 
 private:
@@ -229,11 +235,6 @@ private:
         double inputValue = 0;
         QString sourceDescription;
         std::optional<OSCCodec::Message> rawOSCMessage;
-    };
-    // OSC messages handed over by the receiver threads, taken by the main thread in one batch.
-    struct IncomingOSC {
-        OSCCodec::Message message;
-        bool fromControlPort = false;
     };
 
     void buildStartupState();
@@ -246,11 +247,11 @@ private:
     void syncAudioEngineSettings(const ConnectionDocument &document);
     void syncRunningEngines(const ConnectionDocument &document);
     void routingServerMustListenOn(quint16 port);
+    std::unique_ptr<OSCUDPServer> makeOSCServer(quint16 port, bool fromControlPort);
     template <typename Action> void postToMainThread(Action action);
-    void enqueueIncomingOSC(const OSCCodec::Message &message, bool fromControlPort);
-    void drainIncomingOSC();
-    const QList<qsizetype> &routesListeningTo(const QString &address);
-    void routesChanged() { m_oscRouteIndexValid = false; }
+    // The index of the active document, rebuilt on first use after its routes or targets change.
+    const RouteIndex &routeIndex();
+    void routesChanged() { m_routeIndexValid = false; }
 
     void applyTelemetryDocument(const ConnectionDocument &working);
     void flushTelemetry();
@@ -284,7 +285,7 @@ private:
     double smoothedInput(const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double input);
     bool holdBackForRate(const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double value,
         const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage);
-    void sendDeferredRoute(const QUuid &routeID);
+    void sendDeferredRoutes(const QList<QUuid> &routeIDs);
     void runDestination(const ConnectionRoute &route, const ConnectionDestination &destination,
         double value, double mapped, ConnectionDocument &working,
         const std::optional<OSCCodec::Message> &rawOSCMessage, QStringList &lines);
@@ -300,6 +301,8 @@ private:
     bool isOwnControlPort(const OSCTarget &target) const;
     bool isOwnRoutingPort(const OSCTarget &target) const;
     OSCTarget fallbackTarget() const;
+    std::optional<OSCTarget> targetOf(
+        const ConnectionDocument &working, const std::optional<QUuid> &targetID);
 
     bool recallPresetTriggeredBy(const QString &address);
     std::optional<bool> presetOrConfigurationCommand(
@@ -352,7 +355,11 @@ private:
     const std::function<std::unique_ptr<OSCQueryDiscovery>()> m_makeOSCQueryDiscovery;
     bool m_isEnergySaverMode = false;
     qint64 m_routedPacketCount = 0;
+    static constexpr qint64 telemetryFlushDelayMs = 450;
     QTimer m_uiTelemetryFlushTimer;
+    QElapsedTimer m_lastTelemetryUpdate;
+    // Routes whose live values changed since they were last copied into the document.
+    QList<QUuid> m_unflushedRoutes;
     RouteSendPacer m_sendPacer;
     QHash<QUuid, PendingRouteSend> m_pendingRouteSend;
     bool m_isLearning = false;
@@ -362,13 +369,8 @@ private:
     std::optional<double> m_lastLearnedValue;
     bool m_isMonitorPaused = false;
     ExchangeLog m_exchangeLog;
-    // Route indices of the active document by the OSC address that drives them; rebuilt after
-    // the routes change, so that a message costs one lookup however many routes there are.
-    QHash<QString, QList<qsizetype>> m_oscRouteIndex;
-    bool m_oscRouteIndexValid = false;
-    std::mutex m_incomingLock;
-    std::vector<IncomingOSC> m_incomingOSC;
-    bool m_isIncomingDrainScheduled = false;
+    RouteIndex m_routeIndex;
+    bool m_routeIndexValid = false;
     QString m_statusMessage;
     std::optional<QString> m_lastError;
     std::optional<QString> m_lastOSCMessage;

@@ -140,22 +140,29 @@ bool ConnectionController::holdBackForRate(const ConnectionRoute &route, RouteLi
     return true;
 }
 
-void ConnectionController::sendDeferredRoute(const QUuid &routeID)
+void ConnectionController::sendDeferredRoutes(const QList<QUuid> &routeIDs)
 {
-    const auto pending = m_pendingRouteSend.constFind(routeID);
-    if (pending == m_pendingRouteSend.constEnd())
-        return;
-    const PendingRouteSend held = *pending;
-    m_pendingRouteSend.erase(pending);
     ConnectionDocument working = document();
-    const auto route = std::find_if(working.routes.cbegin(), working.routes.cend(),
-        [&](const ConnectionRoute &candidate) { return candidate.id == routeID; });
-    if (route == working.routes.cend() || !route->isEnabled)
-        return;
-    m_sendPacer.recordDeferredSend(routeID);
-    executeRoute(route - working.routes.cbegin(), working, held.inputValue, held.sourceDescription,
-        held.rawOSCMessage, true);
-    commitTelemetryUpdate(working, false);
+    const RouteIndex &index = routeIndex();
+    bool executed = false;
+    const OSCFastSender::Batch sends;
+    for (const QUuid &routeID : routeIDs) {
+        const auto pending = m_pendingRouteSend.find(routeID);
+        if (pending == m_pendingRouteSend.end())
+            continue;
+        const PendingRouteSend held = std::move(*pending);
+        m_pendingRouteSend.erase(pending);
+        // A route deleted or disabled meanwhile drops its held value.
+        const std::optional<qsizetype> position = index.routeIndex(routeID);
+        if (!position || !working.routes.at(*position).isEnabled)
+            continue;
+        m_sendPacer.recordDeferredSend(routeID);
+        executeRoute(
+            *position, working, held.inputValue, held.sourceDescription, held.rawOSCMessage, true);
+        executed = true;
+    }
+    if (executed)
+        commitTelemetryUpdate(working, false);
 }
 
 void ConnectionController::runDestination(const ConnectionRoute &route,
@@ -215,6 +222,17 @@ void ConnectionController::toggleGroup(const ConnectionDestination &destination,
         + (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
 }
 
+std::optional<OSCTarget> ConnectionController::targetOf(
+    const ConnectionDocument &working, const std::optional<QUuid> &targetID)
+{
+    const std::optional<qsizetype> position = routeIndex().targetIndex(targetID);
+    // The index is the active document's; a working copy with other targets is searched.
+    if (position && *position < working.targets.size()
+        && (!targetID || working.targets.at(*position).id == *targetID))
+        return working.targets.at(*position);
+    return working.target(targetID);
+}
+
 OSCTarget ConnectionController::fallbackTarget() const
 {
     OSCTarget target;
@@ -242,7 +260,7 @@ void ConnectionController::sendOSCDestination(const ConnectionRoute &route,
     const ConnectionDocument &working, const std::optional<OSCCodec::Message> &rawOSCMessage,
     QStringList &lines)
 {
-    const OSCTarget target = working.target(destination.targetID).value_or(fallbackTarget());
+    const OSCTarget target = targetOf(working, destination.targetID).value_or(fallbackTarget());
     OSCCodec::Message message;
     message.address
         = destination.address.isEmpty() ? route.source.oscEquivalentPath() : destination.address;

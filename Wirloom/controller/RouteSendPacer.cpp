@@ -108,7 +108,30 @@ void RouteSendPacer::cancelAll()
 void RouteSendPacer::wake()
 {
     m_armedFor.reset();
-    const qint64 now = m_clock();
+    const QList<QUuid> dueRoutes = takeOpenWindows(m_clock());
+    armForEarliest();
+    if (!dueRoutes.isEmpty())
+        emit due(dueRoutes);
+}
+
+void RouteSendPacer::serveOpenWindows()
+{
+    if (m_waiting.empty() || m_waiting.front().opensAt > m_clock())
+        return;
+    const QList<QUuid> dueRoutes = takeOpenWindows(m_clock());
+    // The armed wake would now come for a route already served: aim it at the next one.
+    if (m_armedFor && m_waiting.empty()) {
+        m_timer->disarm();
+        m_armedFor.reset();
+    } else if (m_armedFor && *m_armedFor != m_waiting.front().opensAt) {
+        armForEarliest();
+    }
+    if (!dueRoutes.isEmpty())
+        emit due(dueRoutes);
+}
+
+QList<QUuid> RouteSendPacer::takeOpenWindows(qint64 now)
+{
     QList<QUuid> dueRoutes;
     while (!m_waiting.empty() && m_waiting.front().opensAt <= now) {
         std::pop_heap(m_waiting.begin(), m_waiting.end(), std::greater<> {});
@@ -125,8 +148,11 @@ void RouteSendPacer::wake()
         std::pop_heap(m_waiting.begin(), m_waiting.end(), std::greater<> {});
         m_waiting.pop_back();
     }
+    return dueRoutes;
+}
+
+void RouteSendPacer::armForEarliest()
+{
     if (!m_waiting.empty())
         armFor(m_waiting.front().opensAt);
-    for (const QUuid &routeID : dueRoutes)
-        emit due(routeID);
 }

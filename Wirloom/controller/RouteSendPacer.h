@@ -45,9 +45,13 @@ public:
     void recordDeferredSend(const QUuid &routeID);
     // Drops every scheduled send; the last send times stay.
     void cancelAll();
+    // Serves at once every route whose send window has opened, as a wake of the timer would: a
+    // caller that is awake anyway (between two batches of input) saves the timer its wake.
+    void serveOpenWindows();
 
 signals:
-    void due(const QUuid &routeID);
+    // The routes whose held sends go now, in deadline order; one signal per wake.
+    void due(const QList<QUuid> &routeIDs);
 
 private:
     struct RouteState {
@@ -69,6 +73,8 @@ private:
     void schedule(const QUuid &routeID, qint64 deadline, qint64 interval);
     void armFor(qint64 opensAt);
     void wake();
+    QList<QUuid> takeOpenWindows(qint64 now);
+    void armForEarliest();
     bool isCurrent(const Waiting &entry) const;
 
     Clock m_clock;

@@ -49,7 +49,8 @@ struct PacerFixture : testing::Test {
 
     PacerFixture()
     {
-        QObject::connect(&pacer, &RouteSendPacer::due, [this](const QUuid &id) { due.append(id); });
+        QObject::connect(
+            &pacer, &RouteSendPacer::due, [this](const QList<QUuid> &ids) { due += ids; });
     }
     // The route sends at once, then 5 ms later holds a send back.
     void sendThenHold()
@@ -228,6 +229,29 @@ TEST_F(PacerFixture, DeadlinesArrivingInReverseOrderArmABoundedNumberOfTimes)
     EXPECT_LE(timer->wakes, 30);
 }
 
+TEST_F(PacerFixture, AnAwakeCallerServesOpenWindowsWithoutTheTimer)
+{
+    const QUuid later = QUuid::createUuid();
+    ASSERT_TRUE(pacer.admit(route, sixtyHz));
+    now += 4 * ms;
+    ASSERT_TRUE(pacer.admit(later, sixtyHz));
+    now += 1 * ms;
+    ASSERT_FALSE(pacer.admit(route, sixtyHz));
+    ASSERT_FALSE(pacer.admit(later, sixtyHz));
+    const int arms = timer->arms;
+
+    pacer.serveOpenWindows();
+    EXPECT_TRUE(due.isEmpty()) << "no window is open yet";
+    now = 1000 * ms + 17 * ms;
+    pacer.serveOpenWindows();
+    EXPECT_EQ(due, QList<QUuid> { route });
+    EXPECT_EQ(timer->arms, arms + 1) << "the timer now aims at the other route";
+    now = 1000 * ms + 21 * ms;
+    pacer.serveOpenWindows();
+    EXPECT_EQ(due, (QList<QUuid> { route, later }));
+    EXPECT_FALSE(timer->armed) << "nothing waits any more";
+}
+
 namespace {
 struct PacingCase {
     const char *name;
@@ -255,12 +279,14 @@ TEST_P(PacingUnderLoad, KeepsTheCapAndSendsTheLastValue)
     const QList<QUuid> routes = { QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid() };
     std::map<QUuid, QList<qint64>> sends;
     std::map<QUuid, bool> holding;
-    QObject::connect(&pacer, &RouteSendPacer::due, [&](const QUuid &id) {
-        if (!holding[id])
-            return;
-        holding[id] = false;
-        sends[id].append(now);
-        pacer.recordDeferredSend(id);
+    QObject::connect(&pacer, &RouteSendPacer::due, [&](const QList<QUuid> &ids) {
+        for (const QUuid &id : ids) {
+            if (!holding[id])
+                continue;
+            holding[id] = false;
+            sends[id].append(now);
+            pacer.recordDeferredSend(id);
+        }
     });
 
     const qint64 start = now;
@@ -317,7 +343,7 @@ TEST(RouteSendPacerTimer, TheMonotonicTimerWakesTheEventLoop)
     RouteSendPacer pacer;
     const QUuid route = QUuid::createUuid();
     QList<QUuid> due;
-    QObject::connect(&pacer, &RouteSendPacer::due, [&](const QUuid &id) { due.append(id); });
+    QObject::connect(&pacer, &RouteSendPacer::due, [&](const QList<QUuid> &ids) { due += ids; });
     ASSERT_TRUE(pacer.admit(route, 0.005));
     ASSERT_FALSE(pacer.admit(route, 0.005));
     ASSERT_TRUE(waitUntil([&] { return !due.isEmpty(); }, 2000));

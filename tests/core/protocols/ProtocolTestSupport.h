@@ -23,6 +23,12 @@ inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000
     return true;
 }
 
+// Runs the event loop for a while, for checks that something does not happen.
+inline void runEventsFor(int milliseconds)
+{
+    waitFor([] { return false; }, milliseconds);
+}
+
 // "2F 61 00 00" -> bytes.
 inline QByteArray hex(const char *text)
 {
