@@ -11,6 +11,7 @@ packages=(
     libplist-dev libplist-utils
     jackd2 libjack-jackd2-dev liblo-tools
     fonts-dejavu-core
+    libssl-dev unzip zip openssl
 )
 
 missing=()
