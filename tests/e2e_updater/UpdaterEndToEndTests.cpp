@@ -29,6 +29,13 @@ Response served(const QByteArray &body)
     return ScriptedHttpServer::answer(200, body);
 }
 
+Response redirect(const QString &location)
+{
+    Response response = ScriptedHttpServer::answer(302, {});
+    response.headers.append({ "Location", location.toUtf8() });
+    return response;
+}
+
 // Each test gets a fake installation of version 1.0 (its driver in bin/), a server of its own
 // for the feed and the archives, and the maker's key pair; another pair plays a stranger.
 class UpdaterEndToEnd : public testing::Test {
@@ -98,7 +105,8 @@ public:
 TEST_F(UpdaterEndToEnd, ChecksShowWhatTheFeedSays)
 {
     Response slow = served(UpdateArchives::manifestFeed("https://x.org/a.zip"));
-    slow.delayMs = 9000;
+    // Later than the 8 s the check waits; the driver has given up long before.
+    slow.delayMs = 20000;
     const struct {
         const char *name;
         Response answer;
@@ -138,8 +146,10 @@ TEST_P(UpdaterInstall, ReplacesTheTreeAndStartsTheNewVersion)
     } else {
         server.serve(archivePath, served(archive.bytes));
         server.serve(archivePath + ".sig", served(signature.toLatin1() + "\n"));
+        // As release services do, the asset's address redirects to where the file is.
+        server.serve("/asset", redirect(server.url(archivePath)));
         server.serve("/feed",
-            served(UpdateArchives::releaseFeed(archivePath.mid(1), server.url(archivePath),
+            served(UpdateArchives::releaseFeed(archivePath.mid(1), server.url("/asset"),
                 sha256Of(archive.bytes), server.url(archivePath + ".sig"))));
         arguments = installArguments();
     }
@@ -345,6 +355,14 @@ INSTANTIATE_TEST_SUITE_P(Updater, UpdaterFailure,
                 t.server.serve(archivePath, unannounced);
                 return withMessage(
                     failure, "failed: Update archive exceeds the size limit (1 MiB).");
+            } },
+        FailureCase { "redirectedToPlainHttp",
+            [](UpdaterEndToEnd &t) {
+                Failure failure = signedOffer(t, t.newVersion());
+                t.server.serve(archivePath, redirect("http://mirror.example/Wirloom.zip"));
+                return withMessage(failure,
+                    "failed: Update address refused (https required): "
+                    "http://mirror.example/Wirloom.zip");
             } },
         FailureCase { "stalled",
             [](UpdaterEndToEnd &t) {

@@ -86,7 +86,15 @@ TEST_F(Updaters, CheckByThemselvesOnlyAfterADayAndWhenAllowed)
             store(entry.name, "autoCheckUpdates", *entry.allowed);
         updaters.push_back(make(entry.name, entry.startAutoCheck));
     }
-    runEventLoopFor(4000);
+    // The checks that are due all fire together, 2.5 s after their updater was made; by the time
+    // they have arrived, any other would have too.
+    const auto due = [&] {
+        return std::all_of(std::begin(cases), std::end(cases), [&](const Case &entry) {
+            return server.requestCount(QStringLiteral("/%1").arg(entry.name)) == entry.checks;
+        });
+    };
+    ASSERT_TRUE(waitUntil(due));
+    runEventLoopFor(500);
 
     for (size_t index = 0; index < std::size(cases); ++index) {
         const Case &entry = cases[index];
