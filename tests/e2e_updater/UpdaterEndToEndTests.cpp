@@ -134,6 +134,11 @@ TEST_F(UpdaterEndToEnd, ChecksShowWhatTheFeedSays)
 
 enum class FeedForm { manifest, release };
 
+void PrintTo(FeedForm form, std::ostream *out)
+{
+    *out << (form == FeedForm::manifest ? "manifest" : "release");
+}
+
 class UpdaterInstall : public UpdaterEndToEnd, public testing::WithParamInterface<FeedForm> { };
 
 TEST_P(UpdaterInstall, ReplacesTheTreeAndStartsTheNewVersion)
@@ -199,6 +204,11 @@ struct FailureCase {
     // False when the failure must come before anything is downloaded.
     bool fetchesArchive = true;
 };
+
+void PrintTo(const FailureCase &failure, std::ostream *out)
+{
+    *out << failure.name;
+}
 
 class UpdaterFailure : public UpdaterEndToEnd, public testing::WithParamInterface<FailureCase> { };
 

@@ -31,6 +31,11 @@ struct FailureCase {
     int code;
 };
 
+void PrintTo(const FailureCase &entry, std::ostream *out)
+{
+    *out << entry.name;
+}
+
 class FeedFailures : public testing::TestWithParam<FailureCase> { };
 
 TEST_P(FeedFailures, GiveTheirCode)
@@ -76,6 +81,11 @@ struct ReleaseCase {
     ReleaseInfo expected;
     QString architecture;
 };
+
+void PrintTo(const ReleaseCase &entry, std::ostream *out)
+{
+    *out << entry.name;
+}
 
 class FeedReleases : public testing::TestWithParam<ReleaseCase> { };
 
