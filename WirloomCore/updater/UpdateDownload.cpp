@@ -8,6 +8,7 @@
 
 namespace {
 constexpr int okStatus = 200;
+constexpr qint64 readBufferBytes = 1024 * 1024;
 
 bool isRedirect(int status)
 {
@@ -35,6 +36,8 @@ void UpdateDownload::start(
     options.onRefusedRedirect
         = [this](const QUrl &target) { m_failure = UpdaterError::refusedAddress(target); };
     m_reply = UpdateRequest::get(m_network, url, options);
+    // Data waits in the socket, not in memory, whenever the disk is slower than the network.
+    m_reply->setReadBufferSize(readBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &UpdateDownload::checkHeaders);
     connect(m_reply, &QNetworkReply::readyRead, this, &UpdateDownload::takeData);
     connect(m_reply, &QNetworkReply::finished, this, &UpdateDownload::finish);
