@@ -28,8 +28,9 @@ class UpdateInstallation;
 // - `availableRelease()`: the release while the state is `updateAvailable`, else nothing (the
 //   badge).
 // - `isInstalling()`: an installation runs, from `downloadAndInstall` until it fails, is
-//   cancelled or the application quits. "Check Again" is disabled meanwhile: a check asked for
-//   during an installation is ignored, and one ending during it leaves the state alone.
+//   cancelled or the application quits; it only ever changes together with the state. "Check
+//   Again" is disabled meanwhile: a check asked for during an installation is ignored, and one
+//   ending during it leaves the state alone.
 // - `autoCheckOnLaunch()` / `setAutoCheckOnLaunch()` and `autoCheckOnLaunchChanged`: the
 //   preference, stored at once.
 // - `currentVersion()` and `currentBuild()`: the running build, for the version line.

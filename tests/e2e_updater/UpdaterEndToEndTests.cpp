@@ -31,7 +31,7 @@ Response served(const QByteArray &body)
 
 Response redirect(const QString &location)
 {
-    Response response = ScriptedHttpServer::answer(302, {});
+    Response response = ScriptedHttpServer::answer(302, "<html>Moved</html>");
     response.headers.append({ "Location", location.toUtf8() });
     return response;
 }
