@@ -190,6 +190,23 @@ TEST_F(Updaters, LeaveARunningInstallationOnShow)
     updater.reset();
 }
 
+TEST(UpdaterVersion, IsTheRunningOneOrAPlaceholder)
+{
+    const std::pair<std::optional<QString>, QString> cases[] = {
+        { QStringLiteral("2.3.1"), QStringLiteral("2.3.1") },
+        { std::nullopt, QStringLiteral("0.1.0") },
+        { QString(), QStringLiteral("0.1.0") },
+        { QStringLiteral("@PROJECT_VERSION@"), QStringLiteral("0.1.0") },
+    };
+    for (const auto &[given, expected] : cases) {
+        TamselUpdater::Configuration configuration;
+        configuration.currentVersion = given;
+        const TamselUpdater updater(configuration);
+        EXPECT_EQ(updater.currentVersion(), expected);
+        EXPECT_EQ(updater.currentBuild(), 1);
+    }
+}
+
 TEST_F(Updaters, FindTheirFeedInOrder)
 {
     const QString build = server.url("/feed");
