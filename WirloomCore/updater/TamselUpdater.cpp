@@ -90,7 +90,8 @@ void TamselUpdater::scheduleAutoCheck()
     const double lastCheck = m_settings->value(settingsKey("lastUpdateCheckTimestamp")).toDouble();
     if (m_environment.wallClock() - lastCheck < oneDaySeconds)
         return;
-    QTimer::singleShot(autoCheckDelayMs, this, [this] { checkForUpdates(true); });
+    // A coarse timer this long may fire 5 % early.
+    QTimer::singleShot(autoCheckDelayMs, Qt::PreciseTimer, this, [this] { checkForUpdates(true); });
 }
 
 void TamselUpdater::setState(State state)

@@ -105,7 +105,7 @@ TEST_F(Updaters, CheckByThemselvesOnlyAfterADayAndWhenAllowed)
         EXPECT_EQ(updaters[index]->autoCheckOnLaunch(), entry.allowed.value_or(true)) << entry.name;
     }
     for (const auto &request : server.requests())
-        EXPECT_GE(request.receivedAt - created, 2400ms) << request.path.toStdString();
+        EXPECT_GE(request.receivedAt - created, 2490ms) << request.path.toStdString();
 }
 
 TEST_F(Updaters, RecordEachCheckAndTheirPreference)
