@@ -93,10 +93,9 @@ void CommitField::paintEvent(QPaintEvent *event)
         painter.drawPath(KitPaint::roundedRect(bounds, cornerRadius));
         const QColor border = KitPaint::mix(
             KitPaint::white(0.08), KitPaint::withOpacity(Theme::accent(), 0.6), m_focus.value());
-        painter.setPen(QPen(border, 1.0));
-        painter.setBrush(Qt::NoBrush);
+        painter.setBrush(border);
         painter.drawPath(
-            KitPaint::roundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5));
+            KitPaint::outline(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5));
     }
     QLineEdit::paintEvent(event);
 }

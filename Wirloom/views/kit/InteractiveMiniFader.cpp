@@ -75,10 +75,8 @@ void InteractiveMiniFader::paintEvent(QPaintEvent *)
     painter.setBrush(gradient);
     painter.drawPath(KitPaint::roundedRect(QRectF(0, 0, fill, height), cornerRadius));
 
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(KitPaint::white(0.09), 1.0));
-    painter.drawPath(
-        KitPaint::roundedRect(QRectF(0.5, 0.5, width - 1.0, height - 1.0), cornerRadius));
+    painter.setBrush(KitPaint::white(0.09));
+    painter.drawPath(KitPaint::outline(QRectF(0.5, 0.5, width - 1.0, height - 1.0), cornerRadius));
 
     painter.setPen(Theme::text());
     painter.drawText(QRectF(0, 0, width - textPadding, height),

@@ -44,6 +44,27 @@ QPainterPath roundedRect(const QRectF &rect, qreal radius)
     return path;
 }
 
+QPainterPath outline(const QRectF &rect, qreal radius, qreal width)
+{
+    const qreal half = width / 2.0;
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addRoundedRect(rect.adjusted(-half, -half, half, half), radius + half, radius + half);
+    const qreal inner = qMax<qreal>(radius - half, 0.0);
+    path.addRoundedRect(rect.adjusted(half, half, -half, -half), inner, inner);
+    return path;
+}
+
+QPainterPath circleOutline(const QPointF &centre, qreal radius, qreal width)
+{
+    const qreal half = width / 2.0;
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addEllipse(centre, radius + half, radius + half);
+    path.addEllipse(centre, qMax<qreal>(radius - half, 0.0), qMax<qreal>(radius - half, 0.0));
+    return path;
+}
+
 qreal clampUnit(qreal value)
 {
     if (!(value > 0.0))
@@ -58,8 +79,8 @@ bool showsKeyboardFocus(const QWidget *widget)
 
 void drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius)
 {
-    painter.setPen(QPen(withOpacity(Theme::accent(), 0.6), 1.0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(roundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withOpacity(Theme::accent(), 0.6));
+    painter.drawPath(outline(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius));
 }
 } // namespace KitPaint

@@ -8,7 +8,11 @@
 #include "model/ScalingCurve.h"
 
 #include <QPainter>
+#include <QPixmapCache>
+#include <QtMath>
+#include <array>
 #include <cmath>
+#include <functional>
 
 namespace {
 constexpr double degenerateSpan = 1e-9;
@@ -20,6 +24,13 @@ constexpr qreal cornerRadius = 4.0;
 constexpr qreal textPadding = 7.0;
 constexpr qreal markerInset = 1.5;
 
+// The input itself, clamped (not normalised by the input range), as a whole percentage; a NaN
+// shows as 0.
+int inputPercent(const RouteLiveGeneratedValueMeterView::Reading &reading)
+{
+    return static_cast<int>(std::round(KitPaint::clampUnit(reading.input) * 100.0));
+}
+
 double fractionOf(double value, double lower, double upper, double degenerateFallback)
 {
     const double span = upper - lower;
@@ -28,14 +39,58 @@ double fractionOf(double value, double lower, double upper, double degenerateFal
     return KitPaint::clampUnit(fraction);
 }
 
-QFont inputFont()
+// Made once: the meters paint many times a second.
+const QFont &inputFont()
 {
-    return KitFont::make(9.5, QFont::DemiBold, true);
+    static const QFont font = KitFont::make(9.5, QFont::DemiBold, true);
+    return font;
 }
 
-QFont outputFont()
+const QFont &outputFont()
 {
-    return KitFont::make(10.5, QFont::Bold, true);
+    static const QFont font = KitFont::make(10.5, QFont::Bold, true);
+    return font;
+}
+// The meter's background and ticks, drawn once for each size and shared by all meters of that
+// size (a table's meters all have one).
+QPixmap backdrop(const QSizeF &size, qreal pixelRatio)
+{
+    const QString key = QStringLiteral("wirloom-meter-backdrop/%1x%2@%3")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(pixelRatio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(qCeil(size.width() * pixelRatio), qCeil(size.height() * pixelRatio));
+    pixmap.setDevicePixelRatio(pixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(KitPaint::black(0.38));
+    painter.drawPath(KitPaint::roundedRect(QRectF(QPointF(0, 0), size), cornerRadius));
+    painter.setPen(QPen(KitPaint::white(0.07), 1.0));
+    for (const qreal share : { 0.25, 0.5, 0.75 }) {
+        const qreal x = share * size.width();
+        painter.drawLine(QPointF(x, 2.0), QPointF(x, size.height() - 2.0));
+    }
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+// The input text takes one of 101 forms: each is laid out once, for every meter.
+const QStaticText &inputStaticText(int percent)
+{
+    static std::array<QStaticText, 101> texts;
+    QStaticText &text = texts[static_cast<size_t>(percent)];
+    if (text.text().isEmpty()) {
+        text.setText(QStringLiteral("IN %1 %").arg(percent));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), inputFont());
+    }
+    return text;
 }
 } // namespace
 
@@ -116,9 +171,7 @@ QString RouteLiveGeneratedValueMeterView::outputText() const
 
 QString RouteLiveGeneratedValueMeterView::inputTextOf(const Reading &reading)
 {
-    // The input itself, clamped (not normalised by the input range); a NaN shows as 0 %.
-    const double percent = std::round(KitPaint::clampUnit(reading.input) * 100.0);
-    return QStringLiteral("IN %1 %").arg(static_cast<int>(percent));
+    return QStringLiteral("IN %1 %").arg(inputPercent(reading));
 }
 
 QString RouteLiveGeneratedValueMeterView::outputTextOf(const Reading &reading)
@@ -133,6 +186,7 @@ QSize RouteLiveGeneratedValueMeterView::sizeHint() const
 
 void RouteLiveGeneratedValueMeterView::paintEvent(QPaintEvent *)
 {
+    ensureLayers();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Reading now = reading();
@@ -140,25 +194,37 @@ void RouteLiveGeneratedValueMeterView::paintEvent(QPaintEvent *)
     paintTexts(painter, now);
 }
 
-void RouteLiveGeneratedValueMeterView::paintCanvas(QPainter &painter, const Reading &reading) const
+void RouteLiveGeneratedValueMeterView::ensureLayers()
 {
+    const qreal pixelRatio = devicePixelRatioF();
+    if (m_layers.size == size() && m_layers.pixelRatio == pixelRatio && m_layers.tint == m_tint)
+        return;
     const qreal width = qMax<qreal>(this->width(), 1.0);
     const qreal height = this->height();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(KitPaint::black(0.38));
-    painter.drawPath(KitPaint::roundedRect(QRectF(0, 0, width, height), cornerRadius));
+    m_layers.size = size();
+    m_layers.pixelRatio = pixelRatio;
+    m_layers.tint = m_tint;
 
-    painter.setPen(QPen(KitPaint::white(0.07), 1.0));
-    for (const qreal share : { 0.25, 0.5, 0.75 })
-        painter.drawLine(QPointF(share * width, 2.0), QPointF(share * width, height - 2.0));
-
+    m_layers.backdrop = backdrop(QSizeF(width, height), pixelRatio);
+    m_layers.border = KitPaint::outline(QRectF(0.5, 0.5, width - 1.0, height - 1.0), cornerRadius);
     // The gradient spans the whole width, so a short bar shows only its dim start.
     QLinearGradient gradient(0, 0, width, 0);
     gradient.setColorAt(0.0, KitPaint::withOpacity(m_tint, 0.32));
     gradient.setColorAt(0.5, KitPaint::withOpacity(m_tint, 0.82));
-    gradient.setColorAt(1.0, reading.outputFraction > hotOutput ? Theme::warning() : m_tint);
+    gradient.setColorAt(1.0, m_tint);
+    m_layers.bar = QBrush(gradient);
+    gradient.setColorAt(1.0, Theme::warning());
+    m_layers.hotBar = QBrush(gradient);
+}
+
+void RouteLiveGeneratedValueMeterView::paintCanvas(QPainter &painter, const Reading &reading) const
+{
+    const qreal width = qMax<qreal>(this->width(), 1.0);
+    const qreal height = this->height();
+    painter.drawPixmap(QPointF(0, 0), m_layers.backdrop);
+
     painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
+    painter.setBrush(reading.outputFraction > hotOutput ? m_layers.hotBar : m_layers.bar);
     const qreal bar = qMax<qreal>(reading.outputFraction * width, 2.0);
     painter.drawPath(KitPaint::roundedRect(QRectF(0, 0, bar, height), cornerRadius));
 
@@ -167,24 +233,30 @@ void RouteLiveGeneratedValueMeterView::paintCanvas(QPainter &painter, const Read
     painter.setPen(QPen(KitPaint::white(0.75), 1.4));
     painter.drawLine(QPointF(marker, markerInset), QPointF(marker, height - markerInset));
 
-    const QColor border = reading.outputFraction > visibleOutput
-        ? KitPaint::withOpacity(m_tint, 0.45)
-        : KitPaint::white(0.1);
-    painter.setPen(QPen(border, 1.0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(
-        KitPaint::roundedRect(QRectF(0.5, 0.5, width - 1.0, height - 1.0), cornerRadius));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(reading.outputFraction > visibleOutput ? KitPaint::withOpacity(m_tint, 0.45)
+                                                            : KitPaint::white(0.1));
+    painter.drawPath(m_layers.border);
 }
 
-void RouteLiveGeneratedValueMeterView::paintTexts(QPainter &painter, const Reading &reading) const
+void RouteLiveGeneratedValueMeterView::paintTexts(QPainter &painter, const Reading &reading)
 {
-    const QRectF area = QRectF(rect()).adjusted(textPadding, 0, -textPadding, 0);
+    const qreal height = this->height();
+    const QStaticText &input = inputStaticText(inputPercent(reading));
     painter.setFont(inputFont());
     painter.setPen(KitPaint::white(0.78));
-    painter.drawText(
-        area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, inputTextOf(reading));
+    painter.drawStaticText(QPointF(textPadding, (height - input.size().height()) / 2.0), input);
+
+    const QString output = outputTextOf(reading);
+    if (m_outputText.text() != output) {
+        m_outputText.setText(output);
+        m_outputText.setTextFormat(Qt::PlainText);
+        m_outputText.prepare(QTransform(), outputFont());
+    }
+    const QSizeF outputSize = m_outputText.size();
     painter.setFont(outputFont());
     painter.setPen(Qt::white);
-    painter.drawText(
-        area, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, outputTextOf(reading));
+    painter.drawStaticText(
+        QPointF(width() - textPadding - outputSize.width(), (height - outputSize.height()) / 2.0),
+        m_outputText);
 }

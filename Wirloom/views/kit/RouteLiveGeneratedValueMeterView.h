@@ -3,8 +3,12 @@
 #include "RepaintClock.h"
 #include "model/ConnectionDestination.h"
 
+#include <QBrush>
 #include <QColor>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
+#include <QStaticText>
 #include <QWidget>
 #include <optional>
 
@@ -46,8 +50,19 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What stays the same from paint to paint, made again only when the size or tint changes.
+    struct Layers {
+        QSize size;
+        qreal pixelRatio = 0;
+        QColor tint;
+        QPixmap backdrop;
+        QPainterPath border;
+        QBrush bar;
+        QBrush hotBar;
+    };
+    void ensureLayers();
     void paintCanvas(QPainter &painter, const Reading &reading) const;
-    void paintTexts(QPainter &painter, const Reading &reading) const;
+    void paintTexts(QPainter &painter, const Reading &reading);
     static QString inputTextOf(const Reading &reading);
     static QString outputTextOf(const Reading &reading);
 
@@ -55,5 +70,7 @@ private:
     ConnectionDestination m_destination;
     std::optional<double> m_fallbackInputValue;
     QColor m_tint;
+    Layers m_layers;
+    QStaticText m_outputText;
     RepaintRequest m_repaint;
 };

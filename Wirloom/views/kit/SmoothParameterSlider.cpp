@@ -162,13 +162,14 @@ void SmoothParameterSlider::paintTrack(QPainter &painter) const
         painter.setBrush(KitPaint::withOpacity(m_tint, isDragging() ? 0.28 : 0.16));
         painter.drawEllipse(QPointF(thumb, centre), r + 3.5, r + 3.5);
     }
+    const QPointF centrePoint(thumb, centre);
     painter.setBrush(Qt::white);
-    painter.setPen(QPen(m_tint, 1.8));
-    painter.drawEllipse(QPointF(thumb, centre), r, r);
+    painter.drawEllipse(centrePoint, r, r);
+    painter.setBrush(m_tint);
+    painter.drawPath(KitPaint::circleOutline(centrePoint, r, 1.8));
     if (KitPaint::showsKeyboardFocus(this)) {
-        painter.setPen(QPen(KitPaint::withOpacity(Theme::accent(), 0.6), 1.0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QPointF(thumb, centre), r + 3.0, r + 3.0);
+        painter.setBrush(KitPaint::withOpacity(Theme::accent(), 0.6));
+        painter.drawPath(KitPaint::circleOutline(centrePoint, r + 3.0, 1.0));
     }
     painter.restore();
 }
