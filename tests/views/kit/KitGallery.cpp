@@ -136,7 +136,7 @@ QWidget *KitGallery::buttonsSection()
     layout->setSpacing(10);
     layout->addWidget(row({ plain, save, remove, signal }));
     layout->addWidget(row({ learn, apply, play, metronome, pad, bin, unknown }));
-    return section(QStringLiteral("Boutons"), body, new Chip(QStringLiteral("7.102")));
+    return section(QStringLiteral("Boutons"), body, new Chip(QStringLiteral("12")));
 }
 
 QWidget *KitGallery::chipsSection()
