@@ -1,5 +1,6 @@
 #include "Ed25519TestKey.h"
 #include "EventLoopWait.h"
+#include "InstalledPrograms.h"
 #include "ScriptedHttpServer.h"
 #include "UpdateArchives.h"
 #include "UpdateSandbox.h"
@@ -8,7 +9,6 @@
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <gtest/gtest.h>
 
@@ -42,10 +42,9 @@ class UpdaterEndToEnd : public testing::Test {
 public:
     void SetUp() override
     {
-        for (const char *tool : { "zip", "unzip", "openssl", "flock", "setsid" }) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
-        }
+        const QString missing = missingProgram({ "zip", "unzip", "openssl", "flock", "setsid" });
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << " is not installed";
         if (!keys.isValid())
             GTEST_SKIP() << "the openssl tool cannot make Ed25519 keys here";
         ASSERT_TRUE(sandbox.isValid());
