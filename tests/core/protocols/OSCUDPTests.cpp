@@ -31,7 +31,7 @@ public:
     qsizetype count() const { return m_messages.size(); }
     bool waitForCount(qsizetype count) const
     {
-        return waitFor([&] { return this->count() >= count; });
+        return waitUntil([&] { return this->count() >= count; });
     }
 
 private:
@@ -146,7 +146,7 @@ TEST(OSCUDPServer, ReceivesWithoutAThreadAndStopFreesThePort)
     sendRaw(port, OSCCodec::encode(msg("/late")));
     server.stop();
     EXPECT_TRUE(canBind(port));
-    runEventsFor(100);
+    runEventLoopFor(100);
     EXPECT_EQ(inbox.count(), 0) << "nothing is handed over after stop";
 }
 
@@ -163,8 +163,8 @@ TEST(OSCUDPServer, HandlerMayStopItsOwnServerAndHearsNothingMore)
     // Both wait in the socket, so that one wake reads them together.
     sendRaw(server.port(), OSCCodec::encode(msg("/stop")));
     sendRaw(server.port(), OSCCodec::encode(msg("/after")));
-    ASSERT_TRUE(waitFor([&] { return !server.isRunning(); }));
-    runEventsFor(100);
+    ASSERT_TRUE(waitUntil([&] { return !server.isRunning(); }));
+    runEventLoopFor(100);
     EXPECT_EQ(calls, 1);
 }
 
@@ -179,8 +179,8 @@ TEST(OSCUDPServer, HandlerMayDestroyItsOwnServer)
     ASSERT_TRUE(server->start());
     sendRaw(server->port(), OSCCodec::encode(msg("/bye")));
     sendRaw(server->port(), OSCCodec::encode(msg("/after")));
-    ASSERT_TRUE(waitFor([&] { return server == nullptr; }));
-    runEventsFor(100);
+    ASSERT_TRUE(waitUntil([&] { return server == nullptr; }));
+    runEventLoopFor(100);
     EXPECT_EQ(calls, 1);
 }
 
@@ -218,7 +218,7 @@ TEST(OSCUDPServer, BurstWaitsInTheSocketWhileTheThreadIsBusy)
     const QByteArray datagram = OSCCodec::encode(msg("/burst", { Value(0.5f) }));
     for (int i = 0; i < burst; ++i)
         sendRaw(server.port(), datagram);
-    EXPECT_TRUE(waitFor([&] { return inbox.count() == burst; }, 10000)) << inbox.count();
+    EXPECT_TRUE(waitUntil([&] { return inbox.count() == burst; }, 10000)) << inbox.count();
 }
 
 // Each wake reads what waits in batches, each closed by the batch-end handler, and whatever the
@@ -260,12 +260,12 @@ TEST(OSCUDPServer, SendsGoOutAtTheEndOfEachBatchAndAFloodLeavesTimersTheirTurn)
     const QByteArray datagram = OSCCodec::encode(msg("/flood"));
     for (int i = 0; i < 100; ++i)
         sendRaw(server.port(), datagram);
-    ASSERT_TRUE(waitFor([&] { return events.count(u'm') == 100; }));
+    ASSERT_TRUE(waitUntil([&] { return events.count(u'm') == 100; }));
     EXPECT_TRUE(events.endsWith(u'e'));
     EXPECT_FALSE(events.contains(QStringLiteral("ee")));
     EXPECT_LT(events.count(u'e'), 10) << "read in batches, not one by one";
     EXPECT_EQ(forwardedAtBatchEnd.value(0), 0) << "the first batch's sends were still held";
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         drainSink();
         return forwarded == 100;
     }));
@@ -274,7 +274,7 @@ TEST(OSCUDPServer, SendsGoOutAtTheEndOfEachBatchAndAFloodLeavesTimersTheirTurn)
     timing = true;
     for (int i = 0; i < 3000; ++i)
         sendRaw(server.port(), datagram);
-    ASSERT_TRUE(waitFor([&] { return events.count(u'm') == 3000; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return events.count(u'm') == 3000; }, 10000));
     EXPECT_LT(events.indexOf(u't'), events.lastIndexOf(u'm')) << "the timer waited for the flood";
     ::close(sink);
 }
@@ -313,7 +313,7 @@ TEST(OSCFastSender, SharedSenderReachesAnIndependentReceiver)
     QByteArray output;
     const Message message
         = msg("/to/peer", { Value(42), Value(0.25f), Value("word"), Value(true) });
-    const bool seen = waitFor(
+    const bool seen = waitUntil(
         [&] {
             OSCUDPServer::send(message, "127.0.0.1", port);
             dump.waitForReadyRead(100);
@@ -389,7 +389,7 @@ TEST(OSCFastSender, RemembersAFailedLookupForAWhile)
     ASSERT_TRUE(server.start());
 
     sender.send(msg("/lost"), "bad-host", server.port());
-    ASSERT_TRUE(waitFor([&] { return badLookups == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return badLookups == 1; }));
     for (int i = 0; i < 50; ++i)
         sender.send(msg("/lost"), "bad-host", server.port());
     // Lookups run in order: once the good host's message is through, any second lookup of the
