@@ -249,6 +249,11 @@ void ConnectionController::setEnergySaverMode(bool on)
                QStringLiteral("120 Hz ProMotion display active (⌥⇥ for Energy-Saver mode)")));
 }
 
+std::optional<QString> ConnectionController::lastOSCMessage() const
+{
+    return m_lastOSCMessage ? std::optional(m_lastOSCMessage->summary()) : std::nullopt;
+}
+
 void ConnectionController::setStatusMessage(const QString &message)
 {
     m_statusMessage = message;

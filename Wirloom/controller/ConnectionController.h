@@ -95,7 +95,7 @@ public:
 
     const QString &statusMessage() const { return m_statusMessage; }
     std::optional<QString> lastError() const { return m_lastError; }
-    std::optional<QString> lastOSCMessage() const { return m_lastOSCMessage; }
+    std::optional<QString> lastOSCMessage() const;
     qint64 routedPacketCount() const { return m_routedPacketCount; }
 
     // Services.
@@ -288,16 +288,16 @@ private:
     void sendDeferredRoutes(const QList<QUuid> &routeIDs);
     void runDestination(const ConnectionRoute &route, const ConnectionDestination &destination,
         double value, double mapped, ConnectionDocument &working,
-        const std::optional<OSCCodec::Message> &rawOSCMessage, QStringList &lines);
+        const std::optional<OSCCodec::Message> &rawOSCMessage, QList<ExchangeLine> *lines);
     void sendOSCDestination(const ConnectionRoute &route, const ConnectionDestination &destination,
         double value, double mapped, const ConnectionDocument &working,
-        const std::optional<OSCCodec::Message> &rawOSCMessage, QStringList &lines);
+        const std::optional<OSCCodec::Message> &rawOSCMessage, QList<ExchangeLine> *lines);
     // The arguments of an OSC destination's message; none when nothing is to be sent.
     std::optional<QList<OSCCodec::Value>> outputArguments(const ConnectionRoute &route,
         const ConnectionDestination &destination, double value, double mapped,
         const std::optional<OSCCodec::Message> &rawOSCMessage) const;
     void toggleGroup(const ConnectionDestination &destination, double mapped,
-        ConnectionDocument &working, QStringList &lines);
+        ConnectionDocument &working, QList<ExchangeLine> *lines);
     bool isOwnControlPort(const OSCTarget &target) const;
     bool isOwnRoutingPort(const OSCTarget &target) const;
     OSCTarget fallbackTarget() const;
@@ -373,7 +373,7 @@ private:
     bool m_routeIndexValid = false;
     QString m_statusMessage;
     std::optional<QString> m_lastError;
-    std::optional<QString> m_lastOSCMessage;
+    std::optional<OSCCodec::Message> m_lastOSCMessage;
     SnapshotRenderer m_snapshotRenderer;
 
     std::unique_ptr<OSCUDPServer> m_routingOSCServer;

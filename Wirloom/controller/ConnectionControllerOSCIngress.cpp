@@ -45,7 +45,8 @@ const RouteIndex &ConnectionController::routeIndex()
 void ConnectionController::handleIncomingOSCMessage(
     const OSCCodec::Message &message, bool fromControlPort)
 {
-    m_lastOSCMessage = message.summary();
+    // Its text is written when asked for, not for every message.
+    m_lastOSCMessage = message;
     if (handleBuiltInControlOSC(message))
         return;
     const QString address = message.address.trimmed();

@@ -1,7 +1,6 @@
 // The road from a matched route to the OSC on the wire: smoothing, the send-rate cap, mapping,
 // fan-out to every destination, the route's live values and one console line.
 #include "ConnectionController.h"
-#include "model/Format.h"
 #include "model/ScalingCurve.h"
 #include "protocols/OSCFastSender.h"
 
@@ -92,13 +91,22 @@ void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &wor
     if (!bypassRateLimit)
         m_pendingRouteSend.remove(route.id);
 
-    QStringList lines;
+    // The console lines are gathered only when the log will take them.
+    const auto direction = route.source.kind == SourceKind::osc
+        ? ConnectionExchange::Direction::incomingOSC
+        : ConnectionExchange::Direction::incomingMIDI;
+    const QString logAddress = route.source.oscEquivalentPath();
+    std::optional<QList<ExchangeLine>> lines;
+    if (!m_isMonitorPaused && !m_isEnergySaverMode
+        && m_exchangeLog.wouldTake(logAddress, direction, now))
+        lines.emplace();
     std::optional<double> firstOutput;
     for (const ConnectionDestination &destination : route.destinations) {
         const double mapped = mapThrough(destination, value);
         if (!firstOutput)
             firstOutput = mapped;
-        runDestination(route, destination, value, mapped, working, rawOSCMessage, lines);
+        runDestination(
+            route, destination, value, mapped, working, rawOSCMessage, lines ? &*lines : nullptr);
     }
     const std::optional<double> output
         = firstOutput && std::isfinite(*firstOutput) ? firstOutput : std::nullopt;
@@ -108,20 +116,11 @@ void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &wor
         live->setLastOutputValue(output);
     emit liveStateChanged();
 
-    if (m_isMonitorPaused || m_isEnergySaverMode || lines.isEmpty())
+    if (!lines || lines->isEmpty())
         return;
-    ConnectionExchange exchange;
-    exchange.id = QUuid::createUuid();
-    exchange.timestamp = now;
-    exchange.direction = route.source.kind == SourceKind::osc
-        ? ConnectionExchange::Direction::incomingOSC
-        : ConnectionExchange::Direction::incomingMIDI;
-    exchange.sourceLabel = sourceDescription;
-    exchange.addressOrControl = route.source.oscEquivalentPath();
-    exchange.valueSummary = Format::number(inputValue);
-    exchange.targetSummary = lines.join(QStringLiteral(" | "));
-    exchange.matchedRouteID = route.id;
-    appendExchange(exchange);
+    if (m_exchangeLog.append(ExchangeLog::RoutedEvent {
+            now, direction, sourceDescription, logAddress, inputValue, route.id, *lines }))
+        emit exchangesChanged();
 }
 
 bool ConnectionController::holdBackForRate(const ConnectionRoute &route, RouteLiveTelemetry *live,
@@ -168,7 +167,7 @@ void ConnectionController::sendDeferredRoutes(const QList<QUuid> &routeIDs)
 void ConnectionController::runDestination(const ConnectionRoute &route,
     const ConnectionDestination &destination, double value, double mapped,
     ConnectionDocument &working, const std::optional<OSCCodec::Message> &rawOSCMessage,
-    QStringList &lines)
+    QList<ExchangeLine> *lines)
 {
     switch (destination.actionKind) {
     case RouteActionKind::oscMessage:
@@ -180,7 +179,8 @@ void ConnectionController::runDestination(const ConnectionRoute &route,
             return;
         QTimer::singleShot(0, this, [this, key = destination.address] { recallSnapshot(key); });
         ++m_routedPacketCount;
-        lines.append(QStringLiteral("Preset ➛ ") + destination.address);
+        if (lines)
+            lines->append({ QStringLiteral("Preset ➛ ") + destination.address, std::nullopt });
         return;
     case RouteActionKind::switchConfiguration:
         if (!(mapped > 0))
@@ -188,7 +188,8 @@ void ConnectionController::runDestination(const ConnectionRoute &route,
         QTimer::singleShot(
             0, this, [this, key = destination.address] { switchConfiguration(key); });
         ++m_routedPacketCount;
-        lines.append(QStringLiteral("Config ➛ ") + destination.address);
+        if (lines)
+            lines->append({ QStringLiteral("Config ➛ ") + destination.address, std::nullopt });
         return;
     case RouteActionKind::toggleGroup:
         toggleGroup(destination, mapped, working, lines);
@@ -197,7 +198,7 @@ void ConnectionController::runDestination(const ConnectionRoute &route,
 }
 
 void ConnectionController::toggleGroup(const ConnectionDestination &destination, double mapped,
-    ConnectionDocument &working, QStringList &lines)
+    ConnectionDocument &working, QList<ExchangeLine> *lines)
 {
     const QString tag = QString(destination.address).remove(QLatin1Char('#')).toLower();
     const bool on = mapped >= 0.5;
@@ -218,8 +219,11 @@ void ConnectionController::toggleGroup(const ConnectionDestination &destination,
             emit setlistChanged();
     }
     ++m_routedPacketCount;
-    lines.append(QLatin1Char('#') + tag + QStringLiteral(" -> ")
-        + (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
+    if (lines) {
+        lines->append({ QLatin1Char('#') + tag + QStringLiteral(" -> ")
+                + (on ? QStringLiteral("ON") : QStringLiteral("OFF")),
+            std::nullopt });
+    }
 }
 
 std::optional<OSCTarget> ConnectionController::targetOf(
@@ -258,9 +262,10 @@ bool ConnectionController::isOwnRoutingPort(const OSCTarget &target) const
 void ConnectionController::sendOSCDestination(const ConnectionRoute &route,
     const ConnectionDestination &destination, double value, double mapped,
     const ConnectionDocument &working, const std::optional<OSCCodec::Message> &rawOSCMessage,
-    QStringList &lines)
+    QList<ExchangeLine> *lines)
 {
-    const OSCTarget target = targetOf(working, destination.targetID).value_or(fallbackTarget());
+    std::optional<OSCTarget> found = targetOf(working, destination.targetID);
+    const OSCTarget target = found ? std::move(*found) : fallbackTarget();
     OSCCodec::Message message;
     message.address
         = destination.address.isEmpty() ? route.source.oscEquivalentPath() : destination.address;
@@ -279,7 +284,8 @@ void ConnectionController::sendOSCDestination(const ConnectionRoute &route,
     if (!(selfAddressed && isOwnControlPort(target)))
         OSCFastSender::shared().send(message, target.host, target.port);
     ++m_routedPacketCount;
-    lines.append(target.displayTitle() + QLatin1Char(' ') + message.summary());
+    if (lines)
+        lines->append({ target.displayTitle(), message });
 }
 
 std::optional<QList<OSCCodec::Value>> ConnectionController::outputArguments(
