@@ -33,6 +33,14 @@ qint32 clampedInteger(double mapped)
     return static_cast<qint32>(rounded);
 }
 
+// A float argument is 32-bit: a finite value beyond that range is held at the largest float of
+// its sign, so that finite input never leaves as an infinity.
+float clampedFloat(double mapped)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(mapped, -largest, largest));
+}
+
 bool releasesSendNothing(SourceKind kind)
 {
     return kind == SourceKind::midiNote || kind == SourceKind::beatDetector
@@ -324,7 +332,7 @@ std::optional<QList<OSCCodec::Value>> ConnectionController::outputArguments(
             const double part = mapThrough(destination, parts.at(component));
             if (!std::isfinite(part))
                 return std::nullopt;
-            arguments.append(OSCCodec::Value(static_cast<float>(part)));
+            arguments.append(OSCCodec::Value(clampedFloat(part)));
         }
         return arguments;
     }
@@ -342,6 +350,6 @@ std::optional<QList<OSCCodec::Value>> ConnectionController::outputArguments(
     case OutputValueType::bool_:
         return QList<OSCCodec::Value> { OSCCodec::Value(qint32 { mapped >= 0.5 ? 1 : 0 }) };
     default:
-        return QList<OSCCodec::Value> { OSCCodec::Value(static_cast<float>(mapped)) };
+        return QList<OSCCodec::Value> { OSCCodec::Value(clampedFloat(mapped)) };
     }
 }
