@@ -2,6 +2,8 @@
 
 #include "model/Format.h"
 
+#include <algorithm>
+
 namespace {
 const QDateTime &timestampOf(const auto &entry)
 {
@@ -84,7 +86,8 @@ bool ExchangeLog::place(Entry entry, Placement placement)
         break;
     case Placement::append:
         m_entries.append(std::move(entry));
-        if (m_entries.size() > capacity)
+        // Trimmed a capacity at a time, not an entry per append: only the newest are ever read.
+        if (m_entries.size() >= 2 * capacity)
             m_entries.remove(0, m_entries.size() - capacity);
         break;
     }
@@ -98,8 +101,9 @@ const QList<ConnectionExchange> &ExchangeLog::entries() const
         return m_written;
     // An entry is written once, the first time it is read, and keeps its id from then on.
     m_written.clear();
-    m_written.reserve(m_entries.size());
-    for (Entry &entry : m_entries) {
+    const qsizetype first = std::max<qsizetype>(0, m_entries.size() - capacity);
+    for (qsizetype index = first; index < m_entries.size(); ++index) {
+        Entry &entry = m_entries[index];
         if (const auto *event = std::get_if<RoutedEvent>(&entry))
             entry = written(*event);
         m_written.append(std::get<ConnectionExchange>(entry));

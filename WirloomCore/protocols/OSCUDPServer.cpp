@@ -87,6 +87,9 @@ struct OSCUDPServer::Socket {
                 handOver(datagram(index));
             if (!stopped && batchEnd)
                 batchEnd();
+            // A short batch emptied the socket: asking again would most likely find nothing.
+            if (count < static_cast<int>(batchSize))
+                return;
             read += count;
         }
     }
