@@ -268,7 +268,7 @@ private:
     void applySyntheticAudioTestFrame(double phaseOffset, double amplitudeScale, bool advanceBeat);
     void publishAudioFrame(const AudioSpectrumLevels &levels);
     void logUnassigned(ConnectionExchange::Direction direction, const QString &sourceLabel,
-        const QString &address, const QString &valueSummary);
+        const QString &address, const std::function<QString()> &valueSummary);
 
     void mergeProbedOSCQueryServer(const OSCQueryServer &server, quint16 httpPort);
     OSCTarget bindingTarget(ConnectionDocument &working, const std::optional<QString> &serverName,

@@ -102,7 +102,7 @@ void ConnectionController::handleMIDIEvent(const MIDIIncomingEvent &event)
     }
     if (!m_isMonitorPaused)
         logUnassigned(ConnectionExchange::Direction::incomingMIDI, name, midiEventPath(event),
-            Format::number(event.value));
+            [&] { return Format::number(event.value); });
 }
 
 bool ConnectionController::passesSoftTakeover(const ConnectionRoute &route, double value)

@@ -81,24 +81,21 @@ void ConnectionController::handleIncomingOSCMessage(
     }
     if (m_isMonitorPaused || fromControlPort)
         return;
-    QStringList values;
-    for (const OSCCodec::Value &argument : message.arguments)
-        values.append(argument.stringValue());
-    logUnassigned(ConnectionExchange::Direction::incomingOSC, sourceLabel, address,
-        values.join(QLatin1Char(' ')));
+    logUnassigned(ConnectionExchange::Direction::incomingOSC, sourceLabel, address, [&] {
+        QStringList values;
+        for (const OSCCodec::Value &argument : message.arguments)
+            values.append(argument.stringValue());
+        return values.join(QLatin1Char(' '));
+    });
 }
 
 bool ConnectionController::recallPresetTriggeredBy(const QString &address)
 {
-    const QList<ConnectionSnapshot> presets = document().snapshots;
-    for (const ConnectionSnapshot &preset : presets) {
-        if (preset.oscTriggerAddress
-            && preset.oscTriggerAddress->compare(address, Qt::CaseInsensitive) == 0) {
-            recallSnapshot(preset.id);
-            return true;
-        }
-    }
-    return false;
+    const std::optional<QUuid> preset = routeIndex().presetTriggeredBy(address);
+    if (!preset)
+        return false;
+    recallSnapshot(*preset);
+    return true;
 }
 
 bool ConnectionController::learnOSCSource(const QString &address)
@@ -145,15 +142,19 @@ bool ConnectionController::assignLearnedSource(
 }
 
 void ConnectionController::logUnassigned(ConnectionExchange::Direction direction,
-    const QString &sourceLabel, const QString &address, const QString &valueSummary)
+    const QString &sourceLabel, const QString &address,
+    const std::function<QString()> &valueSummary)
 {
+    // A stream of unassigned input mostly refreshes one line: what the log would drop is not built.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (!m_exchangeLog.wouldTake(address, direction, now))
+        return;
     ConnectionExchange exchange;
-    exchange.id = QUuid::createUuid();
-    exchange.timestamp = QDateTime::currentDateTimeUtc();
+    exchange.timestamp = now;
     exchange.direction = direction;
     exchange.sourceLabel = sourceLabel;
     exchange.addressOrControl = address;
-    exchange.valueSummary = valueSummary;
+    exchange.valueSummary = valueSummary();
     exchange.targetSummary = unassignedText();
     appendExchange(exchange);
 }

@@ -32,6 +32,11 @@ void RouteIndex::rebuild(const ConnectionDocument &document)
             m_targetsByID.insert(document.targets.at(index).id, index);
     }
     m_targetCount = document.targets.size();
+    for (const ConnectionSnapshot &preset : document.snapshots) {
+        const QString key = preset.oscTriggerAddress.value_or(QString()).toCaseFolded();
+        if (preset.oscTriggerAddress && !m_presetsByTrigger.contains(key))
+            m_presetsByTrigger.insert(key, preset.id);
+    }
 }
 
 const QList<qsizetype> &RouteIndex::listeningTo(const QString &address) const
@@ -50,6 +55,14 @@ std::optional<qsizetype> RouteIndex::routeIndex(const QUuid &routeID) const
 {
     const auto found = m_byID.constFind(routeID);
     return found == m_byID.constEnd() ? std::nullopt : std::optional<qsizetype>(*found);
+}
+
+std::optional<QUuid> RouteIndex::presetTriggeredBy(const QString &address) const
+{
+    if (m_presetsByTrigger.isEmpty())
+        return std::nullopt;
+    const auto found = m_presetsByTrigger.constFind(address.toCaseFolded());
+    return found == m_presetsByTrigger.constEnd() ? std::nullopt : std::optional<QUuid>(*found);
 }
 
 std::optional<qsizetype> RouteIndex::targetIndex(const std::optional<QUuid> &targetID) const

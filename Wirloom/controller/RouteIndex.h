@@ -8,10 +8,10 @@
 #include <QUuid>
 #include <optional>
 
-// Where the active document's routes and targets are, without walking them: the routes by the
-// OSC address that drives them, by source kind and by id, the targets by id, and whether any route
-// is solo. Built in one pass over the document when its routes or targets change, so that an event
-// costs a few lookups however large the show.
+// Where the active document's routes, targets and presets are, without walking them: the routes by
+// the OSC address that drives them, by source kind and by id, the targets by id, the presets by
+// their trigger address, and whether any route is solo. Built in one pass over the document when
+// it changes, so that an event costs a few lookups however large the show.
 class RouteIndex {
 public:
     void rebuild(const ConnectionDocument &document);
@@ -27,6 +27,8 @@ public:
     // The target a destination names, as ConnectionDocument::target chooses it; the position in
     // the document's targets.
     std::optional<qsizetype> targetIndex(const std::optional<QUuid> &targetID) const;
+    // The first preset whose trigger address is this address, ignoring case.
+    std::optional<QUuid> presetTriggeredBy(const QString &address) const;
 
 private:
     QHash<QString, QList<qsizetype>> m_byAddress;
@@ -34,6 +36,7 @@ private:
     QList<qsizetype> m_analysisRoutes;
     QHash<QUuid, qsizetype> m_byID;
     QHash<QUuid, qsizetype> m_targetsByID;
+    QHash<QString, QUuid> m_presetsByTrigger;
     qsizetype m_targetCount = 0;
     bool m_anySolo = false;
 };

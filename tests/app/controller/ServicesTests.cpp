@@ -195,6 +195,17 @@ TEST_F(ServicesFixture, RoutingFollowsEveryChangeOfTheShowAtOnce)
     play("/b");
     ASSERT_TRUE(moved.waitForCount(3));
     EXPECT_EQ(moved.messages().at(2).address, QStringLiteral("/out"));
+    edit([](ConnectionDocument &document) {
+        ConnectionSnapshot first;
+        first.name = QStringLiteral("First");
+        ConnectionSnapshot triggered;
+        triggered.name = QStringLiteral("Go");
+        triggered.oscTriggerAddress = QStringLiteral("/Go");
+        document.snapshots = { first, triggered };
+    });
+    ASSERT_EQ(controller.document().activeSnapshot()->name, QStringLiteral("First"));
+    play("/GO");
+    EXPECT_EQ(controller.document().activeSnapshot()->name, QStringLiteral("Go"));
     EXPECT_EQ(sink.settle().size(), 1);
     EXPECT_EQ(moved.settle().size(), 3);
 }
