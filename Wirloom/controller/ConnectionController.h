@@ -89,9 +89,15 @@ public:
     const QList<ConnectionDocument> &redoStack() const { return m_redoStack; }
     bool switchConfiguration(const QUuid &slotID);
     bool switchConfiguration(const QString &matching);
+    // Brings the routing receiver to the active document's port and the input engines in line
+    // with its switches; no undo step. For setlist changes made by plain assignment.
+    void applyActiveDocument();
     bool isEnergySaverMode() const { return m_isEnergySaverMode; }
     void setEnergySaverMode(bool on);
     bool startsServices() const { return m_startServices; }
+    // Set by the view model while its simulated stage rig is loaded.
+    bool isDemoRigActive() const { return m_isDemoRigActive; }
+    void setDemoRigActive(bool active);
 
     const QString &statusMessage() const { return m_statusMessage; }
     std::optional<QString> lastError() const { return m_lastError; }
@@ -180,6 +186,8 @@ public:
         bool bypassRateLimit);
     void appendExchange(const ConnectionExchange &exchange);
     const QList<ConnectionExchange> &exchanges() const { return m_exchangeLog.entries(); }
+    // Replaces the whole log (the newest entries when the list is over capacity).
+    void setExchanges(const QList<ConnectionExchange> &exchanges);
     bool isMonitorPaused() const { return m_isMonitorPaused; }
     void setMonitorPaused(bool paused);
 
@@ -217,6 +225,7 @@ signals:
     void statusMessageChanged();
     void servicesChanged();
     void energySaverModeChanged();
+    void demoRigActiveChanged();
     void midiDevicesChanged();
     void learnStateChanged();
     void exchangesChanged();
@@ -351,6 +360,7 @@ private:
     const OSCQueryFetch m_fetchOSCQueryServer;
     const std::function<std::unique_ptr<OSCQueryDiscovery>()> m_makeOSCQueryDiscovery;
     bool m_isEnergySaverMode = false;
+    bool m_isDemoRigActive = false;
     qint64 m_routedPacketCount = 0;
     QTimer m_uiTelemetryFlushTimer;
     RouteSendPacer m_sendPacer;

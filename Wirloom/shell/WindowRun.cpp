@@ -32,7 +32,6 @@ void openDocuments(ConnectionController &controller, const QStringList &paths)
         return;
     controller.setSetlist(configurations);
     controller.switchConfiguration(configurations.first().id);
-    controller.syncInputEnginesWithDocument();
 }
 } // namespace
 
