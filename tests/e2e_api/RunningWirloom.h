@@ -83,8 +83,9 @@ inline ConnectionDocument showDocument(
 
 class RunningWirloom {
 public:
-    // Writes the documents into a private folder and starts Wirloom on them.
-    bool start(const QList<ConnectionDocument> &documents)
+    // Writes the documents into a private folder and starts Wirloom on them; `extra` adds to
+    // its environment.
+    bool start(const QList<ConnectionDocument> &documents, const QProcessEnvironment &extra = {})
     {
         QStringList paths;
         for (const ConnectionDocument &document : documents) {
@@ -102,6 +103,7 @@ public:
         // No MIDI here: a server name nobody runs keeps the shared JACK server out of the way.
         environment.insert("JACK_DEFAULT_SERVER", "wirloom-api-tests");
         environment.insert("TAMSEL_LANG", "en");
+        environment.insert(extra);
         m_process.setProcessEnvironment(environment);
         // Nobody reads its diagnostics: a full pipe would block the program's threads.
         m_process.setStandardErrorFile(QProcess::nullDevice());

@@ -8,6 +8,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Readable failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 // The user settings of this test only: a private folder, so that nothing reaches the real
 // settings and tests never see each other's recent files.
 class PrivateSettings {
@@ -115,6 +121,15 @@ public:
 private:
     QObject m_context;
 };
+
+// One text field of every item, in order: route labels, slot titles.
+template <typename T> QStringList textsOf(const QList<T> &items, QString T::*field)
+{
+    QStringList texts;
+    for (const T &item : items)
+        texts.append(item.*field);
+    return texts;
+}
 
 inline OSCTarget namedTarget(
     qint64 index, const QString &name, const QString &host = "127.0.0.1", quint16 port = 9000)

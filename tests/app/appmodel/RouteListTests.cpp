@@ -6,10 +6,7 @@
 namespace {
 QStringList labels(const QList<ConnectionRoute> &routes)
 {
-    QStringList result;
-    for (const ConnectionRoute &route : routes)
-        result.append(route.label);
-    return result;
+    return textsOf(routes, &ConnectionRoute::label);
 }
 
 // Seven routes of every kind of sidebar membership, on two targets and two MIDI boxes.
