@@ -4,15 +4,6 @@
 #include "model/Localization.h"
 
 namespace {
-bool sameApartFromLiveValues(const ConnectionRoute &left, const ConnectionRoute &right)
-{
-    ConnectionRoute aligned = left;
-    aligned.lastInputValue = right.lastInputValue;
-    aligned.lastOutputValue = right.lastOutputValue;
-    aligned.lastTriggeredAt = right.lastTriggeredAt;
-    return aligned == right;
-}
-
 bool sameOrder(const QList<ConnectionRoute> &left, const QList<ConnectionRoute> &right)
 {
     return std::equal(left.cbegin(), left.cend(), right.cbegin(), right.cend(),
@@ -42,7 +33,7 @@ QList<QUuid> changedRoutes(
     QList<QUuid> changed;
     for (const ConnectionRoute &route : current) {
         const auto found = previousIndex.constFind(route.id);
-        if (found == previousIndex.cend() || !sameApartFromLiveValues(previous.at(*found), route))
+        if (found == previousIndex.cend() || !previous.at(*found).isStructurallyEqual(route))
             changed.append(route.id);
     }
     return changed;

@@ -26,6 +26,13 @@ bool sendsToTarget(const QUuid &targetID, const ConnectionRoute &route)
         [&](const ConnectionDestination &destination) { return destination.targetID == targetID; });
 }
 
+// The route's first destination, read in place: the list is built for hundreds of routes.
+const ConnectionDestination &primaryOf(const ConnectionRoute &route)
+{
+    static const ConnectionDestination none;
+    return route.destinations.isEmpty() ? none : route.destinations.first();
+}
+
 QString normalisedLowerCase(const QString &text)
 {
     return text.normalized(QString::NormalizationForm_C).toLower();
@@ -35,13 +42,13 @@ QString normalisedLowerCase(const QString &text)
 std::optional<OSCTarget> primaryTarget(
     const ConnectionRoute &route, const ConnectionDocument &document)
 {
-    const std::optional<QUuid> targetID = route.primaryDestination().targetID;
+    const std::optional<QUuid> &targetID = primaryOf(route).targetID;
     return targetID ? document.target(targetID) : std::nullopt;
 }
 
 QString searchableText(const ConnectionRoute &route, const ConnectionDocument &document)
 {
-    const ConnectionDestination primary = route.primaryDestination();
+    const ConnectionDestination &primary = primaryOf(route);
     const std::optional<OSCTarget> target = primaryTarget(route, document);
     const QStringList parts { route.source.oscEquivalentPath(), route.source.displayTitle({}),
         route.source.deviceID, primary.address, primary.memo, route.label,
@@ -49,19 +56,22 @@ QString searchableText(const ConnectionRoute &route, const ConnectionDocument &d
     return normalisedLowerCase(parts.join(QLatin1Char(' ')));
 }
 
-// A route with the keys it is sorted by, computed once: the section key or the kind's raw
-// value, then (by destination) the lower-cased primary address.
+// A route's position in the document with the keys it is sorted by, computed once: the section
+// key or the kind's raw value, the lower-cased primary address (by destination only), the MIDI
+// number and channel.
 struct SortEntry {
-    ConnectionRoute route;
+    qsizetype index;
     QString groupKey;
     QString address;
+    int number;
+    int channel;
 };
 
-bool comesBeforeByNumber(const ConnectionRoute &left, const ConnectionRoute &right)
+bool comesBeforeByNumber(const SortEntry &left, const SortEntry &right)
 {
-    if (left.source.midiNumber != right.source.midiNumber)
-        return left.source.midiNumber < right.source.midiNumber;
-    return left.source.midiChannel < right.source.midiChannel;
+    if (left.number != right.number)
+        return left.number < right.number;
+    return left.channel < right.channel;
 }
 
 bool comesBeforeByDestination(const SortEntry &left, const SortEntry &right)
@@ -70,23 +80,27 @@ bool comesBeforeByDestination(const SortEntry &left, const SortEntry &right)
         return left.groupKey < right.groupKey;
     if (const int order = localizedStandardCompare(left.address, right.address); order != 0)
         return order < 0;
-    return comesBeforeByNumber(left.route, right.route);
+    return comesBeforeByNumber(left, right);
 }
 
 bool comesBeforeByInput(const SortEntry &left, const SortEntry &right)
 {
     if (left.groupKey != right.groupKey)
         return left.groupKey < right.groupKey;
-    return comesBeforeByNumber(left.route, right.route);
+    return comesBeforeByNumber(left, right);
 }
 
-SortEntry sortEntry(
-    const ConnectionRoute &route, const ConnectionDocument &document, RouteSortMode sortMode)
+SortEntry sortEntry(const ConnectionDocument &document, qsizetype index, RouteSortMode sortMode)
 {
-    if (sortMode == RouteSortMode::byInput)
-        return { route, rawValue(route.source.kind), {} };
-    return { route, RouteListPresentation::destinationSectionKey(route, document),
-        route.primaryDestination().address.toLower() };
+    const ConnectionRoute &route = document.routes.at(index);
+    SortEntry entry { index, {}, {}, route.source.midiNumber, route.source.midiChannel };
+    if (sortMode == RouteSortMode::byInput) {
+        entry.groupKey = rawValue(route.source.kind);
+    } else {
+        entry.groupKey = RouteListPresentation::destinationSectionKey(route, document);
+        entry.address = primaryOf(route).address.toLower();
+    }
+    return entry;
 }
 } // namespace
 
@@ -137,16 +151,17 @@ QList<ConnectionRoute> visibleRoutes(const ConnectionDocument &document,
 {
     const QStringList words = searchWords(searchText);
     QList<SortEntry> entries;
-    for (const ConnectionRoute &route : document.routes) {
+    for (qsizetype index = 0; index < document.routes.size(); ++index) {
+        const ConnectionRoute &route = document.routes.at(index);
         if (passesFilter(filter, route, devices) && matchesSearch(words, route, document))
-            entries.append(sortEntry(route, document, sortMode));
+            entries.append(sortEntry(document, index, sortMode));
     }
     stableMergeSort(entries,
         sortMode == RouteSortMode::byDestination ? comesBeforeByDestination : comesBeforeByInput);
     QList<ConnectionRoute> routes;
     routes.reserve(entries.size());
-    for (SortEntry &entry : entries)
-        routes.append(std::move(entry.route));
+    for (const SortEntry &entry : std::as_const(entries))
+        routes.append(document.routes.at(entry.index));
     return routes;
 }
 
