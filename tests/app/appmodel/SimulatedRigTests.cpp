@@ -176,3 +176,28 @@ TEST_F(AppModelFixture, WithNothingSetAsideStoppingLeavesOneUntitledSlot)
     EXPECT_TRUE(controller().setlist().first().document.routes.isEmpty());
     EXPECT_TRUE(controller().document().targets.isEmpty());
 }
+
+TEST_F(AppModelFixture, AFileOpenedOverARigSlotIsTheOperatorsAndStays)
+{
+    QTemporaryDir folder;
+    ConnectionDocument mine = documentWith({}, {});
+    mine.name = "Mine";
+    const QString path = folder.filePath("Mine.wirloom");
+    ConnectionDocumentFile::save(mine, path);
+    const QUuid untitled = controller().activeSlotID();
+
+    model->loadSimulatedStageRig();
+    model->open(QUrl::fromLocalFile(path), false);
+    ASSERT_EQ(
+        slotTitles(controller().setlist()), QStringList({ "Mine", "Velisse Brumel", "Tarvezin" }));
+    ConnectionDocument edited = controller().document();
+    edited.oscInputEnabled = false;
+    controller().setDocument(edited);
+    EXPECT_TRUE(model->isModified()) << "no longer a rig slot";
+
+    model->toggleSimulatedStageRig();
+    EXPECT_EQ(slotTitles(controller().setlist()), QStringList({ "Untitled", "Mine" }));
+    EXPECT_EQ(controller().activeSlotID(), untitled);
+    EXPECT_FALSE(controller().setlist().at(1).document.oscInputEnabled);
+    EXPECT_TRUE(model->hasUnsavedEdits());
+}
