@@ -2,7 +2,7 @@
 // receiver moves to the new document's port (the old one closes) and the hand-tracking client
 // connects or leaves as the document's switch says. Driven by curl and oscsend, with a
 // hand-tracking service of the test's own.
-#include "RunningWirloom.h"
+#include "ApiTestSupport.h"
 
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -34,12 +34,6 @@ private:
     int m_connected = 0;
 };
 
-bool portIsFree(quint16 port)
-{
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::AnyIPv4, port);
-}
-
 ConnectionDocument show(const char *name, quint16 routingPort, quint16 sinkPort, bool hands)
 {
     ConnectionDocument document
@@ -53,8 +47,9 @@ ConnectionDocument show(const char *name, quint16 routingPort, quint16 sinkPort,
 
 TEST(ConfigurationSwitchEndToEnd, TheNewDocumentsPortRoutesAndItsHandTrackingFollows)
 {
-    if (!haveTools({ "curl", "oscsend", "oscdump" }))
-        GTEST_SKIP() << "curl or liblo-tools (oscsend, oscdump) is not installed";
+    if (const QString missing = missingProgram({ "curl", "oscsend", "oscdump" });
+        !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
     HandTrackingService service;
     const quint16 sinkPort = freeUdpPort();
     OscDump sink(sinkPort);
@@ -63,7 +58,7 @@ TEST(ConfigurationSwitchEndToEnd, TheNewDocumentsPortRoutesAndItsHandTrackingFol
     QProcessEnvironment environment;
     environment.insert("WIRLOOM_LEAP_PORT", QString::number(service.port()));
     RunningWirloom wirloom;
-    ASSERT_TRUE(wirloom.start({ stage, hands }, environment)) << "Wirloom did not start";
+    ASSERT_TRUE(startOn(wirloom, { stage, hands }, environment)) << "Wirloom did not start";
     ASSERT_EQ(wirloom.routingPort, stage.oscInputPort);
     ASSERT_TRUE(waitUntil([&] { return service.connected() == 0; }));
 
@@ -78,10 +73,10 @@ TEST(ConfigurationSwitchEndToEnd, TheNewDocumentsPortRoutesAndItsHandTrackingFol
     EXPECT_EQ(answer.json().value("activeConfiguration"), "Hands");
     EXPECT_TRUE(waitUntil([&] { return service.connected() == 1; })) << "the client connects";
     EXPECT_TRUE(routesFrom(hands.oscInputPort, "0.25", "2.5"));
-    EXPECT_TRUE(portIsFree(stage.oscInputPort)) << "the old port is closed";
+    EXPECT_TRUE(udpPortIsFree(stage.oscInputPort)) << "the old port is closed";
 
     oscsend(wirloom.controlPort, { "/config", "i", "1" });
     EXPECT_TRUE(waitUntil([&] { return service.connected() == 0; })) << "the client leaves";
     EXPECT_TRUE(routesFrom(stage.oscInputPort, "0.75", "7.5"));
-    EXPECT_TRUE(portIsFree(hands.oscInputPort));
+    EXPECT_TRUE(udpPortIsFree(hands.oscInputPort));
 }

@@ -2,25 +2,12 @@
 // the document it makes active: after the start-up load, an open, a configuration switch by key
 // or by a route's action, and loading and stopping the simulated rig.
 #include "../appmodel/AppModelTestSupport.h"
+#include "LocalPorts.h"
 #include "files/ConnectionDocumentFile.h"
 #include "shell/RecentFileList.h"
 
-#include <QUdpSocket>
 
 namespace {
-bool portIsFree(quint16 port)
-{
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::AnyIPv4, port);
-}
-
-quint16 freePort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
-}
-
 struct ServicesModelFixture : PrivateSettings, EnglishInterface, testing::Test {
     QTemporaryDir folder;
     OSCSink sink;
@@ -54,7 +41,7 @@ struct ServicesModelFixture : PrivateSettings, EnglishInterface, testing::Test {
     void expectApplied(const ConnectionDocument &document)
     {
         EXPECT_EQ(controller().routingPort(), document.oscInputPort) << document.name.toStdString();
-        EXPECT_FALSE(portIsFree(document.oscInputPort));
+        EXPECT_FALSE(udpPortIsFree(document.oscInputPort));
         EXPECT_EQ(
             controller().leapMotionEngine().isRunning(), document.inputConfig.enableLeapMotion)
             << document.name.toStdString();
@@ -74,26 +61,26 @@ struct ServicesModelFixture : PrivateSettings, EnglishInterface, testing::Test {
 
 TEST_F(ServicesModelFixture, StartUpLoadAndOpenApplyTheirDocuments)
 {
-    const ConnectionDocument hands = show("Hands", freePort(), true, false);
+    const ConnectionDocument hands = show("Hands", freeUdpPort(), true, false);
     RecentFileList::store({ save(hands) });
     start();
     ASSERT_EQ(controller().document().name, "Hands");
     expectApplied(hands);
     expectRoutes(hands.oscInputPort);
 
-    const ConnectionDocument pads = show("Pads", freePort(), false, true);
+    const ConnectionDocument pads = show("Pads", freeUdpPort(), false, true);
     model->open(QUrl::fromLocalFile(save(pads)), true);
     ASSERT_EQ(controller().document().name, "Pads");
     expectApplied(pads);
     expectRoutes(pads.oscInputPort);
-    EXPECT_TRUE(portIsFree(hands.oscInputPort)) << "the old port is closed";
+    EXPECT_TRUE(udpPortIsFree(hands.oscInputPort)) << "the old port is closed";
 }
 
 TEST_F(ServicesModelFixture, KeySwitchAndRouteActionApplyTheSlot)
 {
     start();
-    const ConnectionDocument first = show("First", freePort(), true, false);
-    ConnectionDocument second = show("Second", freePort(), false, true);
+    const ConnectionDocument first = show("First", freeUdpPort(), true, false);
+    ConnectionDocument second = show("Second", freeUdpPort(), false, true);
     ConnectionDestination switchBack;
     switchBack.actionKind = RouteActionKind::switchConfiguration;
     switchBack.address = "1";
@@ -117,10 +104,10 @@ TEST_F(ServicesModelFixture, KeySwitchAndRouteActionApplyTheSlot)
 
 TEST_F(ServicesModelFixture, TheRigTakesPort8020AndStoppingGivesTheShowItsPortBack)
 {
-    if (!portIsFree(8020))
+    if (!udpPortIsFree(8020))
         GTEST_SKIP() << "UDP 8020 is taken by another program on this machine";
     start();
-    const ConnectionDocument quiet = show("Quiet", freePort(), false, false);
+    const ConnectionDocument quiet = show("Quiet", freeUdpPort(), false, false);
     model->open(QUrl::fromLocalFile(save(quiet)), false);
     expectApplied(quiet);
 
@@ -128,11 +115,11 @@ TEST_F(ServicesModelFixture, TheRigTakesPort8020AndStoppingGivesTheShowItsPortBa
     ASSERT_TRUE(controller().isDemoRigActive());
     expectApplied(controller().document());
     EXPECT_EQ(controller().routingPort(), 8020);
-    EXPECT_TRUE(portIsFree(quiet.oscInputPort));
+    EXPECT_TRUE(udpPortIsFree(quiet.oscInputPort));
 
     model->toggleSimulatedStageRig();
     ASSERT_EQ(controller().document().name, "Quiet");
     expectApplied(quiet);
     expectRoutes(quiet.oscInputPort);
-    EXPECT_TRUE(portIsFree(8020));
+    EXPECT_TRUE(udpPortIsFree(8020));
 }

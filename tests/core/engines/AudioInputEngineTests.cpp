@@ -1,9 +1,8 @@
 #include "AudioEngineHarness.h"
 #include "AudioTestSignals.h"
+#include "EventLoopWait.h"
 #include "model/SourceKind.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -12,19 +11,6 @@
 using namespace AudioTestSignals;
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &condition, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 const LocalizedError unplugged { "débranché", "unplugged" };
 

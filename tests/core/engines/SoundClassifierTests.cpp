@@ -1,11 +1,10 @@
 #include "AudioEngineHarness.h"
 #include "AudioTestSignals.h"
+#include "EventLoopWait.h"
 #include "engines/NeuralAudioClasses.h"
 #include "engines/SoundClassifierWorker.h"
 #include "engines/SpectralSoundClassifier.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -14,19 +13,6 @@
 using namespace AudioTestSignals;
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &condition, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // Records the windows it is given and answers with fixed labels.
 class RecordingClassifier final : public SoundClassifier {
