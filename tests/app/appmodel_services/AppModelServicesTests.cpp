@@ -6,7 +6,6 @@
 #include "files/ConnectionDocumentFile.h"
 #include "shell/RecentFileList.h"
 
-
 namespace {
 struct ServicesModelFixture : PrivateSettings, EnglishInterface, testing::Test {
     QTemporaryDir folder;
