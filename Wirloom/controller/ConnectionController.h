@@ -207,7 +207,10 @@ public:
 
     // The local HTTP API. The PNG of the main window for a view name, or none when drawing fails.
     using SnapshotRenderer = std::function<std::optional<QByteArray>(const QString &view)>;
-    void setSnapshotRenderer(SnapshotRenderer renderer) { m_snapshotRenderer = std::move(renderer); }
+    void setSnapshotRenderer(SnapshotRenderer renderer)
+    {
+        m_snapshotRenderer = std::move(renderer);
+    }
     QJsonObject buildStateJSON() const;
     TamselHTTPResponse handleHTTPRequest(const TamselHTTPRequest &request);
 
@@ -245,6 +248,11 @@ private:
     void startOSCQueryDiscovery();
     void syncAudioEngineSettings(const ConnectionDocument &document);
     void syncRunningEngines(const ConnectionDocument &document);
+    // What the engines say of the services they lean on.
+    void reportMIDIServiceReachable(bool reachable);
+    void reportAudioCaptureFailed(const LocalizedError &error);
+    void reportAudioCaptureStarted(const AudioInputDeviceDescriptor &device);
+    void takeAudioDevices(const QList<AudioInputDeviceDescriptor> &devices);
     void routingServerMustListenOn(quint16 port);
     template <typename Action> void postToMainThread(Action action);
     void enqueueIncomingOSC(const OSCCodec::Message &message, bool fromControlPort);
@@ -340,6 +348,9 @@ private:
     QList<MIDIDeviceDescriptor> m_midiDevices;
     QList<ConnectedGamepadDescriptor> m_connectedGamepads;
     QList<AudioInputDeviceDescriptor> m_audioDevices;
+    // The audio input ran since it was last started; and it stopped by itself since.
+    bool m_audioInputRan = false;
+    bool m_audioInputLost = false;
     AudioSpectrumLevels m_audioLevels;
     LeapMotionFrameState m_leapFrame;
     // Kept in every mode: vector outputs read it while the drawn frame rests in energy-saver mode.
