@@ -23,7 +23,7 @@ AudioCaptureWorker::AudioCaptureWorker(std::unique_ptr<AudioCapture> capture)
 {
     m_state->capture = std::move(capture);
     m_thread = std::thread([state = m_state] { run(state); });
-    pthread_setname_np(m_thread.native_handle(), "wirloom-audio-io");
+    pthread_setname_np(m_thread.native_handle(), "wirloom-audio");
 }
 
 AudioCaptureWorker::~AudioCaptureWorker()
