@@ -78,11 +78,39 @@ protected:
             timeoutMs);
     }
 
+    // jack_metro beeping four times a second on the server, listed there before this returns, and
+    // a route of its amplitude to /level (which moves with the beeps, so it is sent again and
+    // again: a value that holds still is not).
+    ConnectionRoute startMetronome()
+    {
+        m_metronome = std::make_unique<JackClientProgram>(m_server, QStringLiteral("jack_metro"),
+            QStringList { "-b", "240", "-f", "880", "-A", "0.9", "-D", "60", "-n", metronome });
+        EXPECT_TRUE(serverLists(metronome + QLatin1Char(':'))) << "jack_metro did not start";
+        ConnectionSource level = ConnectionSource::make(SourceKind::audio, metronome, 1, 0, {});
+        level.audioMode = AudioInteractionMode::amplitude;
+        level.audioFreqMin = 0;
+        level.audioFreqMax = 1;
+        return routeTo(m_sink, level, QStringLiteral("/level"));
+    }
+
+    // The beeps are heard: a level above 0.2 reaches the sink after the first `skipped` levels.
+    bool beepsHeard(qsizetype skipped, int timeoutMs)
+    {
+        return waitUntil(
+            [&] {
+                const auto levels = m_dump.lines("/level").mid(skipped);
+                return std::any_of(levels.begin(), levels.end(),
+                    [](const OscDump::Line &line) { return line.values.value(0) > 0.2; });
+            },
+            timeoutMs);
+    }
+
     bool serverLists(const QString &portPrefix)
     {
         return waitUntil([&] { return !m_server.ports().filter(portPrefix).isEmpty(); }, 10000);
     }
 
+    const QString metronome = QStringLiteral("wirloom-outage-metro-") + token;
     PrivateJackServer m_server;
     OscDump m_dump;
     OSCTarget m_sink = sinkTarget(m_dump.port());
@@ -95,22 +123,15 @@ protected:
 
 TEST_F(JackOutageEndToEnd, AStoppedServerHoldsUpNeitherStartNorRoutingNorTheEnd)
 {
-    // A steady tone, and a MIDI port, on the server before it stops.
-    const QString metronome = QStringLiteral("wirloom-outage-metro-") + token;
-    m_metronome = std::make_unique<JackClientProgram>(m_server, QStringLiteral("jack_metro"),
-        QStringList { "-b", "600", "-f", "880", "-A", "0.9", "-D", "95", "-n", metronome });
+    // A metronome, and a MIDI port, on the server before it stops.
+    const ConnectionRoute level = startMetronome();
     m_source = std::make_unique<JackMidiSource>(m_server, QStringLiteral("WirloomKeys") + token);
-    ASSERT_TRUE(serverLists(metronome + QLatin1Char(':')));
     ASSERT_TRUE(serverLists(m_source->portName()));
-    ConnectionSource level = ConnectionSource::make(SourceKind::audio, metronome, 1, 0, {});
-    level.audioMode = AudioInteractionMode::amplitude;
-    level.audioFreqMin = 0;
-    level.audioFreqMax = 1;
 
     m_server.pause();
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();
-    ASSERT_TRUE(startWirloom({ routeTo(m_sink, level, QStringLiteral("/level")) }, true));
+    ASSERT_TRUE(startWirloom({ level }, true));
     const ApiAnswer state = apiGet(m_wirloom.httpPort, QStringLiteral("/v1/state"));
     const qint64 answeredAfter = sinceLaunch.elapsed();
     EXPECT_EQ(state.status, 200);
@@ -124,14 +145,7 @@ TEST_F(JackOutageEndToEnd, AStoppedServerHoldsUpNeitherStartNorRoutingNorTheEnd)
 
     // The server goes on: the probes and opens that waited on it end, and both inputs work.
     m_server.resume();
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const auto levels = m_dump.lines("/level");
-            return std::any_of(levels.begin(), levels.end(),
-                [](const OscDump::Line &line) { return line.values.value(0) > 0.2; });
-        },
-        20000))
-        << "the metronome was not heard after the server went on";
+    EXPECT_TRUE(beepsHeard(0, 20000)) << "the metronome was not heard after the server went on";
     EXPECT_TRUE(waitUntil([&] { return deviceOnline(m_source->portName()) == true; }))
         << "the MIDI port was not listed after the server went on";
     EXPECT_TRUE(routesControlChange(10000));
@@ -144,25 +158,32 @@ TEST_F(JackOutageEndToEnd, AStoppedServerHoldsUpNeitherStartNorRoutingNorTheEnd)
         << "no end with status 0 within 6 s, after " << stopping.elapsed() << " ms";
 }
 
-TEST_F(JackOutageEndToEnd, MIDIDevicesGoOfflineWithTheServerAndComeBackWithIt)
+TEST_F(JackOutageEndToEnd, MIDIAndAudioGoWithTheServerAndComeBackWithIt)
 {
     const QString client = QStringLiteral("WirloomKeys") + token;
+    const ConnectionRoute level = startMetronome();
     m_source = std::make_unique<JackMidiSource>(m_server, client);
     ASSERT_TRUE(serverLists(m_source->portName()));
-    ASSERT_TRUE(startWirloom({}, false));
+    ASSERT_TRUE(startWirloom({ level }, true));
     ASSERT_TRUE(routesControlChange(10000)) << "no control change routed before the outage";
+    ASSERT_TRUE(beepsHeard(0, 20000)) << "the metronome was not heard before the outage";
     const QString device = m_source->portName();
 
     m_server.stop();
     m_source.reset();
+    m_metronome.reset();
     EXPECT_TRUE(waitUntil([&] { return deviceOnline(device) == false; }, 3000))
-        << "the device was still online 3 s after its server died";
+        << "the device was still online 3 s after its server stopped";
     EXPECT_TRUE(m_wirloom.isRunning());
     EXPECT_EQ(apiGet(m_wirloom.httpPort, QStringLiteral("/v1/state")).status, 200);
 
     ASSERT_TRUE(m_server.start()) << "the private JACK server did not start again";
+    const qsizetype levelsBefore = m_dump.lines("/level").size();
     m_source = std::make_unique<JackMidiSource>(m_server, client);
+    startMetronome();
     EXPECT_TRUE(waitUntil([&] { return deviceOnline(device) == true; }, 5000))
         << "the device was not back online 5 s after its server";
     EXPECT_TRUE(routesControlChange(5000)) << "no control change routed after the restart";
+    // The audio input is opened again at the engine's own pace (at most 8 s between attempts).
+    EXPECT_TRUE(beepsHeard(levelsBefore, 20000)) << "the metronome was not heard again";
 }
