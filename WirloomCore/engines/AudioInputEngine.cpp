@@ -164,8 +164,17 @@ quint32 AudioInputEngine::defaultInputDeviceID() const
 
 void AudioInputEngine::refreshInputDevices()
 {
+    // One listing at a time: asked for again while one is on its way, the answer to come is
+    // the fresh one. Listings must not pile up before the opens in the worker's queue.
+    if (m_listing)
+        return;
+    m_listing = true;
     m_worker.call<AudioInputList>([](AudioCapture &capture) { return capture.inputDevices(); },
-        this, [this](const AudioInputList &inputs) { takeInputs(inputs); });
+        this,
+        [this](const AudioInputList &inputs) {
+            m_listing = false;
+            takeInputs(inputs);
+        });
 }
 
 void AudioInputEngine::takeInputs(const AudioInputList &inputs)

@@ -64,8 +64,8 @@ public:
     // that was shown.
     QList<AudioInputDeviceDescriptor> availableInputDevices() const;
     quint32 defaultInputDeviceID() const;
-    // Lists the inputs again; onInputDevicesChanged tells when the list differs. Every attempt to
-    // open an input lists them as well.
+    // Lists the inputs again, unless a listing is on its way already; onInputDevicesChanged
+    // tells when the list differs. Every attempt to open an input lists them as well.
     void refreshInputDevices();
 
     // start() was called and stop() not since: the engine is capturing, opening its input or
@@ -187,6 +187,7 @@ private:
     QString m_selectedDeviceName;
     bool m_started = false;
     bool m_opening = false;
+    bool m_listing = false;
     bool m_running = false;
     // An open was asked since the last close: the next stop closes the input.
     bool m_captureMayBeOpen = false;
