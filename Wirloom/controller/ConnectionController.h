@@ -155,6 +155,13 @@ public:
     void triggerAudioTestPulse();
     void triggerLeapTestGesture(LeapHandSelection hand, LeapInputJoint joint);
 
+    // What the engines say of the services they lean on: a service lost while running, and its
+    // return, are told in the status line.
+    void reportMIDIServiceReachable(bool reachable);
+    void reportAudioCaptureFailed(const LocalizedError &error);
+    void reportAudioCaptureStarted(const AudioInputDeviceDescriptor &device);
+    void takeAudioDevices(const QList<AudioInputDeviceDescriptor> &devices);
+
     // Learn mode.
     bool isLearning() const { return m_isLearning; }
     void setLearning(bool on);
@@ -248,11 +255,6 @@ private:
     void startOSCQueryDiscovery();
     void syncAudioEngineSettings(const ConnectionDocument &document);
     void syncRunningEngines(const ConnectionDocument &document);
-    // What the engines say of the services they lean on.
-    void reportMIDIServiceReachable(bool reachable);
-    void reportAudioCaptureFailed(const LocalizedError &error);
-    void reportAudioCaptureStarted(const AudioInputDeviceDescriptor &device);
-    void takeAudioDevices(const QList<AudioInputDeviceDescriptor> &devices);
     void routingServerMustListenOn(quint16 port);
     template <typename Action> void postToMainThread(Action action);
     void enqueueIncomingOSC(const OSCCodec::Message &message, bool fromControlPort);
