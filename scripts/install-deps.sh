@@ -4,13 +4,14 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git python3 locales
-    qt6-base-dev qt6-websockets-dev libqt6opengl6-dev
+    qt6-base-dev qt6-websockets-dev qt6-svg-dev libqt6opengl6-dev
     libgtest-dev libgmock-dev
     librtmidi-dev librtaudio-dev libsdl2-dev
     libavahi-client-dev avahi-daemon avahi-utils dbus
     libplist-dev libplist-utils
     jackd2 libjack-jackd2-dev liblo-tools
     fonts-dejavu-core
+    libssl-dev unzip zip openssl
 )
 
 missing=()
