@@ -48,8 +48,10 @@ inline ConnectionDocument showDocument(
 }
 
 // Writes each document as NAME.wirloom in the run's folder and starts Wirloom on them all. No
-// MIDI here: a JACK server name nobody runs keeps the shared JACK server out of the way.
-inline bool startOn(RunningWirloom &wirloom, const QList<ConnectionDocument> &documents)
+// MIDI here: a JACK server name nobody runs keeps the shared JACK server out of the way. `extra`
+// adds to the environment.
+inline bool startOn(RunningWirloom &wirloom, const QList<ConnectionDocument> &documents,
+    const QProcessEnvironment &extra = {})
 {
     QStringList paths;
     for (const ConnectionDocument &document : documents)
@@ -57,6 +59,7 @@ inline bool startOn(RunningWirloom &wirloom, const QList<ConnectionDocument> &do
             document.name + QStringLiteral(".wirloom"), document.toJsonText().value()));
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("JACK_DEFAULT_SERVER"), QStringLiteral("wirloom-api-tests"));
+    environment.insert(extra);
     return wirloom.start(paths, environment) && wirloom.httpPort != 0;
 }
 

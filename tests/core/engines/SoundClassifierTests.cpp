@@ -196,7 +196,7 @@ TEST(SoundClassifierWorker, EngineFeedsItOnlyWhenTheClassesAreWanted)
     auto *classifier = recording.get();
     AudioEngineHarness harness({ 48000, 1 }, std::move(recording));
     harness.engine.setEnableNeuralAudio(false);
-    harness.engine.start();
+    harness.start();
     harness.play(drumLoop(120, 1.5));
     QThread::msleep(100);
     EXPECT_EQ(classifier->count(), 0u);
