@@ -148,7 +148,8 @@ def drive(tools, scenario, port, sink_port, watched_pid=None):
     generator.wait()
     if watched_pid:
         seconds = (time.clock_gettime_ns(time.CLOCK_MONOTONIC) - start_ns) / 1e9
-        generated["cpuPercent"] = (cpu_seconds(watched_pid) - cpu_before) / seconds * 100
+        generated["cpuSeconds"] = cpu_seconds(watched_pid) - cpu_before
+        generated["cpuPercent"] = generated["cpuSeconds"] / seconds * 100
     received = read_json_line(sink)
     sink.wait()
     generated["startNs"] = start_ns
@@ -202,13 +203,14 @@ def run_wirloom(tools, name, scenario, profile_folder=None):
         stop_profile(profiler)
         api = read_json_line(api_load) if api_load else None
         cpu = generated["cpuPercent"]
+        cpu_ms = generated["cpuSeconds"] * 1000
         memory.stopped.set()
         memory.join()
         errors = udp_receive_errors() - errors_before
         wirloom.send_signal(signal.SIGTERM)
         wirloom.wait(timeout=10)
         log.close()
-    return dict(generated=generated, received=received, cpu_percent=cpu, api=api,
+    return dict(generated=generated, received=received, cpu_percent=cpu, cpu_ms=cpu_ms, api=api,
                 peak_own_mb=memory.own, peak_rss_mb=memory.total, receive_buffer_drops=errors)
 
 
@@ -248,7 +250,8 @@ def summary(name, scenario, wirloom, relay):
              f"({len(w['routes'])} routes)",
              f"  per-route output rate: max {max(route['ratePerSecond'] for route in routes):.1f}/s, "
              f"min {min(route['ratePerSecond'] for route in routes):.1f}/s (cap {scenario['cap']} Hz)",
-             f"  Wirloom CPU {wirloom['cpu_percent']:.1f} % of one core while the load ran; peak RSS "
+             f"  Wirloom CPU {wirloom['cpu_percent']:.1f} % of one core while the load ran "
+             f"({wirloom['cpu_ms']:.0f} ms); peak RSS "
              f"{wirloom['peak_own_mb']:.1f} MB of its own ({wirloom['peak_rss_mb']:.1f} MB with shared memory)"]
     if wirloom.get("api"):
         api = wirloom["api"]
@@ -271,14 +274,17 @@ def table_row(name, scenario, wirloom, relay):
     w, r = wirloom["received"], relay["received"]
     rates = [route["ratePerSecond"] for route in w["routes"].values()]
     rate = f"{min(rates):.1f}-{max(rates):.1f}/s" if len(rates) > 1 else f"{rates[0]:.1f}/s"
+    # A burst lasts a fraction of a second: its share of a core says little, its CPU time more.
+    cpu = f"{wirloom['cpu_percent']:.0f} %"
     if "burst" in scenario:
         rate += f"; drained {burst_drain_ms(wirloom) - burst_drain_ms(relay):+.1f} ms vs relay"
+        cpu = f"{wirloom['cpu_ms']:.0f} ms"
     return (f"| {name} | {wirloom['load']:.1f} | {w['p50']:,.0f} / {r['p50']:,.0f} "
             f"| {w['p99']:,.0f} / {r['p99']:,.0f} "
             f"| {w['received']:,} / {r['received']:,} / {wirloom['generated']['sent']:,} "
             f"| {wirloom['receive_buffer_drops']} / {relay['receive_buffer_drops']} "
             f"| {'yes' if last_values_delivered(scenario, w) else 'NO'} | {rate} "
-            f"| {wirloom['cpu_percent']:.0f} % | {wirloom['peak_own_mb']:.0f} MB |")
+            f"| {cpu} | {wirloom['peak_own_mb']:.0f} MB |")
 
 
 def main():
