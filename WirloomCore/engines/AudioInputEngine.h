@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AnalysisTimeStep.h"
 #include "AudioCapture.h"
 #include "AudioSlidingRingBuffer.h"
 #include "AudioSpectrumAnalyzer.h"
@@ -30,6 +29,8 @@ public:
     static constexpr int captureBufferFrames = 256;
     static constexpr int analysisWindow = 512;
     static constexpr int ringCapacity = 32768;
+    // A tick never moves the beat clock further than this, even after the reader skipped ahead.
+    static constexpr double maximumTimeStep = 0.2;
 
     // Captures through the platform (RtAudio) and classifies with the built-in spectral
     // classifier, on the steady clock.
@@ -108,7 +109,7 @@ private:
     void captureBuffer(const AudioCaptureBuffer &buffer);
     void takeMono(const float *samples, int count, double sampleRate, bool feedClassifier);
     void receiveClassification(const QList<SoundClassification> &labels);
-    void processSamples(std::span<const float> window, double sampleRate);
+    void processSamples(std::span<const float> window, const AudioWindowRead &read);
     void restartDisplayTimer();
     void failCapture(const LocalizedError &error);
     std::optional<AudioInputDeviceDescriptor> resolveSelectedDevice();
@@ -123,7 +124,6 @@ private:
     AudioSlidingRingBuffer m_ringBuffer { ringCapacity };
     SoundClassifierWorker m_classifierWorker;
     AudioSpectrumAnalyzer m_analyzer;
-    AnalysisTimeStep m_timeStep;
     // Keyed by kind and path; gates and pulses always reach their exact 0 and 1.
     SensorChangeFilter m_eventGate { SensorChangeFilter::Extremes::alwaysPass };
     QTimer m_displayTimer;

@@ -79,33 +79,6 @@ std::vector<size_t> onsetFrames(const std::vector<double> &flux)
     return onsets;
 }
 
-// The share of the envelope's 1–20 Hz modulation that lies between 3 and 8 Hz, where syllables
-// of speech and singing fall.
-double syllabicShare(const std::vector<double> &envelope, double frameRate)
-{
-    if (envelope.size() < 8)
-        return 0;
-    const double mean
-        = std::accumulate(envelope.begin(), envelope.end(), 0.0) / double(envelope.size());
-    double inBand = 0;
-    double total = 1e-12;
-    for (double frequency = 1; frequency <= 20; frequency += 0.5) {
-        std::complex<double> sum;
-        for (size_t t = 0; t < envelope.size(); ++t) {
-            const double taper = 0.5
-                - 0.5 * std::cos(2 * std::numbers::pi * double(t) / double(envelope.size() - 1));
-            const double phase = -2 * std::numbers::pi * frequency * double(t) / frameRate;
-            sum += (envelope[t] - mean) * taper
-                * std::complex<double>(std::cos(phase), std::sin(phase));
-        }
-        const double power = std::norm(sum);
-        total += power;
-        if (frequency >= 3 && frequency <= 8)
-            inBand += power;
-    }
-    return inBand / total;
-}
-
 } // namespace
 
 void SpectralSoundClassifier::prepare(int frameSize, double sampleRate)
@@ -264,8 +237,6 @@ SpectralSoundClassifier::Features SpectralSoundClassifier::features(
     features.onsetContrast
         = onsets.empty() ? 0 : onsetFlux / double(onsets.size()) / std::max(median(flux), 0.002);
     features.dynamicRangeDb = percentile(loudness, 0.9) - percentile(loudness, 0.1);
-    const double frameRate = sampleRate / hop;
-    features.syllabicModulation = syllabicShare(envelope, frameRate);
     const double envelopeMean
         = std::accumulate(envelope.begin(), envelope.end(), 0.0) / double(envelope.size());
     double envelopeVariance = 0;
@@ -276,6 +247,10 @@ SpectralSoundClassifier::Features SpectralSoundClassifier::features(
     features.voiceBandShare = voiceEnergy / std::max(energy, 1e-12);
     features.peakiness = 1 - flatness / double(frames.size());
     features.stability = similarity / double(frames.size());
+    const auto &voiced = m_voiceDetector.frames(window, sampleRate);
+    if (!voiced.empty())
+        features.voicedShare
+            = double(std::count(voiced.begin(), voiced.end(), true)) / double(voiced.size());
     return features;
 }
 
@@ -287,8 +262,15 @@ QList<SoundClassification> SpectralSoundClassifier::classify(
         return { { QStringLiteral("silence"), 1.0 } };
     const double applause
         = smoothstep(6, 12, f.broadbandOnsetRate) * smoothstep(0.5, 0.7, 1 - f.peakiness);
-    const double voice = smoothstep(0.3, 0.6, f.syllabicModulation)
-        * smoothstep(0.25, 0.6, f.modulationDepth) * smoothstep(0.4, 0.7, f.voiceBandShare);
+    // The voice detector hears voiced sound, sung and played notes included; speech is that sound
+    // when it is pitched and in the voice band (not drums or noise) and keeps stopping and
+    // starting (pauses between syllables and words, unlike held notes).
+    const double voiced = smoothstep(0.2, 0.5, f.voicedShare);
+    const double pitched
+        = smoothstep(0.65, 0.85, f.peakiness) * smoothstep(0.05, 0.2, f.voiceBandShare);
+    const double broken
+        = std::max(smoothstep(15, 30, f.dynamicRangeDb), smoothstep(0.5, 0.9, f.modulationDepth));
+    const double voice = voiced * pitched * broken;
     // Distinct onsets at a playing rate, standing out from the sound between them.
     const double percussion = smoothstep(0.8, 2.5, f.onsetRate)
         * (1 - smoothstep(14, 24, f.onsetRate))
