@@ -28,9 +28,15 @@ public:
 
 private:
     bool prepare(int sampleRate);
+    void prepareFilter();
+    // The window brought down to 16 kHz when its rate is a multiple of it.
+    std::span<const float> decimated(std::span<const float> window);
 
     std::unique_ptr<webrtc::AudioProcessing> m_processing;
     int m_sampleRate = 0;
+    int m_decimation = 1;
+    std::vector<float> m_filter;
+    std::vector<float> m_decimated;
     std::vector<float> m_frame;
     std::vector<bool> m_decisions;
 };

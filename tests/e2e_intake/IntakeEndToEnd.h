@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHash>
 #include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
@@ -63,8 +64,10 @@ public:
         }
     }
 
-    // Writes the document as the show file and starts the program on it; true once it listens.
-    bool start(const ConnectionDocument &document, const QProcessEnvironment &extra = {})
+    // Writes the document as the show file and starts the program on it; true once it listens
+    // (within `timeoutMs`: a crowded JACK server slows the start of its audio input).
+    bool start(const ConnectionDocument &document, const QProcessEnvironment &extra = {},
+        int timeoutMs = 10000)
     {
         const auto text = document.toJsonText();
         if (!m_directory.isValid() || !text)
@@ -85,11 +88,14 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(WIRLOOM_APP_PATH), { path });
         static const QRegularExpression listening(QStringLiteral(R"(routing UDP (\d+))"));
-        return waitUntil([&] {
-            m_output += m_process.readAllStandardOutput();
-            return listening.match(QString::fromUtf8(m_output)).hasMatch()
-                || m_process.state() == QProcess::NotRunning;
-        }) && m_process.state() == QProcess::Running;
+        return waitUntil(
+                   [&] {
+                       m_output += m_process.readAllStandardOutput();
+                       return listening.match(QString::fromUtf8(m_output)).hasMatch()
+                           || m_process.state() == QProcess::NotRunning;
+                   },
+                   timeoutMs)
+            && m_process.state() == QProcess::Running;
     }
 
 private:
@@ -140,8 +146,26 @@ public:
         return parsed;
     }
 
+    // The last value received on each address so far; reads only what arrived since last time.
+    const QHash<QString, double> &latest()
+    {
+        m_buffer += m_process.readAllStandardOutput();
+        qsizetype end = 0;
+        while ((end = m_buffer.indexOf('\n', m_latestParsed)) >= 0) {
+            const QStringList fields
+                = QString::fromUtf8(m_buffer.mid(m_latestParsed, end - m_latestParsed))
+                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (fields.size() >= 4)
+                m_latest.insert(fields.at(1), fields.at(3).toDouble());
+            m_latestParsed = end + 1;
+        }
+        return m_latest;
+    }
+
 private:
     quint16 m_port;
     QProcess m_process;
     QByteArray m_buffer;
+    qsizetype m_latestParsed = 0;
+    QHash<QString, double> m_latest;
 };
