@@ -12,9 +12,10 @@ constexpr int gridWindow = 160;
 constexpr double beatMemorySeconds = 6;
 // Two tempos this close to a whole number of octaves apart are one tempo counted differently.
 constexpr double sameTempoOctaves = 0.1;
-// A band rising this far above its held peak is an attack, and a flux onset up to this long
-// after it is that attack.
+// A band rising this far above its held peak (by this ratio and at least this much) is an
+// attack, and an onset up to this long after it is that attack.
 constexpr double attackRatio = 1.15;
+constexpr double attackMinimumRise = 0.01;
 constexpr double attackSpan = 0.03;
 // Seconds for a held band peak to fall to 1/e: about the ring of a drum.
 constexpr double bandHoldRelease = 0.3;
@@ -92,7 +93,7 @@ std::array<double, 3> BeatTracker::heldBandRises(const BeatTrackerInput &input)
         rises[band] = std::max(0.0, levels[band] - held);
         // A loud band near its ceiling wobbles by a few percent; an attack lifts a band well
         // above what it held.
-        if (levels[band] > attackRatio * held && rises[band] > 0.01)
+        if (levels[band] > attackRatio * held && rises[band] > attackMinimumRise)
             m_lastAttackTime = m_virtualTime;
         m_heldBandLevels[band] = std::max(levels[band], held * release);
     }

@@ -48,10 +48,11 @@ struct BeatTrackerOutput {
     bool beatHappened = false;
 };
 
-// Finds note onsets (four-band log-flux with an adaptive threshold, and energy rises), tracks the
-// tempo from inter-onset intervals checked against a comb-filter tempogram of a 60 Hz onset grid,
-// predicts beats between onsets with a free-running oscillator, and follows the bar position and
-// phrases. Its clock is `virtualTime`, which advances by each tick's time step.
+// Finds note onsets (four-band log-flux with an adaptive threshold, and energy rising above each
+// band's held peak, both confirmed by an attack), tracks the tempo from inter-onset intervals
+// checked against a comb-filter tempogram of a 60 Hz onset grid, predicts beats between onsets
+// with a free-running oscillator, and follows the bar position and phrases. Its clock is
+// `virtualTime`, which advances by each tick's time step: the stretch of sound the tick analysed.
 class BeatTracker {
 public:
     static constexpr int tempogramSize = 48;

@@ -263,20 +263,28 @@ QList<SoundClassification> SpectralSoundClassifier::classify(
     const double applause
         = smoothstep(6, 12, f.broadbandOnsetRate) * smoothstep(0.5, 0.7, 1 - f.peakiness);
     // The voice detector hears voiced sound, sung and played notes included; speech is that sound
-    // when it is pitched and in the voice band (not drums or noise) and keeps stopping and
-    // starting (pauses between syllables and words, unlike held notes).
+    // when it is pitched and in the voice band (not drums or noise), keeps stopping and starting
+    // (pauses between syllables and words, unlike held notes) and keeps changing its spectrum as
+    // it speaks (unlike notes, which ring on unchanged between their attacks).
     const double voiced = smoothstep(0.2, 0.5, f.voicedShare);
     const double pitched
         = smoothstep(0.65, 0.85, f.peakiness) * smoothstep(0.05, 0.2, f.voiceBandShare);
     const double broken
         = std::max(smoothstep(15, 30, f.dynamicRangeDb), smoothstep(0.5, 0.9, f.modulationDepth));
-    const double voice = voiced * pitched * broken;
-    // Distinct onsets at a playing rate, standing out from the sound between them.
-    const double percussion = smoothstep(0.8, 2.5, f.onsetRate)
-        * (1 - smoothstep(14, 24, f.onsetRate))
+    const double changing = 1 - smoothstep(0.87, 0.94, f.stability);
+    const double voice = voiced * pitched * broken * changing;
+    // Distinct onsets at a playing rate, standing out from the sound between them; noisy hits
+    // (drums rather than struck strings) count from a slower rate, as a slow groove has one or
+    // two in a window.
+    const double noisy = smoothstep(0.1, 0.25, 1 - f.peakiness);
+    const double playingRate
+        = std::max(smoothstep(0.8, 2.5, f.onsetRate), noisy * smoothstep(0.3, 1.5, f.onsetRate));
+    const double percussion = playingRate * (1 - smoothstep(14, 24, f.onsetRate))
         * std::max(smoothstep(6, 18, f.dynamicRangeDb), smoothstep(3, 8, f.onsetContrast))
         * (1 - 0.8 * applause) * (1 - 0.6 * voice);
-    const double music = smoothstep(0.5, 0.8, f.peakiness) * smoothstep(0.7, 0.95, f.stability);
+    // Speech is tonal too: where a voice speaks, it outranks the tonal reading.
+    const double music = smoothstep(0.5, 0.8, f.peakiness) * smoothstep(0.7, 0.95, f.stability)
+        * (1 - 0.5 * voice);
     QList<SoundClassification> labels { { QStringLiteral("percussion"), percussion },
         { QStringLiteral("speech"), voice }, { QStringLiteral("music"), music },
         { QStringLiteral("applause"), applause } };

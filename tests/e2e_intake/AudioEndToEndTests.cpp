@@ -136,12 +136,16 @@ struct Reading {
 
 const QStringList classAddresses { "/voice", "/music", "/percussion", "/applause" };
 
+// The class with the highest value, or none when all are 0.
 QString loudestClass(const Reading &reading)
 {
     QString loudest;
+    double highest = 0;
     for (const QString &address : classAddresses) {
-        if (loudest.isEmpty() || reading.values.value(address) > reading.values.value(loudest))
+        if (reading.values.value(address) > highest) {
             loudest = address;
+            highest = reading.values.value(address);
+        }
     }
     return loudest;
 }
@@ -242,6 +246,11 @@ TEST_F(AudioEndToEnd, RecordedSpeechMusicAndGroovesDriveTheClassAndTempoRoutes)
              { AudioInteractionMode::neuralApplause, "/applause" } }) {
         ConnectionSource source = ConnectionSource::make(SourceKind::audio, name, 1, 0, {});
         source.audioMode = mode;
+        // The whole spectrum and level range: the class values as the analysis gives them.
+        source.audioFreqMin = 0;
+        source.audioFreqMax = 1;
+        source.audioLevelMin = 0;
+        source.audioLevelMax = 1;
         routes.append(routeTo(source, QString::fromLatin1(address)));
     }
     ConnectionSource tempo = ConnectionSource::make(SourceKind::beatDetector, "*", 1, 0, {});
