@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git python3 locales
-    qt6-base-dev qt6-websockets-dev libqt6opengl6-dev
+    qt6-base-dev qt6-websockets-dev qt6-svg-dev libqt6opengl6-dev
     libgtest-dev libgmock-dev
     librtmidi-dev librtaudio-dev libsdl2-dev
     libavahi-client-dev avahi-daemon avahi-utils dbus
@@ -12,6 +12,7 @@ packages=(
     jackd2 libjack-jackd2-dev liblo-tools
     libwebrtc-audio-processing-dev
     fonts-dejavu-core
+    libssl-dev unzip zip openssl
 )
 
 missing=()

@@ -154,7 +154,12 @@ void ConnectionController::setDocument(const ConnectionDocument &document)
     }
     routesChanged();
     emit setlistChanged();
-    routingServerMustListenOn(document.oscInputPort);
+    applyActiveDocument();
+}
+
+void ConnectionController::applyActiveDocument()
+{
+    routingServerMustListenOn(document().oscInputPort);
     syncInputEnginesWithDocument();
 }
 
@@ -169,9 +174,9 @@ bool ConnectionController::undo()
     m_isPerformingUndoRedo = false;
     emit historyChanged();
     const QString remaining = QString::number(m_undoStack.size());
-    setStatusMessage(
-        L(QStringLiteral("Annulé — ") + remaining + QStringLiteral(" étape(s) restante(s) (⌘Z)"),
-            QStringLiteral("Undone — ") + remaining + QStringLiteral(" step(s) remaining (⌘Z)")));
+    setStatusMessage(L(
+        QStringLiteral("Annulé — ") + remaining + QStringLiteral(" étape(s) restante(s) (Ctrl+Z)"),
+        QStringLiteral("Undone — ") + remaining + QStringLiteral(" step(s) remaining (Ctrl+Z)")));
     return true;
 }
 
@@ -186,9 +191,10 @@ bool ConnectionController::redo()
     m_isPerformingUndoRedo = false;
     emit historyChanged();
     const QString remaining = QString::number(m_redoStack.size());
-    setStatusMessage(
-        L(QStringLiteral("Rétabli — ") + remaining + QStringLiteral(" étape(s) restante(s) (⇧⌘Z)"),
-            QStringLiteral("Redone — ") + remaining + QStringLiteral(" step(s) remaining (⇧⌘Z)")));
+    setStatusMessage(L(QStringLiteral("Rétabli — ") + remaining
+            + QStringLiteral(" étape(s) restante(s) (Ctrl+Shift+Z)"),
+        QStringLiteral("Redone — ") + remaining
+            + QStringLiteral(" step(s) remaining (Ctrl+Shift+Z)")));
     return true;
 }
 
@@ -212,7 +218,7 @@ bool ConnectionController::switchConfiguration(const QUuid &slotID)
     emit setlistChanged();
     const QString title = slot->title;
     const quint16 port = slot->document.oscInputPort;
-    routingServerMustListenOn(port);
+    applyActiveDocument();
     const QString portText = QString::number(port);
     setStatusMessage(L(QStringLiteral("Configuration active : ") + title + QStringLiteral(" (OSC :")
             + portText + QLatin1Char(')'),
@@ -242,12 +248,19 @@ void ConnectionController::setEnergySaverMode(bool on)
     emit energySaverModeChanged();
     syncInputEnginesWithDocument();
     setStatusMessage(
-        on ? L(QStringLiteral("Mode Économie d'Énergie Minimaliste actif (⌥⇥) — routage 100 % "
-                              "actif, affichage en veille"),
-            QStringLiteral(
-                "Minimalist Energy-Saver Mode active (⌥⇥) — routing 100% live, UI display idle"))
-           : L(QStringLiteral("Affichage 120 Hz ProMotion actif (⌥⇥ pour mode Économie)"),
-               QStringLiteral("120 Hz ProMotion display active (⌥⇥ for Energy-Saver mode)")));
+        on ? L(QStringLiteral("Mode Économie d'Énergie Minimaliste actif (Alt+Tab / Ctrl+Shift+E) "
+                              "— routage 100 % actif, affichage en veille"),
+            QStringLiteral("Minimalist Energy-Saver Mode active (Alt+Tab / Ctrl+Shift+E) — routing "
+                           "100% live, UI display idle"))
+           : L(QStringLiteral("Affichage 120 Hz actif (Alt+Tab / Ctrl+Shift+E pour mode Économie)"),
+               QStringLiteral(
+                   "120 Hz display active (Alt+Tab / Ctrl+Shift+E for Energy-Saver mode)")));
+}
+
+void ConnectionController::setDemoRigActive(bool active)
+{
+    m_isDemoRigActive = active;
+    emit demoRigActiveChanged();
 }
 
 void ConnectionController::setStatusMessage(const QString &message)
@@ -277,6 +290,12 @@ void ConnectionController::setLearnTargetRouteID(std::optional<QUuid> routeID)
 void ConnectionController::setMonitorPaused(bool paused)
 {
     m_isMonitorPaused = paused;
+    emit exchangesChanged();
+}
+
+void ConnectionController::setExchanges(const QList<ConnectionExchange> &exchanges)
+{
+    m_exchangeLog.replaceAll(exchanges);
     emit exchangesChanged();
 }
 

@@ -89,9 +89,15 @@ public:
     const QList<ConnectionDocument> &redoStack() const { return m_redoStack; }
     bool switchConfiguration(const QUuid &slotID);
     bool switchConfiguration(const QString &matching);
+    // Brings the routing receiver to the active document's port and the input engines in line
+    // with its switches; no undo step. For setlist changes made by plain assignment.
+    void applyActiveDocument();
     bool isEnergySaverMode() const { return m_isEnergySaverMode; }
     void setEnergySaverMode(bool on);
     bool startsServices() const { return m_startServices; }
+    // Set by the view model while its simulated stage rig is loaded.
+    bool isDemoRigActive() const { return m_isDemoRigActive; }
+    void setDemoRigActive(bool active);
 
     const QString &statusMessage() const { return m_statusMessage; }
     std::optional<QString> lastError() const { return m_lastError; }
@@ -155,6 +161,13 @@ public:
     void triggerAudioTestPulse();
     void triggerLeapTestGesture(LeapHandSelection hand, LeapInputJoint joint);
 
+    // What the engines say of the services they lean on: a service lost while running, and its
+    // return, are told in the status line.
+    void reportMIDIServiceReachable(bool reachable);
+    void reportAudioCaptureFailed(const LocalizedError &error);
+    void reportAudioCaptureStarted(const AudioInputDeviceDescriptor &device);
+    void takeAudioDevices(const QList<AudioInputDeviceDescriptor> &devices);
+
     // Learn mode.
     bool isLearning() const { return m_isLearning; }
     void setLearning(bool on);
@@ -180,6 +193,8 @@ public:
         bool bypassRateLimit);
     void appendExchange(const ConnectionExchange &exchange);
     const QList<ConnectionExchange> &exchanges() const { return m_exchangeLog.entries(); }
+    // Replaces the whole log (the newest entries when the list is over capacity).
+    void setExchanges(const QList<ConnectionExchange> &exchanges);
     bool isMonitorPaused() const { return m_isMonitorPaused; }
     void setMonitorPaused(bool paused);
 
@@ -207,7 +222,10 @@ public:
 
     // The local HTTP API. The PNG of the main window for a view name, or none when drawing fails.
     using SnapshotRenderer = std::function<std::optional<QByteArray>(const QString &view)>;
-    void setSnapshotRenderer(SnapshotRenderer renderer) { m_snapshotRenderer = std::move(renderer); }
+    void setSnapshotRenderer(SnapshotRenderer renderer)
+    {
+        m_snapshotRenderer = std::move(renderer);
+    }
     QJsonObject buildStateJSON() const;
     TamselHTTPResponse handleHTTPRequest(const TamselHTTPRequest &request);
 
@@ -217,6 +235,7 @@ signals:
     void statusMessageChanged();
     void servicesChanged();
     void energySaverModeChanged();
+    void demoRigActiveChanged();
     void midiDevicesChanged();
     void learnStateChanged();
     void exchangesChanged();
@@ -340,6 +359,9 @@ private:
     QList<MIDIDeviceDescriptor> m_midiDevices;
     QList<ConnectedGamepadDescriptor> m_connectedGamepads;
     QList<AudioInputDeviceDescriptor> m_audioDevices;
+    // The audio input ran since it was last started; and it stopped by itself since.
+    bool m_audioInputRan = false;
+    bool m_audioInputLost = false;
     AudioSpectrumLevels m_audioLevels;
     LeapMotionFrameState m_leapFrame;
     // Kept in every mode: vector outputs read it while the drawn frame rests in energy-saver mode.
@@ -351,6 +373,7 @@ private:
     const OSCQueryFetch m_fetchOSCQueryServer;
     const std::function<std::unique_ptr<OSCQueryDiscovery>()> m_makeOSCQueryDiscovery;
     bool m_isEnergySaverMode = false;
+    bool m_isDemoRigActive = false;
     qint64 m_routedPacketCount = 0;
     QTimer m_uiTelemetryFlushTimer;
     RouteSendPacer m_sendPacer;

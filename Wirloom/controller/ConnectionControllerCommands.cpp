@@ -230,10 +230,12 @@ std::optional<bool> ConnectionController::routingCommand(
             : setOrToggle(message, m_isEnergySaverMode);
         setEnergySaverMode(on);
         syncInputEnginesWithDocument();
-        setStatusMessage(on ? L(QStringLiteral("Mode Économie d'Énergie Minimaliste activé (⌥⇥)"),
-                             QStringLiteral("Minimalist Energy-Saver Mode enabled (⌥⇥)"))
-                            : L(QStringLiteral("Affichage ProMotion 120 Hz activé (⌥⇥)"),
-                                QStringLiteral("120 Hz ProMotion display enabled (⌥⇥)")));
+        setStatusMessage(on
+                ? L(QStringLiteral(
+                        "Mode Économie d'Énergie Minimaliste activé (Alt+Tab / Ctrl+Shift+E)"),
+                    QStringLiteral("Minimalist Energy-Saver Mode enabled (Alt+Tab / Ctrl+Shift+E)"))
+                : L(QStringLiteral("Affichage 120 Hz activé (Alt+Tab / Ctrl+Shift+E)"),
+                    QStringLiteral("120 Hz display enabled (Alt+Tab / Ctrl+Shift+E)")));
         return true;
     }
     return std::nullopt;

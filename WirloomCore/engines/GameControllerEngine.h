@@ -35,6 +35,8 @@ public:
     // Stops watching for controllers coming and going. Controllers configured before keep
     // reporting while they stay connected.
     void stop();
+    // Watching for controllers, between start() and stop().
+    bool isRunning() const { return m_started; }
 
     // Rebuilds the controller list and hands it to `onControllersChanged`.
     void refreshControllers();

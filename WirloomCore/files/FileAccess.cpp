@@ -18,6 +18,15 @@ LocalizedError folderError(const QString &path)
         QStringLiteral("Cannot read “%1”: it is a folder.").arg(path) };
 }
 
+// Reading a pipe or a device could wait forever, and nothing that is not a file is a document.
+LocalizedError specialFileError(const QString &path)
+{
+    return {
+        QStringLiteral("Impossible de lire « %1 » : ce n'est pas un fichier ordinaire.").arg(path),
+        QStringLiteral("Cannot read “%1”: it is not a regular file.").arg(path)
+    };
+}
+
 LocalizedError writeError(const QString &path, const QString &reason)
 {
     return { QStringLiteral("Impossible d'enregistrer « %1 » : %2").arg(path, reason),
@@ -28,8 +37,11 @@ LocalizedError writeError(const QString &path, const QString &reason)
 namespace FileAccess {
 Result<QByteArray> readAll(const QString &path)
 {
-    if (QFileInfo(path).isDir())
+    const QFileInfo info(path);
+    if (info.isDir())
         return folderError(path);
+    if (info.exists() && !info.isFile())
+        return specialFileError(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return readError(path, file.errorString());

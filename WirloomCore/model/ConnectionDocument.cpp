@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 
 namespace {
 template <typename Record> QJsonArray arrayOf(const QList<Record> &records)
@@ -53,7 +54,16 @@ ConnectionDocument ConnectionDocument::strippedOfTelemetry() const
 
 bool ConnectionDocument::isStructurallyEqual(const ConnectionDocument &other) const
 {
-    return strippedOfTelemetry() == other.strippedOfTelemetry();
+    // Compared in place: every edit of a large document is checked, and copying it twice cost
+    // more than the edit.
+    if (!std::equal(routes.cbegin(), routes.cend(), other.routes.cbegin(), other.routes.cend(),
+            [](const ConnectionRoute &left, const ConnectionRoute &right) {
+                return left.isStructurallyEqual(right);
+            }))
+        return false;
+    ConnectionDocument aligned = *this;
+    aligned.routes = other.routes;
+    return aligned == other;
 }
 
 ConnectionDocument ConnectionDocument::read(JsonReader &reader)

@@ -94,6 +94,18 @@ ConnectionRoute ConnectionRoute::strippedOfTelemetry() const
     return route;
 }
 
+bool ConnectionRoute::isStructurallyEqual(const ConnectionRoute &other) const
+{
+    // Most compared routes are equal outright; only the others pay for a copy.
+    if (*this == other)
+        return true;
+    ConnectionRoute aligned = *this;
+    aligned.lastInputValue = other.lastInputValue;
+    aligned.lastOutputValue = other.lastOutputValue;
+    aligned.lastTriggeredAt = other.lastTriggeredAt;
+    return aligned == other;
+}
+
 ConnectionRoute ConnectionRoute::read(JsonReader &reader)
 {
     ConnectionRoute route;

@@ -52,6 +52,8 @@ struct ConnectionRoute {
     double normalizedInputFraction() const;
     double normalizedOutputFraction() const;
     ConnectionRoute strippedOfTelemetry() const;
+    // Equal once the run-time values are ignored.
+    bool isStructurallyEqual(const ConnectionRoute &other) const;
 
     // Lenient: only "source" is required.
     static ConnectionRoute read(JsonReader &reader);

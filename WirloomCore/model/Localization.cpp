@@ -1,4 +1,5 @@
 #include "Localization.h"
+#include "ApplicationSettingsKey.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -38,7 +39,7 @@ QStringList processArguments()
 namespace Localization {
 QString settingsKey()
 {
-    return QStringLiteral("org.wirloom.Wirloom.language");
+    return applicationSettingsKey(u"language");
 }
 
 AppLanguage initialLanguage(const QStringList &arguments, const QString &stored)

@@ -16,13 +16,13 @@ struct LocalizedError {
 };
 
 // A value or the error that prevented it.
-template <typename T> class Result {
+template <typename T, typename Error = LocalizedError> class Result {
 public:
     Result(T value)
         : m_state(std::move(value))
     {
     }
-    Result(LocalizedError error)
+    Result(Error error)
         : m_state(std::move(error))
     {
     }
@@ -32,8 +32,8 @@ public:
     const T &value() const & { return std::get<T>(m_state); }
     T &value() & { return std::get<T>(m_state); }
     T &&value() && { return std::get<T>(std::move(m_state)); }
-    const LocalizedError &error() const { return std::get<LocalizedError>(m_state); }
+    const Error &error() const { return std::get<Error>(m_state); }
 
 private:
-    std::variant<T, LocalizedError> m_state;
+    std::variant<T, Error> m_state;
 };

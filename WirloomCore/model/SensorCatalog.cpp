@@ -266,9 +266,13 @@ QList<SensorChannelDescriptor> allChannels()
 
 std::optional<SensorChannelDescriptor> channel(const QString &path)
 {
-    for (const auto &row : allChannels()) {
-        if (row.path.compare(path, Qt::CaseInsensitive) == 0)
-            return row;
+    // Walks the tables in place: called for every sensor event and every route title.
+    for (const QList<SensorChannelDescriptor> *table : { &gamepadChannels(), &leapMotionChannels(),
+             &mediaPipeChannels(), &audioChannels(), &beatDetectorChannels() }) {
+        for (const auto &row : *table) {
+            if (row.path.compare(path, Qt::CaseInsensitive) == 0)
+                return row;
+        }
     }
     return std::nullopt;
 }

@@ -1,18 +1,16 @@
 // Wirloom as a router, driven from outside: the built program, real sockets, liblo's oscsend and
 // oscdump, and a JACK MIDI port.
+#include "EventLoopWait.h"
+#include "InstalledPrograms.h"
+#include "LocalPorts.h"
+#include "OscTools.h"
+#include "RunningWirloom.h"
 #include "protocols/OSCCodec.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTcpServer>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QUdpSocket>
 #include <QUuid>
@@ -21,38 +19,6 @@
 #include <rtmidi/RtMidi.h>
 
 namespace {
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
-}
-
-bool udpPortIsFree(quint16 port)
-{
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::AnyIPv4, port);
-}
-
-bool tcpPortIsFree(quint16 port)
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, port);
-}
-
 QString uuid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -91,103 +57,21 @@ QByteArray showJson(quint16 routingPort, quint16 sinkPort)
         .toUtf8();
 }
 
-// The running program, started on a show file with every port private.
-class WirloomRun {
-public:
-    bool start(const QString &showPath)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("WIRLOOM_API_PORT", "0");
-        environment.insert("WIRLOOM_OSC_IN_PORT", "0");
-        environment.insert("JACK_NO_START_SERVER", "1");
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(WIRLOOM_APP_PATH), { showPath });
-        static const QRegularExpression ports(
-            QStringLiteral(R"(routing UDP (\d+), control UDP (\d+), HTTP 127\.0\.0\.1:(\d+))"));
-        return waitUntil([&] {
-            m_output += m_process.readAllStandardOutput();
-            const auto match = ports.match(QString::fromUtf8(m_output));
-            if (!match.hasMatch())
-                return m_process.state() == QProcess::NotRunning;
-            routingPort = match.captured(1).toUShort();
-            controlPort = match.captured(2).toUShort();
-            httpPort = match.captured(3).toUShort();
-            return true;
-        }) && routingPort != 0;
-    }
-    QProcess &process() { return m_process; }
-    ~WirloomRun()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    quint16 routingPort = 0;
-    quint16 controlPort = 0;
-    quint16 httpPort = 0;
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-};
-
-// oscdump on a port, collecting the lines it prints.
-class OscDump {
-public:
-    explicit OscDump(quint16 port)
-    {
-        m_process.start(QStringLiteral("oscdump"), { QStringLiteral("-L"), QString::number(port) });
-        m_process.waitForStarted(5000);
-    }
-    ~OscDump()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    QStringList lines()
-    {
-        m_buffer += m_process.readAllStandardOutput();
-        return QString::fromUtf8(m_buffer).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    bool waitForLine(const QString &needle, int timeoutMs = 10000)
-    {
-        return waitUntil([&] { return lines().filter(needle).size() > 0; }, timeoutMs);
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_buffer;
-};
-
 struct RouterEndToEnd : testing::Test {
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("oscdump")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("oscsend")).isEmpty())
-            GTEST_SKIP() << "liblo-tools (oscsend, oscdump) is not installed";
-        ASSERT_TRUE(directory.isValid());
-        showPath = directory.filePath(QStringLiteral("show.wirloom"));
-        QFile file(showPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(showJson(routingPort, sinkPort));
-        file.close();
-        ASSERT_TRUE(wirloom.start(showPath)) << "Wirloom did not report its ports";
+        if (const QString missing = missingProgram({ "oscsend", "oscdump" }); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << " (liblo-tools) is not installed";
+        const QString show
+            = wirloom.writeFile(QStringLiteral("show.wirloom"), showJson(routingPort, sinkPort));
+        ASSERT_TRUE(wirloom.start({ show })) << "Wirloom did not report its ports";
     }
 
-    int oscsend(const QStringList &arguments)
-    {
-        return QProcess::execute(QStringLiteral("oscsend"),
-            QStringList { QStringLiteral("localhost"), QString::number(wirloom.routingPort) }
-                + arguments);
-    }
+    void send(const QStringList &arguments) { oscsend(wirloom.routingPort, arguments); }
 
-    QTemporaryDir directory;
-    QString showPath;
     quint16 routingPort = freeUdpPort();
     quint16 sinkPort = freeUdpPort();
-    WirloomRun wirloom;
+    RunningWirloom wirloom;
 };
 } // namespace
 
@@ -201,11 +85,8 @@ TEST_F(RouterEndToEnd, RoutesOnTheShowsOwnPort)
 TEST_F(RouterEndToEnd, OscsendReachesOscdumpMapped)
 {
     OscDump dump(sinkPort);
-    // oscdump binds asynchronously: repeat until it has heard the routed value.
-    ASSERT_TRUE(waitUntil([&] {
-        oscsend({ "/in", "f", "0.5" });
-        return dump.waitForLine(QStringLiteral("/out f 5.0"), 300);
-    }));
+    send({ "/in", "f", "0.5" });
+    EXPECT_TRUE(dump.waitForLine(QStringLiteral("/out f 5.0")));
 }
 
 TEST_F(RouterEndToEnd, BurstToA60HzRouteIsCappedAndEndsOnTheLastValue)
@@ -245,10 +126,8 @@ TEST_F(RouterEndToEnd, BurstToA60HzRouteIsCappedAndEndsOnTheLastValue)
 TEST_F(RouterEndToEnd, OSCEquivalentPathDrivesTheMIDIRoute)
 {
     OscDump dump(sinkPort);
-    ASSERT_TRUE(waitUntil([&] {
-        oscsend({ "/midi/cc7/1", "i", "127" });
-        return dump.waitForLine(QStringLiteral("/out f 10.0"), 300);
-    }));
+    send({ "/midi/cc7/1", "i", "127" });
+    EXPECT_TRUE(dump.waitForLine(QStringLiteral("/out f 10.0")));
 }
 
 TEST_F(RouterEndToEnd, ControlChangeFromAJackPortDrivesTheMIDIRoute)
@@ -275,10 +154,7 @@ TEST_F(RouterEndToEnd, ControlChangeFromAJackPortDrivesTheMIDIRoute)
 
 TEST_F(RouterEndToEnd, SigtermStopsEveryServiceAndFreesItsPorts)
 {
-    wirloom.process().terminate();
-    ASSERT_TRUE(wirloom.process().waitForFinished(10000));
-    EXPECT_EQ(wirloom.process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(wirloom.process().exitCode(), 0);
+    ASSERT_TRUE(wirloom.stop()) << "no exit with status 0 within 10 s";
     EXPECT_TRUE(udpPortIsFree(wirloom.routingPort));
     EXPECT_TRUE(udpPortIsFree(wirloom.controlPort));
     EXPECT_TRUE(tcpPortIsFree(wirloom.httpPort));

@@ -1,6 +1,6 @@
 // The HTTP API and the built-in OSC commands of a running Wirloom, driven by independent
 // clients: curl over HTTP, oscsend to both OSC ports, oscdump as a target.
-#include "RunningWirloom.h"
+#include "ApiTestSupport.h"
 
 #include <QJsonArray>
 
@@ -20,13 +20,14 @@ ConnectionSnapshot preset(const char *name, const char *trigger, QMap<QString, d
 struct ApiEndToEnd : testing::Test {
     void SetUp() override
     {
-        if (!haveTools({ "curl", "oscsend", "oscdump" }))
-            GTEST_SKIP() << "curl or liblo-tools (oscsend, oscdump) is not installed";
+        if (const QString missing = missingProgram({ "curl", "oscsend", "oscdump" });
+            !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << " is not installed";
         ConnectionDocument show = showDocument("Show", routingPort, sinkPort, { "/in", "/b" });
         show.snapshots = { preset("Nuit", "/setPresetNuit", { { "/in", 0.5 } }),
             preset("Jour", nullptr, { { "/b", 1.0 } }) };
         const ConnectionDocument encore = showDocument("Encore", routingPort, sinkPort, { "/c" });
-        ASSERT_TRUE(wirloom.start({ show, encore })) << "Wirloom did not report its ports";
+        ASSERT_TRUE(startOn(wirloom, { show, encore })) << "Wirloom did not report its ports";
         ASSERT_EQ(wirloom.routingPort, routingPort);
     }
 
@@ -245,11 +246,8 @@ TEST_F(ApiEndToEnd, OSCCommandsOnBothPorts)
 TEST_F(ApiEndToEnd, PresetTriggerSendsTheStoredValues)
 {
     OscDump dump(sinkPort);
-    // oscdump binds asynchronously: repeat the recall until it has heard the value.
-    ASSERT_TRUE(waitUntil([&] {
-        oscsend(wirloom.routingPort, { "/SETPRESETNUIT" });
-        return dump.waitForLine(QStringLiteral("/out1 f 5.0"), 300);
-    }));
+    oscsend(wirloom.routingPort, { "/SETPRESETNUIT" });
+    ASSERT_TRUE(dump.waitForLine(QStringLiteral("/out1 f 5.0")));
     oscsend(wirloom.controlPort, { "/preset", "s", "Jour" });
     EXPECT_TRUE(dump.waitForLine(QStringLiteral("/out2 f 10.0")));
     const QJsonArray routes = get("/v1/routes").json().value("routes").toArray();

@@ -1,12 +1,15 @@
 // Garbage from the network must neither crash, freeze nor change the running system: ten
 // thousand random or truncated HTTP requests and ten thousand random or truncated OSC packets,
 // after which Wirloom still answers with the very same state.
-#include "RunningWirloom.h"
+#include "ApiTestSupport.h"
 #include "protocols/OSCCodec.h"
 
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
-
+#include <QThread>
+#include <QUdpSocket>
+#include <QUuid>
 #include <arpa/inet.h>
 #include <atomic>
 #include <bit>
@@ -136,15 +139,15 @@ QByteArray randomPacket(std::mt19937 &random)
 struct Robustness : testing::Test {
     void SetUp() override
     {
-        if (!haveTools({ "curl", "oscsend" }))
-            GTEST_SKIP() << "curl or oscsend is not installed";
+        if (const QString missing = missingProgram({ "curl", "oscsend" }); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << " is not installed";
         ConnectionDocument show = showDocument("Show", freeUdpPort(), freeUdpPort(), { "/in" });
         ConnectionSnapshot preset;
         preset.name = QStringLiteral("Nuit");
         show.snapshots = { preset, preset };
         show.snapshots[1].id = QUuid::createUuid();
         show.snapshots[1].name = QStringLiteral("Jour");
-        ASSERT_TRUE(wirloom.start({ show, showDocument("Encore", 0, 0, {}) }));
+        ASSERT_TRUE(startOn(wirloom, { show, showDocument("Encore", 0, 0, {}) }));
     }
     // Everything the API reports of the show. Targets and OSCQuery servers are left out of the
     // state: any OSCQuery server announced on this machine meanwhile is discovered and added.

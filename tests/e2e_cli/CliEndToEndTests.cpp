@@ -1,10 +1,10 @@
 #include "../core/model/LanguageScope.h"
 #include "BuildInfo.h"
 #include "FakeApiServer.h"
+#include "RunningWirloom.h"
 #include "WirloomRun.h"
 #include "files/ConnectionDocumentFile.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -332,55 +332,10 @@ TEST(CliEndToEnd, ImportAndMergeErrorLines)
 } // namespace
 
 namespace {
-// The program started as a router on a document of its own, with every port private.
-class RouterProcess {
-public:
-    explicit RouterProcess(const QString &documentPath)
-    {
-        QProcessEnvironment environment = cliEnvironment();
-        environment.insert(QStringLiteral("WIRLOOM_API_PORT"), QStringLiteral("0"));
-        environment.insert(QStringLiteral("WIRLOOM_OSC_IN_PORT"), QStringLiteral("0"));
-        environment.insert(QStringLiteral("JACK_NO_START_SERVER"), QStringLiteral("1"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setWorkingDirectory(QFileInfo(documentPath).path());
-        m_process.start(QStringLiteral(WIRLOOM_APP_PATH),
-            { "--lang", "en", "nothing.wirloom", "broken.wirloom", documentPath });
-    }
-    ~RouterProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    // The first line, "Wirloom listening: routing UDP …, control UDP …, HTTP 127.0.0.1:PORT".
-    QByteArray waitForListeningLine()
-    {
-        const QDeadlineTimer deadline(20000);
-        while (!m_output.contains('\n') && m_process.state() != QProcess::NotRunning
-            && !deadline.hasExpired()) {
-            m_process.waitForReadyRead(100);
-            m_output += m_process.readAllStandardOutput();
-        }
-        return m_output.left(m_output.indexOf('\n'));
-    }
-    QString httpPort()
-    {
-        return QString::fromUtf8(waitForListeningLine()).section(QLatin1Char(':'), -1);
-    }
-    QProcess &process() { return m_process; }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-};
-
 class RunningInstance : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
         ConnectionDocument show;
         show.name = QStringLiteral("Show");
         show.oscInputPort = 0;
@@ -389,28 +344,32 @@ protected:
             preset.name = QString::fromUtf8(name);
             show.snapshots.append(preset);
         }
-        ASSERT_FALSE(ConnectionDocumentFile::save(show, folder.filePath("show.wirloom")));
-        QFile broken(folder.filePath("broken.wirloom"));
-        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-        broken.write("not a document");
+        ASSERT_FALSE(ConnectionDocumentFile::save(show, showPath()));
+        wirloom.writeFile(QStringLiteral("broken.wirloom"), "not a document");
     }
 
-    QTemporaryDir folder;
+    QString showPath() const { return wirloom.folder() + QStringLiteral("/show.wirloom"); }
+
+    // The router on the show, named after a language flag, a word that names nothing and a file
+    // that cannot be loaded.
+    bool startRouter()
+    {
+        return wirloom.start({ "--lang", "en", "nothing.wirloom", "broken.wirloom", showPath() });
+    }
+
+    RunningWirloom wirloom;
 };
 
 // A run with no headless flag starts the router on the files the command line names; words that
 // name nothing, such as a language code, are passed over without a word.
 TEST_F(RunningInstance, WindowRunOpensTheNamedFilesAndStopsOnSigterm)
 {
-    RouterProcess router(folder.filePath("show.wirloom"));
-    EXPECT_TRUE(router.waitForListeningLine().startsWith("Wirloom listening: routing UDP "));
+    ASSERT_TRUE(startRouter());
+    EXPECT_TRUE(wirloom.standardOutput().startsWith("Wirloom listening: routing UDP "));
 
-    router.process().terminate();
-    ASSERT_TRUE(router.process().waitForFinished(20000));
-    EXPECT_EQ(router.process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(router.process().exitCode(), 0);
-    const QByteArray errors = router.process().readAllStandardError();
-    EXPECT_TRUE(errors.contains("Wirloom: " + folder.filePath("broken.wirloom").toUtf8() + ": "))
+    ASSERT_TRUE(wirloom.stop(20000)) << "no exit with status 0 within 20 s";
+    const QByteArray errors = wirloom.standardError();
+    EXPECT_TRUE(errors.contains("Wirloom: " + wirloom.folder().toUtf8() + "/broken.wirloom: "))
         << errors.toStdString();
     EXPECT_FALSE(errors.contains("nothing.wirloom"));
     EXPECT_FALSE(errors.contains("show.wirloom"));
@@ -419,8 +378,8 @@ TEST_F(RunningInstance, WindowRunOpensTheNamedFilesAndStopsOnSigterm)
 
 TEST_F(RunningInstance, CommandRecallsAPresetAndSwitchesTheConfiguration)
 {
-    RouterProcess router(folder.filePath("show.wirloom"));
-    const QProcessEnvironment environment = withApiPort(router.httpPort());
+    ASSERT_TRUE(startRouter());
+    const QProcessEnvironment environment = withApiPort(QString::number(wirloom.httpPort));
 
     const WirloomRun recall = runWirloom({ "--cmd", "preset", "Finale" }, environment);
     EXPECT_EQ(recall.exitCode, 0);

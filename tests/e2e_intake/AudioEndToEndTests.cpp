@@ -12,10 +12,9 @@
 namespace {
 std::optional<QString> whatIsMissing()
 {
-    for (const char *tool : { "jack_lsp", "jack_metro", "oscdump" }) {
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            return QStringLiteral("%1 is not installed").arg(tool);
-    }
+    if (const QString missing = missingProgram({ "jack_lsp", "jack_metro", "oscdump" });
+        !missing.isEmpty())
+        return missing + QStringLiteral(" is not installed");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("JACK_NO_START_SERVER"), QStringLiteral("1"));
     QProcess probe;
@@ -92,27 +91,11 @@ protected:
         return document;
     }
 
-    ConnectionRoute routeTo(const ConnectionSource &source, const QString &address) const
-    {
-        ConnectionRoute route;
-        route.source = source;
-        route.sendRateHz = SendFrequencyHz::hz240;
-        ConnectionDestination destination;
-        destination.targetID = target.id;
-        destination.address = address;
-        destination.inMin = 0;
-        destination.inMax = 1;
-        destination.outMin = 0;
-        destination.outMax = 1;
-        route.destinations = { destination };
-        return route;
-    }
-
     const QString metronomeName
         = QStringLiteral("wirloom-e2e-metro-%1").arg(QCoreApplication::applicationPid());
     OscDump dump;
     OSCTarget target = sinkTarget(dump.port());
-    WirloomRun wirloom;
+    RunningWirloom wirloom;
 
 private:
     std::unique_ptr<Metronome> m_metronome;
@@ -173,7 +156,8 @@ TEST_F(AudioEndToEnd, AToneOnTheAudioInputDrivesAnAmplitudeRoute)
     level.audioMode = AudioInteractionMode::amplitude;
     level.audioFreqMin = 0;
     level.audioFreqMax = 1;
-    ASSERT_TRUE(wirloom.start(documentWith({ routeTo(level, QStringLiteral("/level")) })));
+    ASSERT_TRUE(
+        startOn(wirloom, documentWith({ routeTo(target, level, QStringLiteral("/level")) })));
 
     EXPECT_TRUE(waitUntil([&] { return highest(dump.lines("/level")) > 0.2; }, 20000))
         << dump.lines("/level").size() << " levels, the highest " << highest(dump.lines("/level"));
@@ -186,8 +170,9 @@ TEST_F(AudioEndToEnd, ABeatRoutePulsesOnAClickTrack)
     beat.beatSubdivision = BeatTriggerSubdivision::everyBeat;
     // The beat detector listens to the input the first audio route names.
     ConnectionSource level = ConnectionSource::make(SourceKind::audio, metronomeName, 1, 0, {});
-    ASSERT_TRUE(wirloom.start(documentWith(
-        { routeTo(level, QStringLiteral("/level")), routeTo(beat, QStringLiteral("/beat")) })));
+    ASSERT_TRUE(startOn(wirloom,
+        documentWith({ routeTo(target, level, QStringLiteral("/level")),
+            routeTo(target, beat, QStringLiteral("/beat")) })));
 
     // A beat is a rise of the pulse: a late frame may carry it already decaying.
     const auto pulses = [&] {
@@ -251,15 +236,18 @@ TEST_F(AudioEndToEnd, RecordedSpeechMusicAndGroovesDriveTheClassAndTempoRoutes)
         source.audioFreqMax = 1;
         source.audioLevelMin = 0;
         source.audioLevelMax = 1;
-        routes.append(routeTo(source, QString::fromLatin1(address)));
+        routes.append(routeTo(target, source, QString::fromLatin1(address)));
     }
     ConnectionSource tempo = ConnectionSource::make(SourceKind::beatDetector, "*", 1, 0, {});
     tempo.beatSubdivision = BeatTriggerSubdivision::bpmContinuous;
-    ConnectionRoute tempoRoute = routeTo(tempo, QStringLiteral("/bpm"));
+    ConnectionRoute tempoRoute = routeTo(target, tempo, QStringLiteral("/bpm"));
     tempoRoute.destinations[0].inMax = 300;
     tempoRoute.destinations[0].outMax = 300;
     routes.append(tempoRoute);
-    ASSERT_TRUE(wirloom.start(documentWith(routes), {}, 30000));
+    // Read ten times a second, as a stage tool would.
+    for (ConnectionRoute &route : routes)
+        route.sendRateHz = SendFrequencyHz::hz10;
+    ASSERT_TRUE(startOn(wirloom, documentWith(routes)));
     ASSERT_TRUE(waitUntil([&] { return player.isListenedTo(); }, 30000))
         << "Wirloom never captured the player";
 

@@ -60,30 +60,19 @@ private:
 ConnectionRoute palmRoute(
     const OSCTarget &target, LeapAxisSelection axis, const QString &address, OutputValueType type)
 {
-    ConnectionRoute route;
-    route.source = ConnectionSource::make(
+    ConnectionSource palm = ConnectionSource::make(
         SourceKind::leapMotion, QStringLiteral("Leap Motion"), 1, 0, QString());
-    route.source.leapHand
+    palm.leapHand
         = axis == LeapAxisSelection::y ? LeapHandSelection::right : LeapHandSelection::any;
-    route.source.leapJoint = LeapInputJoint::palm;
-    route.source.leapAxis = axis;
-    route.sendRateHz = SendFrequencyHz::hz240;
-    ConnectionDestination destination;
-    destination.targetID = target.id;
-    destination.address = address;
-    destination.outputType = type;
-    destination.inMin = 0;
-    destination.inMax = 1;
-    destination.outMin = 0;
-    destination.outMax = 1;
-    route.destinations = { destination };
-    return route;
+    palm.leapJoint = LeapInputJoint::palm;
+    palm.leapAxis = axis;
+    return routeTo(target, palm, address, type);
 }
 } // namespace
 
 TEST(HandTrackingEndToEnd, FramesAt100HzDriveHandRoutes)
 {
-    if (!OscDump::isInstalled())
+    if (!missingProgram({ "oscdump" }).isEmpty())
         GTEST_SKIP() << "liblo-tools (oscdump) is not installed";
     HandTrackingService service;
     ASSERT_TRUE(service.listen());
@@ -103,10 +92,10 @@ TEST(HandTrackingEndToEnd, FramesAt100HzDriveHandRoutes)
     document.inputConfig.enableBeatDetector = false;
     document.inputConfig.enableGamepads = false;
 
-    WirloomRun wirloom;
+    RunningWirloom wirloom;
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("WIRLOOM_LEAP_PORT"), QString::number(service.port()));
-    ASSERT_TRUE(wirloom.start(document, environment)) << "Wirloom did not start";
+    ASSERT_TRUE(startOn(wirloom, document, environment)) << "Wirloom did not start";
     ASSERT_TRUE(waitUntil([&] { return service.hasClient(); })) << "Wirloom never connected";
     ASSERT_TRUE(waitUntil([&] { return dump.lines("/palm/y").size() >= 50; }, 20000))
         << dump.lines("/palm/y").size() << " palm heights after " << service.framesSent()

@@ -2,98 +2,25 @@
 // mDNS responder with avahi-publish: discovery, probing, the API's search, a route bound to one of
 // the server's parameters, and OSC reaching the server with the mapped value.
 #include "../app/oscquery/StageOSCQueryServer.h"
+#include "EventLoopWait.h"
+#include "LocalPorts.h"
+#include "RunningWirloom.h"
 #include "protocols/OSCCodec.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkDatagram>
 #include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QUdpSocket>
 #include <QUrlQuery>
 #include <QUuid>
 #include <gtest/gtest.h>
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
-
-// The program on a document whose routing port and only target are private; the API and control
-// ports are chosen by the system.
-class WirloomRun {
-public:
-    bool start(const QString &documentPath)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("WIRLOOM_API_PORT", "0");
-        environment.insert("WIRLOOM_OSC_IN_PORT", "0");
-        environment.insert("JACK_NO_START_SERVER", "1");
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(WIRLOOM_APP_PATH), { documentPath });
-        static const QRegularExpression ports(
-            QStringLiteral(R"(routing UDP (\d+), control UDP \d+, HTTP 127\.0\.0\.1:(\d+))"));
-        return waitUntil(
-                   [&] {
-                       m_output += m_process.readAllStandardOutput();
-                       const auto match = ports.match(QString::fromUtf8(m_output));
-                       if (!match.hasMatch())
-                           return m_process.state() == QProcess::NotRunning;
-                       routingPort = match.captured(1).toUShort();
-                       httpPort = match.captured(2).toUShort();
-                       return true;
-                   },
-                   10000)
-            && httpPort != 0;
-    }
-    ~WirloomRun()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    quint16 routingPort = 0;
-    quint16 httpPort = 0;
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-};
 
 QByteArray documentJSON(quint16 routingPort, quint16 sinkPort)
 {
@@ -114,13 +41,9 @@ protected:
         if (const auto reason = avahiMissing())
             GTEST_SKIP() << *reason;
         m_network.setProxy(QNetworkProxy::NoProxy);
-        ASSERT_TRUE(m_directory.isValid());
-        const QString path = m_directory.filePath(QStringLiteral("show.wirloom"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(documentJSON(freeUdpPort(), freeUdpPort()));
-        file.close();
-        ASSERT_TRUE(m_wirloom.start(path)) << "Wirloom did not report its ports";
+        const QString show = m_wirloom.writeFile(
+            QStringLiteral("show.wirloom"), documentJSON(freeUdpPort(), freeUdpPort()));
+        ASSERT_TRUE(m_wirloom.start({ show })) << "Wirloom did not report its ports";
     }
 
     // One API request; nothing when it gets no JSON object back.
@@ -162,8 +85,7 @@ protected:
         return false;
     }
 
-    QTemporaryDir m_directory;
-    WirloomRun m_wirloom;
+    RunningWirloom m_wirloom;
     QNetworkAccessManager m_network;
 };
 
@@ -213,7 +135,7 @@ TEST_F(OSCQueryEndToEnd, AnnouncedServerIsListedBoundAndReachedThenLeaves)
         QHostAddress::LocalHost, m_wirloom.routingPort);
     ASSERT_TRUE(waitUntil([&] { return !stage.received().isEmpty(); }, 10000))
         << "no OSC reached the server's OSC port";
-    waitUntil([] { return false; }, 200);
+    runEventLoopFor(200);
     ASSERT_EQ(stage.datagramCount(), 1);
     ASSERT_EQ(stage.received().size(), 1);
     const OSCCodec::Message &message = stage.received().first();

@@ -42,7 +42,7 @@ void McpProcess::sendRaw(const QByteArray &bytes)
 
 std::optional<QByteArray> McpProcess::nextLine()
 {
-    if (!pumpUntil([this] { return m_process.canReadLine(); }))
+    if (!waitUntil([this] { return m_process.canReadLine(); }))
         return std::nullopt;
     QByteArray line = m_process.readLine();
     line.chop(1);
@@ -77,5 +77,5 @@ bool McpProcess::closeInputAndWait()
 
 bool McpProcess::waitForExit()
 {
-    return pumpUntil([this] { return m_process.state() == QProcess::NotRunning; });
+    return waitUntil([this] { return m_process.state() == QProcess::NotRunning; });
 }

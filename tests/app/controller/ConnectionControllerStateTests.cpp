@@ -54,7 +54,7 @@ TEST_F(StateFixture, UndoKeepsTheNewestHundredDocuments)
     EXPECT_EQ(controller.undoStack().last().name, QStringLiteral("Edit 100"));
     EXPECT_TRUE(controller.undo());
     EXPECT_EQ(controller.document().name, QStringLiteral("Edit 100"));
-    EXPECT_EQ(controller.statusMessage(), QStringLiteral("Undone — 99 step(s) remaining (⌘Z)"));
+    EXPECT_EQ(controller.statusMessage(), QStringLiteral("Undone — 99 step(s) remaining (Ctrl+Z)"));
 }
 
 TEST_F(StateFixture, LiveValueOnlyWriteAddsNoStepAndKeepsRedo)
@@ -99,7 +99,8 @@ TEST_F(StateFixture, UndoRedoUndoMovesOneDocumentAcrossEachTime)
     ASSERT_EQ(controller.document().routes.size(), 1);
     // Redo restores the document without its run-time values.
     EXPECT_FALSE(controller.document().routes.first().lastInputValue.has_value());
-    EXPECT_EQ(controller.statusMessage(), QStringLiteral("Redone — 0 step(s) remaining (⇧⌘Z)"));
+    EXPECT_EQ(
+        controller.statusMessage(), QStringLiteral("Redone — 0 step(s) remaining (Ctrl+Shift+Z)"));
     ASSERT_TRUE(controller.undo());
     EXPECT_EQ(controller.undoStack().size(), 0);
     EXPECT_EQ(controller.redoStack().size(), 1);
@@ -169,12 +170,13 @@ TEST_F(StateFixture, EnergySaverSwitchResyncsAndSetsStatusEvenWhenUnchanged)
     controller.setEnergySaverMode(true);
     EXPECT_EQ(controller.statusMessage(),
         QStringLiteral(
-            "Minimalist Energy-Saver Mode active (⌥⇥) — routing 100% live, UI display idle"));
+            "Minimalist Energy-Saver Mode active (Alt+Tab / Ctrl+Shift+E) — routing 100% "
+            "live, UI display idle"));
     EXPECT_EQ(controller.audioInputEngine().targetMaxHz(), 60);
     controller.setEnergySaverMode(false);
     controller.setEnergySaverMode(false);
     EXPECT_EQ(controller.statusMessage(),
-        QStringLiteral("120 Hz ProMotion display active (⌥⇥ for Energy-Saver mode)"));
+        QStringLiteral("120 Hz display active (Alt+Tab / Ctrl+Shift+E for Energy-Saver mode)"));
     EXPECT_EQ(controller.audioInputEngine().targetMaxHz(), 120);
 }
 

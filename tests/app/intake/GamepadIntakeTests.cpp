@@ -1,66 +1,22 @@
 // A running controller with its real game-controller engine, driven by an SDL virtual pad.
 #include "IntakeTestSupport.h"
+#include "VirtualPad.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 namespace {
-// A pad SDL lists like a plugged-in one; the test moves it through SDL's virtual-device calls.
-class VirtualPad {
-public:
-    explicit VirtualPad(const char *name)
-    {
-        SDL_VirtualJoystickDesc description;
-        SDL_zero(description);
-        description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        description.naxes = SDL_CONTROLLER_AXIS_MAX;
-        description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        description.name = name;
-        const int index = SDL_JoystickAttachVirtualEx(&description);
-        if (index >= 0)
-            m_joystick = SDL_JoystickOpen(index);
-    }
-    ~VirtualPad()
-    {
-        if (!m_joystick)
-            return;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(m_joystick);
-        SDL_JoystickClose(m_joystick);
-        for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-            if (SDL_JoystickGetDeviceInstanceID(index) == id)
-                SDL_JoystickDetachVirtual(index);
-        }
-    }
-    bool isValid() const { return m_joystick != nullptr; }
-    void setAxis(SDL_GameControllerAxis axis, Sint16 value)
-    {
-        SDL_JoystickSetVirtualAxis(m_joystick, axis, value);
-    }
-
-private:
-    SDL_Joystick *m_joystick = nullptr;
-};
-
 class GamepadIntakeTest : public EnglishInterface, public testing::Test {
 protected:
     void SetUp() override
     {
         qputenv("WIRLOOM_LEAP_PORT", "1");
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        if (!m_sdl.isStarted())
             GTEST_SKIP() << "SDL game controllers unavailable: " << SDL_GetError();
-        m_sdlStarted = true;
     }
-    void TearDown() override
-    {
-        qunsetenv("WIRLOOM_LEAP_PORT");
-        if (m_sdlStarted)
-            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    }
+    void TearDown() override { qunsetenv("WIRLOOM_LEAP_PORT"); }
 
 private:
-    bool m_sdlStarted = false;
+    SDLGameControllers m_sdl;
 };
 
 QList<double> values(const QList<OSCCodec::Message> &messages)

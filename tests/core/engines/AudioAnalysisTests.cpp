@@ -52,7 +52,7 @@ TEST(AudioAnalysis, TonesRaiseTheirOwnBand)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.frequency);
         AudioEngineHarness harness;
-        harness.engine.start();
+        harness.start();
         harness.play(sine(c.frequency, 1.0));
         const AudioSpectrumLevels &l = harness.engine.currentLevels();
         EXPECT_GT(l.level, 0.3);
@@ -64,8 +64,8 @@ TEST(AudioAnalysis, BrightnessAndRegisterFollowThePitch)
 {
     AudioEngineHarness low;
     AudioEngineHarness high;
-    low.engine.start();
-    high.engine.start();
+    low.start();
+    high.start();
     low.play(sine(200, 1.0));
     high.play(sine(1500, 1.0));
     EXPECT_LT(low.engine.currentLevels().pitch, high.engine.currentLevels().pitch);
@@ -76,7 +76,7 @@ TEST(AudioAnalysis, SilenceDecaysByTheSmoothingFactor)
 {
     AudioEngineHarness harness;
     harness.engine.setSmoothing(0.6);
-    harness.engine.start();
+    harness.start();
     harness.play(sine(440, 0.5));
     // Two ticks for the tone to leave the overlapping window.
     harness.play(silence(2.0 / 120));
@@ -106,7 +106,7 @@ TEST(AudioAnalysis, WithoutSmoothingTheFrameIsThisTick)
 {
     AudioEngineHarness harness;
     harness.engine.setSmoothing(0);
-    harness.engine.start();
+    harness.start();
     harness.play(sine(440, 0.5));
     const double toneLevel = harness.engine.currentLevels().level;
     harness.play(silence(3.0 / 120));
@@ -126,7 +126,7 @@ TEST(AudioAnalysis, GainRaisesTheLevelAndTheThresholdGatesIt)
         AudioEngineHarness harness;
         harness.engine.setGain(gain);
         harness.engine.setThreshold(threshold);
-        harness.engine.start();
+        harness.start();
         harness.play(sine(440, 0.5, 0.02));
         return harness.engine.currentLevels().level;
     };
@@ -140,7 +140,7 @@ TEST(AudioAnalysis, AJumpingOrStalledClockNeverYieldsNonFiniteFrames)
 {
     AudioEngineHarness harness;
     harness.engine.setEmitBeatEvents(true);
-    harness.engine.start();
+    harness.start();
     const auto clicks = clickTrack(120, 2);
     harness.play(clicks);
     harness.clock += 3600;
@@ -158,7 +158,7 @@ TEST(AudioAnalysis, ShortWindowsAndOddRatesStillGiveAFullFrame)
 {
     AudioEngineHarness harness({ 8000, 1 });
     harness.engine.setTargetMaxHz(240);
-    harness.engine.start();
+    harness.start();
     harness.play(sine(300, 0.5, 0.5, 8000), 240);
     const AudioSpectrumLevels &l = harness.engine.currentLevels();
     EXPECT_GT(l.level, 0.2);

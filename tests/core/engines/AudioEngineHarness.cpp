@@ -14,6 +14,32 @@ AudioEngineHarness::AudioEngineHarness(
           [this] { return clock; })
 {
     engine.setSelectedDeviceID(1);
+    engine.onInputDevicesChanged = [this](const auto &) { ++listings; };
+}
+
+void AudioEngineHarness::settle()
+{
+    waitUntil([this] { return !engine.isOpening(); });
+}
+
+void AudioEngineHarness::start()
+{
+    engine.start();
+    settle();
+}
+
+void AudioEngineHarness::selectDevice(quint32 audioDeviceID)
+{
+    engine.selectDevice(audioDeviceID);
+    settle();
+}
+
+QList<AudioInputDeviceDescriptor> AudioEngineHarness::listInputs()
+{
+    const int before = listings;
+    engine.refreshInputDevices();
+    waitUntil([&] { return listings > before; });
+    return engine.availableInputDevices();
 }
 
 void AudioEngineHarness::play(const std::vector<std::vector<float>> &channels, int hz,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventLoopWait.h"
 #include "engines/AudioInputEngine.h"
 #include "engines/FeederAudioCapture.h"
 
@@ -20,6 +21,12 @@ struct AudioEngineHarness {
     explicit AudioEngineHarness(AudioCaptureFormat format = { 48000, 1 },
         std::unique_ptr<SoundClassifier> classifier = nullptr);
 
+    // The engine opens its input on its worker's thread: these wait for the answer.
+    void start();
+    void selectDevice(quint32 audioDeviceID);
+    // Lists the inputs and waits for the new list (each test changes the list before listing).
+    QList<AudioInputDeviceDescriptor> listInputs();
+
     // Each entry is one channel; a single entry goes to every channel.
     void play(const std::vector<std::vector<float>> &channels, int hz = 120,
         const std::function<void(const AudioSpectrumLevels &)> &afterTick = {});
@@ -37,4 +44,8 @@ struct AudioEngineHarness {
     std::unique_ptr<FeederAudioCapture> ownedFeeder;
     FeederAudioCapture *feeder;
     AudioInputEngine engine;
+    int listings = 0;
+
+private:
+    void settle();
 };

@@ -51,7 +51,7 @@ TEST_P(ClickTrackTempo, FindsOneHundredTwentyBeatsPerMinuteInTenSeconds)
 {
     AudioEngineHarness harness;
     harness.engine.setBeatAlgorithm(GetParam());
-    harness.engine.start();
+    harness.start();
     const PulseCount pulses = countPulses(harness, clickTrack(120, 10));
     const AudioSpectrumLevels &l = harness.engine.currentLevels();
     EXPECT_GE(l.bpm, 117);
@@ -83,7 +83,7 @@ TEST(BeatTracking, TempoHoldsWhateverTheTimerRateAndItsJitter)
     for (const auto &[what, ticks] : timers) {
         AudioEngineHarness harness;
         harness.engine.setTargetMaxHz(240);
-        harness.engine.start();
+        harness.start();
         const auto clicks = clickTrack(120, 10);
         size_t tick = 0;
         for (size_t first = 0; first + 1600 <= clicks.size(); ++tick) {
@@ -109,7 +109,7 @@ TEST(BeatTracking, RecordedGroovesSettleOnTheirTempoWithinTenSeconds)
             const double startBeat = run * 0.37;
             const double beat = 60 / bpm;
             AudioEngineHarness harness;
-            harness.engine.start();
+            harness.start();
             int unsettled = 0;
             int beatsBesideAHit = 0;
             harness.playLive(RecordedSounds::drumGroove(bpm, 10.5, startBeat), run,
@@ -141,7 +141,7 @@ TEST(BeatTracking, OnlyThePredictingAlgorithmsContinueWhenTheClicksStop)
         SCOPED_TRACE(rawValue(algorithm).toStdString());
         AudioEngineHarness harness;
         harness.engine.setBeatAlgorithm(algorithm);
-        harness.engine.start();
+        harness.start();
         const PulseCount heard = countPulses(harness, clicks);
         EXPECT_GE(heard.heard, 7);
         ASSERT_GE(harness.engine.currentLevels().rhythmConfidence, 0.52);
@@ -155,7 +155,7 @@ TEST(BeatTracking, OnlyThePredictingAlgorithmsContinueWhenTheClicksStop)
 TEST(BeatTracking, AGapLongerThanTheBeatStartsAPhrase)
 {
     AudioEngineHarness harness;
-    harness.engine.start();
+    harness.start();
     double firstPhrasePulse = 0;
     // Clicks before 0.19 s fall in the refractory time of the tracker's clock starting at 0.
     harness.play(clickTrack(120, 0.8), 120, [&](const AudioSpectrumLevels &l) {
@@ -174,7 +174,7 @@ TEST(BeatTracking, AGapLongerThanTheBeatStartsAPhrase)
 TEST(BeatTracking, SilenceClosesTheGateAndConfidenceDecays)
 {
     AudioEngineHarness harness;
-    harness.engine.start();
+    harness.start();
     harness.play(clickTrack(120, 4));
     const double confidence = harness.engine.currentLevels().rhythmConfidence;
     harness.play(silence(4));
@@ -278,7 +278,7 @@ TEST(TapTempo, SendsItsBeatEventsWhateverTheSwitchesSay)
 TEST(TapTempo, ResyncMakesTheCurrentBeatTheDownbeat)
 {
     AudioEngineHarness harness;
-    harness.engine.start();
+    harness.start();
     harness.play(clickTrack(120, 3.1));
     harness.play(clickTrack(120, 0.2));
     int frames = 0;

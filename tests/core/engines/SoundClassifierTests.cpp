@@ -1,12 +1,11 @@
 #include "AudioEngineHarness.h"
 #include "AudioTestSignals.h"
+#include "EventLoopWait.h"
 #include "RecordedSounds.h"
 #include "engines/NeuralAudioClasses.h"
 #include "engines/SoundClassifierWorker.h"
 #include "engines/SpectralSoundClassifier.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -16,19 +15,6 @@
 using namespace AudioTestSignals;
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &condition, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // Records the windows it is given and answers with fixed labels.
 class RecordingClassifier final : public SoundClassifier {
@@ -260,7 +246,7 @@ TEST(SoundClassifierWorker, EngineFeedsItOnlyWhenTheClassesAreWanted)
     auto *classifier = recording.get();
     AudioEngineHarness harness({ 48000, 1 }, std::move(recording));
     harness.engine.setEnableNeuralAudio(false);
-    harness.engine.start();
+    harness.start();
     harness.play(drumLoop(120, 1.5));
     QThread::msleep(100);
     EXPECT_EQ(classifier->count(), 0u);

@@ -274,6 +274,13 @@ TEST(ConnectionDocument, StructuralEquality)
     ConnectionDocument online = document;
     online.targets.first().isOnline = true;
     EXPECT_FALSE(online.isStructurallyEqual(document));
+    ConnectionDocument relabelled = live;
+    relabelled.routes.first().label = QStringLiteral("renamed");
+    EXPECT_FALSE(relabelled.isStructurallyEqual(document));
+    ConnectionDocument longer = document;
+    longer.routes.append(ConnectionRoute {});
+    EXPECT_FALSE(longer.isStructurallyEqual(document));
+    EXPECT_FALSE(document.isStructurallyEqual(longer));
 }
 
 TEST(ConnectionDocument, InputSettingsReading)

@@ -1,3 +1,4 @@
+#include "EventLoopWait.h"
 #include "TestOSCQueryHTTPServer.h"
 #include "protocols/BonjourOSCQueryDiscovery.h"
 #include "protocols/MDNSHostTable.h"

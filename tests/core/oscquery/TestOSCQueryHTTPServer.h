@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <functional>
 
 // A small OSCQuery server for tests, on the main thread: it answers "?HOST_INFO" with
 // `hostInfo` and every other request with `namespaceBody`, or never answers when `silent`.
@@ -57,12 +54,3 @@ private:
     QTcpServer m_listener;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };
-
-// Runs the event loop until `done` holds or `timeoutMs` pass; returns whether it held.
-inline bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}

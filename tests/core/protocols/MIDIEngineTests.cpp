@@ -19,7 +19,6 @@ void PrintTo(const MIDIIncomingEvent &event, std::ostream *out)
 namespace {
 
 using Bytes = std::vector<quint8>;
-using ProtocolTest::waitFor;
 
 MIDIIncomingEvent event(SourceKind kind, int channel, int number, double value)
 {
@@ -210,7 +209,7 @@ protected:
     {
         const qsizetype before = reportCount();
         engine->start();
-        ASSERT_TRUE(waitFor([&] { return reportCount() > before; }));
+        ASSERT_TRUE(waitUntil([&] { return reportCount() > before; }));
     }
 
     qsizetype reportCount()
@@ -307,6 +306,29 @@ TEST_F(MIDIEngineTest, StopClosesTheServiceAndStartOpensItAgain)
     EXPECT_EQ(events.size(), 1);
 }
 
+TEST_F(MIDIEngineTest, ReportsTheServiceGoingAwayAndComingBack)
+{
+    QList<bool> serviceChanges;
+    engine->setServiceHandler([&](bool reachable) {
+        std::lock_guard guard(lock);
+        serviceChanges.append(reachable);
+    });
+    service->addSource({ "k1", "Faders", "" });
+    startAndWaitForReport();
+    // What the first scan finds is the starting point, not a change.
+    EXPECT_TRUE(serviceChanges.isEmpty());
+
+    // The server stops: its sources go with it, and nothing is delivered.
+    service->setServiceReachable(false);
+    EXPECT_EQ(lastDevices(), QList<MIDIDeviceDescriptor> {});
+    EXPECT_FALSE(service->inject("k1", Bytes { 0xB0, 0x01, 0x02 }));
+    service->setServiceReachable(true);
+    EXPECT_EQ(lastDevices(), QList<MIDIDeviceDescriptor> { online("Faders") });
+    EXPECT_TRUE(service->inject("k1", Bytes { 0xB0, 0x01, 0x02 }));
+    EXPECT_EQ(serviceChanges, (QList<bool> { false, true }));
+    EXPECT_EQ(events.size(), 1);
+}
+
 class UnavailableMIDIBackend : public SimulatedMIDIBackend {
 public:
     bool open(PacketHandler, ChangeHandler) override { return false; }
@@ -395,7 +417,7 @@ TEST(MIDIEngine, AHangingServiceBlocksNeitherStartNorStop)
     engine.reset();
     EXPECT_FALSE(*destroyed);
     service->release();
-    EXPECT_TRUE(waitFor([&] { return destroyed->load(); }));
+    EXPECT_TRUE(waitUntil([&] { return destroyed->load(); }));
     EXPECT_EQ(callbacks, 0);
 }
 
@@ -413,7 +435,7 @@ TEST(MIDIEngine, AnOpenEndingAfterStopIsClosedAndReportsNothing)
     engine.stop();
     service->release();
     // The open ran and was closed again by its own thread.
-    ASSERT_TRUE(waitFor([&] { return service->hasOpened() && !service->isOpen(); }));
+    ASSERT_TRUE(waitUntil([&] { return service->hasOpened() && !service->isOpen(); }));
     EXPECT_FALSE(service->inject("k1", Bytes { 0xB0, 0x01, 0x02 }));
     EXPECT_EQ(callbacks, 0);
 }

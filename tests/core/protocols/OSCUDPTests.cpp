@@ -38,7 +38,7 @@ public:
     qsizetype count() const { return messages().size(); }
     bool waitForCount(qsizetype count) const
     {
-        return waitFor([&] { return this->count() >= count; });
+        return waitUntil([&] { return this->count() >= count; });
     }
 
 private:
@@ -167,7 +167,7 @@ TEST(OSCUDPServer, HandlerMayStopItsOwnServer)
     self = &server;
     ASSERT_TRUE(server.start());
     sendRaw(server.port(), OSCCodec::encode(msg("/stop")));
-    ASSERT_TRUE(waitFor([&] { return !server.isRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !server.isRunning(); }));
     EXPECT_EQ(calls, 1);
 }
 
@@ -207,12 +207,12 @@ TEST(OSCUDPServer, BufferedBurstSurvivesABusyHandler)
     });
     ASSERT_TRUE(server.start());
     sendRaw(server.port(), OSCCodec::encode(msg("/hold")));
-    ASSERT_TRUE(waitFor([&] { return received == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return received == 1; }));
     const QByteArray datagram = OSCCodec::encode(msg("/burst", { Value(0.5f) }));
     for (int i = 0; i < burst; ++i)
         sendRaw(server.port(), datagram);
     release.set_value();
-    EXPECT_TRUE(waitFor([&] { return received == burst + 1; }, 10000)) << received;
+    EXPECT_TRUE(waitUntil([&] { return received == burst + 1; }, 10000)) << received;
 }
 
 TEST(OSCUDPServer, ReceivesExactlyTheTypedArgumentsOfAnIndependentSender)
@@ -249,7 +249,7 @@ TEST(OSCFastSender, SharedSenderReachesAnIndependentReceiver)
     QByteArray output;
     const Message message
         = msg("/to/peer", { Value(42), Value(0.25f), Value("word"), Value(true) });
-    const bool seen = waitFor(
+    const bool seen = waitUntil(
         [&] {
             OSCUDPServer::send(message, "127.0.0.1", port);
             dump.waitForReadyRead(100);
@@ -325,7 +325,7 @@ TEST(OSCFastSender, RemembersAFailedLookupForAWhile)
     ASSERT_TRUE(server.start());
 
     sender.send(msg("/lost"), "bad-host", server.port());
-    ASSERT_TRUE(waitFor([&] { return badLookups == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return badLookups == 1; }));
     for (int i = 0; i < 50; ++i)
         sender.send(msg("/lost"), "bad-host", server.port());
     // Lookups run in order: once the good host's message is through, any second lookup of the

@@ -1,27 +1,12 @@
 #pragma once
 
+#include "EventLoopWait.h"
+
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
 #include <QtEndian>
 #include <bit>
-#include <functional>
 
 namespace ProtocolTest {
-
-// Polls the event loop until the condition holds or the generous time-out passes.
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 // "2F 61 00 00" -> bytes.
 inline QByteArray hex(const char *text)

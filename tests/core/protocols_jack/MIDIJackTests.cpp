@@ -9,8 +9,6 @@
 #include <mutex>
 #include <rtmidi/RtMidi.h>
 
-using ProtocolTest::waitFor;
-
 namespace {
 
 // Runs a JACK tool; its standard output, or nothing when it failed or is missing.
@@ -100,10 +98,10 @@ TEST_P(MIDIUnderJack, FollowsAVirtualPortFromArrivalToDeparture)
     output->openVirtualPort("faders");
     const QString port = client + ":faders";
 
-    ASSERT_TRUE(waitFor([&] { return recorder.lists(port); }));
+    ASSERT_TRUE(waitUntil([&] { return recorder.lists(port); }));
     // MIDI sent before this engine's input is connected is lost, and the port may already be
     // connected to another test's engine, so the pair is repeated until this engine hears it.
-    ASSERT_TRUE(waitFor([&] { return isConnected(port); }));
+    ASSERT_TRUE(waitUntil([&] { return isConnected(port); }));
     const std::vector<unsigned char> control { 0xB0, 0x07, 0x64 };
     const std::vector<unsigned char> wheel { 0xE3, 0x7F, 0x7F };
     const QList<MIDIIncomingEvent> expected {
@@ -122,14 +120,14 @@ TEST_P(MIDIUnderJack, FollowsAVirtualPortFromArrivalToDeparture)
     for (int attempt = 0; attempt < 40 && !heard; ++attempt) {
         output->sendMessage(&control);
         output->sendMessage(&wheel);
-        heard = waitFor(heardThePair, 250);
+        heard = waitUntil(heardThePair, 250);
     }
     ASSERT_TRUE(heard) << "received " << recorder.receivedFrom(port).size() << " events";
     for (const MIDIIncomingEvent &event : recorder.receivedFrom(port))
         EXPECT_TRUE(expected.contains(event));
 
     output.reset();
-    EXPECT_TRUE(waitFor([&] { return !recorder.lists(port); }));
+    EXPECT_TRUE(waitUntil([&] { return !recorder.lists(port); }));
     engine.stop();
 }
 

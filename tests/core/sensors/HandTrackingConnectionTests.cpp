@@ -105,7 +105,7 @@ TEST_F(HandTrackingConnectionTest, sendsTheStartMessageAndIsConnectedOnlyOnceAMe
         service.received, QList<QByteArray> { R"({"background": true, "enableGestures": true})" });
     EXPECT_EQ(service.requestPaths, QStringList { "/v6.json" });
 
-    runEventLoop(200);
+    runEventLoopFor(200);
     EXPECT_FALSE(engine->isConnected()) << "an open socket is not yet a connection";
     EXPECT_TRUE(statuses.isEmpty());
 
@@ -178,7 +178,7 @@ TEST_F(HandTrackingConnectionTest, stopSaysGoingAwayAndARestartUsesAFreshSocket)
     service.sendText(palmFrame(1));
     ASSERT_TRUE(waitUntil([&] { return frameCount == 3; }));
     EXPECT_TRUE(engine->isConnected());
-    runEventLoop(200);
+    runEventLoopFor(200);
     EXPECT_EQ(statuses, (QList<bool> { true, false, true }));
     EXPECT_EQ(events.size(), eventsBeforeStop);
 }

@@ -1,79 +1,21 @@
 #include "SensorTestSupport.h"
+#include "VirtualPad.h"
 #include "engines/GameControllerEngine.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace {
-
-// A virtual game controller that SDL lists like a plugged-in pad; the test moves its sticks and
-// presses its buttons through SDL's own virtual-device calls.
-class VirtualPad {
-public:
-    explicit VirtualPad(const char *name)
-    {
-        SDL_VirtualJoystickDesc description;
-        SDL_zero(description);
-        description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        description.naxes = SDL_CONTROLLER_AXIS_MAX;
-        description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        description.name = name;
-        const int index = SDL_JoystickAttachVirtualEx(&description);
-        if (index >= 0)
-            m_joystick = SDL_JoystickOpen(index);
-    }
-
-    ~VirtualPad() { unplug(); }
-
-    bool isValid() const { return m_joystick != nullptr; }
-
-    // The virtual pad's layout follows SDL's controller axes and buttons one to one.
-    void setAxis(SDL_GameControllerAxis axis, Sint16 value)
-    {
-        SDL_JoystickSetVirtualAxis(m_joystick, axis, value);
-    }
-    void setButton(SDL_GameControllerButton button, bool pressed)
-    {
-        SDL_JoystickSetVirtualButton(m_joystick, button, pressed ? 1 : 0);
-    }
-
-    void unplug()
-    {
-        if (!m_joystick)
-            return;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(m_joystick);
-        SDL_JoystickClose(m_joystick);
-        m_joystick = nullptr;
-        for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-            if (SDL_JoystickGetDeviceInstanceID(index) == id)
-                SDL_JoystickDetachVirtual(index);
-        }
-    }
-
-private:
-    SDL_Joystick *m_joystick = nullptr;
-};
 
 class SDLGameControllerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        if (!sdl.isStarted())
             GTEST_SKIP() << "SDL game controllers unavailable: " << SDL_GetError();
-        sdlStarted = true;
         engine = std::make_unique<GameControllerEngine>();
         engine->onEvent = [this](const SensorIncomingEvent &event) { events.append(event); };
         engine->onControllersChanged
             = [this](const QList<ConnectedGamepadDescriptor> &list) { lists.append(list); };
-    }
-
-    void TearDown() override
-    {
-        engine.reset();
-        if (sdlStarted)
-            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
 
     // The events the engine reports once SDL has applied the pad's new state.
@@ -84,7 +26,7 @@ protected:
         return pathValues(events);
     }
 
-    bool sdlStarted = false;
+    SDLGameControllers sdl;
     std::unique_ptr<GameControllerEngine> engine;
     QList<SensorIncomingEvent> events;
     QList<QList<ConnectedGamepadDescriptor>> lists;
@@ -146,7 +88,7 @@ TEST_F(SDLGameControllerTest, padsPluggedAndUnpluggedWhileRunningUpdateTheList)
     VirtualPad second("Wirloom Test Pad Two");
     ASSERT_TRUE(second.isValid()) << SDL_GetError();
     ASSERT_TRUE(waitUntil([&] { return lists.last().size() == 2; }));
-    runEventLoop(100);
+    runEventLoopFor(100);
     EXPECT_EQ(lists.last().size(), 2) << "each pad is listed once";
 
     first.unplug();

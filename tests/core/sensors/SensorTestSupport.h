@@ -1,34 +1,12 @@
 #pragma once
 
+#include "EventLoopWait.h"
 #include "engines/SensorIncomingEvent.h"
 #include "model/SourceKind.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QList>
-#include <QThread>
-#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
-
-// Runs the event loop until the condition holds or the generous time-out passes.
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-// Lets the event loop run for a while, to show that something does not happen.
-inline void runEventLoop(int milliseconds)
-{
-    waitUntil([] { return false; }, milliseconds);
-}
 
 inline void PrintTo(const QString &text, std::ostream *out)
 {

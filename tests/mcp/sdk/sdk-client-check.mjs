@@ -1,6 +1,8 @@
-// Drives wirloom-mcp with the official MCP TypeScript SDK client over stdio, against a small
-// stand-in of the Wirloom HTTP API that this script serves on 127.0.0.1.
-// Usage: node sdk-client-check.mjs PATH_TO_WIRLOOM_MCP
+// Drives wirloom-mcp with the official MCP TypeScript SDK client over stdio.
+// Usage: node sdk-client-check.mjs PATH_TO_WIRLOOM_MCP [API_PORT]
+// Without API_PORT, wirloom-mcp talks to a small stand-in of the Wirloom HTTP API that this
+// script serves on 127.0.0.1. With it, wirloom-mcp talks to the Wirloom running with its API on
+// that port, whose document holds the presets "Intro" and "Finale".
 // Prints "sdk check passed" and exits 0, or prints what failed and exits 1.
 import assert from 'node:assert/strict';
 import http from 'node:http';
@@ -56,13 +58,13 @@ function textOf(result) {
     return result.content[0].text;
 }
 
-async function main() {
-    const mcpPath = process.argv[2];
-    const api = await startStandInAPI();
+// Connects the SDK client to wirloom-mcp pointed at the API on `apiPort`, checks the handshake
+// and the tool list, and gives the client and a function that returns wirloom-mcp's stderr.
+async function connect(mcpPath, apiPort) {
     const transport = new StdioClientTransport({
         command: mcpPath,
         args: [],
-        env: { ...getDefaultEnvironment(), WIRLOOM_API_PORT: String(api.port) },
+        env: { ...getDefaultEnvironment(), WIRLOOM_API_PORT: String(apiPort) },
         stderr: 'pipe',
     });
     let stderrText = '';
@@ -78,6 +80,12 @@ async function main() {
 
     const { tools } = await client.listTools();
     assert.deepEqual(tools.map((tool) => tool.name), toolNames);
+    return { client, stderr: () => stderrText };
+}
+
+async function checkAgainstStandIn(mcpPath) {
+    const api = await startStandInAPI();
+    const { client, stderr } = await connect(mcpPath, api.port);
 
     const recall = await client.callTool({ name: 'wirloom_recall_preset',
                                            arguments: { preset: 'Nuit' } });
@@ -103,7 +111,43 @@ async function main() {
                  + ' \u2014 launch Wirloom and retry.');
 
     await client.close();
-    assert.equal(stderrText, '');
+    assert.equal(stderr(), '');
+}
+
+// Every answer here comes from the running program: its state names its own API port, a recall
+// changes what the next state reports, and an unknown preset is its own error.
+async function checkAgainstWirloom(mcpPath, apiPort) {
+    const { client, stderr } = await connect(mcpPath, apiPort);
+
+    const before = await client.callTool({ name: 'wirloom_state', arguments: {} });
+    assert.equal(before.isError, false);
+    const state = JSON.parse(textOf(before));
+    assert.equal(state.app, 'Wirloom');
+    assert.equal(state.httpPort, apiPort);
+    assert.equal(state.presetCount, 2);
+
+    const recall = await client.callTool({ name: 'wirloom_recall_preset',
+                                           arguments: { preset: 'Finale' } });
+    assert.equal(recall.isError, false);
+    assert.deepEqual(JSON.parse(textOf(recall)), { activePreset: 'Finale', ok: true });
+    const after = await client.callTool({ name: 'wirloom_state', arguments: {} });
+    assert.equal(JSON.parse(textOf(after)).activePreset, 'Finale');
+
+    const unknown = await client.callTool({ name: 'wirloom_recall_preset',
+                                            arguments: { preset: 'Nope' } });
+    assert.equal(unknown.isError, true);
+    assert.equal(textOf(unknown), '{"error":"preset \'Nope\' not found"}');
+
+    await client.close();
+    assert.equal(stderr(), '');
+}
+
+async function main() {
+    const [mcpPath, apiPort] = process.argv.slice(2);
+    if (apiPort === undefined)
+        await checkAgainstStandIn(mcpPath);
+    else
+        await checkAgainstWirloom(mcpPath, Number(apiPort));
     console.log('sdk check passed');
 }
 

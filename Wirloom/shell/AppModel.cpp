@@ -1,0 +1,293 @@
+// The view model's state and lifecycle: creation, the start-up document, recent files, the
+// transient message, the language and the plain interface fields.
+#include "AppModel.h"
+
+#include "RecentFileList.h"
+#include "files/ConnectionDocumentFile.h"
+#include "model/Localization.h"
+
+#include <QFileInfo>
+
+AppModel::AppModel(bool startServices, bool persistEnabled, QObject *parent)
+    : AppModel(ConnectionController::Options { startServices, persistEnabled,
+                   ConnectionController::Options {}.startupRoutingPort },
+        persistEnabled, nullptr, parent)
+{
+}
+
+AppModel::AppModel(const ConnectionController::Options &options, bool persistEnabled,
+    std::shared_ptr<ShellServices> services, QObject *parent)
+    : QObject(parent)
+    , m_persistEnabled(persistEnabled)
+    , m_services(services ? std::move(services) : std::make_shared<ShellServices>())
+    , m_language(Localization::current())
+{
+    m_controller = std::make_unique<ConnectionController>(options);
+    m_flashTimer.setSingleShot(true);
+    m_flashTimer.setTimerType(Qt::PreciseTimer);
+    m_flashTimer.setInterval(flashDurationMs);
+    connect(&m_flashTimer, &QTimer::timeout, this,
+        [this] { assign(m_flashMessage, {}, &AppModel::flashMessageChanged); });
+    connectController();
+    refreshRoutes(false);
+    refreshUnsavedEdits();
+    m_recentURLs = RecentFileList::load();
+    if (m_persistEnabled)
+        loadInitialConfigurationIfAvailable();
+}
+
+AppModel::~AppModel() = default;
+
+void AppModel::connectController()
+{
+    // Connected before any view can connect, so the route list is current when views hear.
+    connect(m_controller.get(), &ConnectionController::setlistChanged, this,
+        &AppModel::controllerSetlistChanged);
+    connect(m_controller.get(), &ConnectionController::midiDevicesChanged, this,
+        [this] { refreshRoutes(false); });
+}
+
+void AppModel::controllerSetlistChanged()
+{
+    refreshRoutes(false);
+    refreshUnsavedEdits();
+}
+
+void AppModel::setShellServices(std::shared_ptr<ShellServices> services)
+{
+    m_services = services ? std::move(services) : std::make_shared<ShellServices>();
+}
+
+// The newest recent file that still loads becomes the whole setlist. Files that fail are
+// skipped without a word: nothing is shown at start-up.
+void AppModel::loadInitialConfigurationIfAvailable()
+{
+    for (const QUrl &url : std::as_const(m_recentURLs)) {
+        const QString path = url.toLocalFile();
+        if (!QFileInfo::exists(path))
+            continue;
+        const Result<ConnectionDocument> loaded = ConnectionDocumentFile::load(path);
+        if (!loaded)
+            continue;
+        ConfigurationSlot slot;
+        slot.title = loaded.value().name;
+        slot.filePath = path;
+        slot.document = loaded.value();
+        rememberSavedDocument(slot.id, slot.document);
+        m_controller->setSetlist({ slot });
+        m_controller->setActiveSlotID(slot.id);
+        m_controller->applyActiveDocument();
+        if (!slot.document.routes.isEmpty())
+            setSelectedRouteIDs({ slot.document.routes.first().id });
+        recordRecentURL(url);
+        return;
+    }
+}
+
+void AppModel::setLanguage(AppLanguage language)
+{
+    Localization::setCurrent(language);
+    if (m_language == language)
+        return;
+    m_language = language;
+    const RouteListChange change = recomputeRoutes(true);
+    emit languageChanged();
+    announce(change);
+}
+
+void AppModel::recordRecentURL(const QUrl &url)
+{
+    if (!m_persistEnabled)
+        return;
+    QStringList paths;
+    for (const QUrl &recent : std::as_const(m_recentURLs))
+        paths.append(recent.toLocalFile());
+    paths = RecentFileList::recorded(paths, url.toLocalFile());
+    RecentFileList::store(paths);
+    QList<QUrl> urls;
+    for (const QString &path : std::as_const(paths))
+        urls.append(QUrl::fromLocalFile(path));
+    assign(m_recentURLs, urls, &AppModel::recentURLsChanged);
+}
+
+void AppModel::clearRecentURLs()
+{
+    if (m_persistEnabled)
+        RecentFileList::remove();
+    assign(m_recentURLs, {}, &AppModel::recentURLsChanged);
+}
+
+void AppModel::flash(const QString &message)
+{
+    m_flashMessage = message;
+    emit flashMessageChanged();
+    // Restarting cancels the clearing of an older message: the newest gets its full time.
+    m_flashTimer.start();
+}
+
+bool AppModel::hasOpenSheet() const
+{
+    return m_showInputsConfig || m_showAddRoute || m_showAddTarget || m_showAddPreset
+        || m_showReassignDevice || m_showExport || m_showOSCGuide || m_showShortcuts || m_showHelp
+        || m_showAbout || m_showUpdater;
+}
+
+void AppModel::showAlert(const QString &title, const QString &message)
+{
+    AlertInfo alert;
+    alert.title = title;
+    alert.message = message;
+    setAlert(alert);
+}
+
+void AppModel::setShowSidebar(bool shown)
+{
+    assign(m_showSidebar, shown, &AppModel::showSidebarChanged);
+}
+
+void AppModel::setShowInspector(bool shown)
+{
+    assign(m_showInspector, shown, &AppModel::showInspectorChanged);
+}
+
+void AppModel::setShowConsoleDrawer(bool shown)
+{
+    assign(m_showConsoleDrawer, shown, &AppModel::showConsoleDrawerChanged);
+}
+
+void AppModel::setInspectorTab(InspectorTab tab)
+{
+    assign(m_inspectorTab, tab, &AppModel::inspectorTabChanged);
+}
+
+void AppModel::setSavedEditorWindowFrame(const std::optional<QRectF> &frame)
+{
+    assign(m_savedEditorWindowFrame, frame, &AppModel::savedEditorWindowFrameChanged);
+}
+
+void AppModel::setSidebarFilter(const SidebarFilter &filter)
+{
+    assignRouteListInput(m_sidebarFilter, filter, &AppModel::sidebarFilterChanged);
+}
+
+void AppModel::setRouteSortMode(RouteSortMode mode)
+{
+    assignRouteListInput(m_routeSortMode, mode, &AppModel::routeSortModeChanged);
+}
+
+void AppModel::setSearchText(const QString &text)
+{
+    assignRouteListInput(m_searchText, text, &AppModel::searchTextChanged);
+}
+
+void AppModel::requestSearchFocus()
+{
+    ++m_searchFocusRequest;
+    emit searchFocusRequestChanged();
+}
+
+void AppModel::setOSCQuerySearchText(const QString &text)
+{
+    assign(m_oscQuerySearchText, text, &AppModel::oscQuerySearchTextChanged);
+}
+
+void AppModel::setSelectedOSCQueryServer(const QString &server)
+{
+    assign(m_selectedOSCQueryServer, server, &AppModel::selectedOSCQueryServerChanged);
+}
+
+void AppModel::setSelectedRouteIDs(const QSet<QUuid> &ids)
+{
+    assign(m_selectedRouteIDs, ids, &AppModel::selectedRouteIDsChanged);
+}
+
+void AppModel::setLastClickedRouteID(const std::optional<QUuid> &id)
+{
+    assign(m_lastClickedRouteID, id, &AppModel::lastClickedRouteIDChanged);
+}
+
+void AppModel::setConsoleDirectionFilter(
+    const std::optional<ConnectionExchange::Direction> &direction)
+{
+    assign(m_consoleDirectionFilter, direction, &AppModel::consoleDirectionFilterChanged);
+}
+
+void AppModel::setShowOSCQueryPalette(bool shown)
+{
+    assign(m_showOSCQueryPalette, shown, &AppModel::showOSCQueryPaletteChanged);
+}
+
+void AppModel::setShowInputsConfig(bool shown)
+{
+    assign(m_showInputsConfig, shown, &AppModel::showInputsConfigChanged);
+}
+
+void AppModel::setSelectedInputTab(InputTab tab)
+{
+    assign(m_selectedInputTab, tab, &AppModel::selectedInputTabChanged);
+}
+
+void AppModel::setShowAddRoute(bool shown)
+{
+    assign(m_showAddRoute, shown, &AppModel::showAddRouteChanged);
+}
+
+void AppModel::setShowAddTarget(bool shown)
+{
+    assign(m_showAddTarget, shown, &AppModel::showAddTargetChanged);
+}
+
+void AppModel::setShowAddPreset(bool shown)
+{
+    assign(m_showAddPreset, shown, &AppModel::showAddPresetChanged);
+}
+
+void AppModel::setShowReassignDevice(bool shown)
+{
+    assign(m_showReassignDevice, shown, &AppModel::showReassignDeviceChanged);
+}
+
+void AppModel::setShowExport(bool shown)
+{
+    assign(m_showExport, shown, &AppModel::showExportChanged);
+}
+
+void AppModel::setShowOSCGuide(bool shown)
+{
+    assign(m_showOSCGuide, shown, &AppModel::showOSCGuideChanged);
+}
+
+void AppModel::setShowShortcuts(bool shown)
+{
+    assign(m_showShortcuts, shown, &AppModel::showShortcutsChanged);
+}
+
+void AppModel::setShowHelp(bool shown)
+{
+    assign(m_showHelp, shown, &AppModel::showHelpChanged);
+}
+
+void AppModel::setShowAbout(bool shown)
+{
+    assign(m_showAbout, shown, &AppModel::showAboutChanged);
+}
+
+void AppModel::setShowUpdater(bool shown)
+{
+    assign(m_showUpdater, shown, &AppModel::showUpdaterChanged);
+}
+
+void AppModel::setAlert(const std::optional<AlertInfo> &alert)
+{
+    assign(m_alert, alert, &AppModel::alertChanged);
+}
+
+void AppModel::setExportFormat(ConnectionExportFormat format)
+{
+    assign(m_exportFormat, format, &AppModel::exportFormatChanged);
+}
+
+void AppModel::setExportVisibleOnly(bool visibleOnly)
+{
+    assign(m_exportVisibleOnly, visibleOnly, &AppModel::exportVisibleOnlyChanged);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "model/Vocabulary.h"
+
+// The two tabs of the route inspector. Raw values are the case names.
+enum class InspectorTab { oscQuery, routeDetails };
+
+template <> struct Vocabulary<InspectorTab> {
+    static std::span<const VocabularyEntry<InspectorTab>> entries();
+};

@@ -1,0 +1,28 @@
+#include "PlainText.h"
+
+#include <QLabel>
+#include <QTextDocument>
+
+namespace PlainText {
+QString escapeAmpersands(const QString &name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return escaped;
+}
+
+QString toolTip(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    // Escaped and wrapped in a paragraph, the text is rich text that renders as itself.
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
+
+void makePlain(QLabel *label)
+{
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setOpenExternalLinks(false);
+}
+} // namespace PlainText

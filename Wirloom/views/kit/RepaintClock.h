@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <vector>
+
+class QWidget;
+class RepaintRequest;
+
+// Paces the repaints of live widgets. Live values change up to hundreds of times a second, far
+// faster than anyone can see; a change only marks its widget, and this one clock repaints the
+// marked widgets at most 60 times a second. The clock sleeps while nothing is marked and while
+// the main window's display host is not running (the editor is hidden), so an idle or
+// energy-saving window costs nothing. Marking allocates nothing.
+class RepaintClock : public QObject {
+public:
+    static constexpr int framesPerSecond = 60;
+
+    // The application's clock, made on first use and owned by the application object.
+    static RepaintClock &shared();
+
+    explicit RepaintClock(QObject *parent = nullptr);
+    ~RepaintClock() override;
+
+    // Running by default. Marks made while stopped are painted once the host runs again.
+    void setHostRunning(bool running);
+    bool isHostRunning() const { return m_hostRunning; }
+    bool isTicking() const { return m_timer.isActive(); }
+
+private:
+    friend class RepaintRequest;
+    void mark(RepaintRequest &request);
+    void forget(RepaintRequest &request);
+    void startIfDue();
+    void tick();
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastFrameNs = 0;
+    std::vector<RepaintRequest *> m_marked;
+    bool m_hostRunning = true;
+};
+
+// A live widget's place at the clock: `mark()` asks for one repaint at the next frame, however
+// often it is called before that.
+class RepaintRequest {
+public:
+    explicit RepaintRequest(QWidget *widget, RepaintClock &clock = RepaintClock::shared());
+    ~RepaintRequest();
+    RepaintRequest(const RepaintRequest &) = delete;
+    RepaintRequest &operator=(const RepaintRequest &) = delete;
+
+    void mark();
+    bool isMarked() const { return m_marked; }
+
+private:
+    friend class RepaintClock;
+    QWidget *m_widget;
+    QPointer<RepaintClock> m_clock;
+    bool m_marked = false;
+};
