@@ -387,17 +387,22 @@ void AudioInputEngine::analyseNextWindow()
         failCapture(*failure);
         return;
     }
-    const auto sampleRate
+    const auto read
         = m_ringBuffer.readNextWindow(analysisWindow, std::clamp(m_targetMaxHz, 1, 240), m_window);
-    if (sampleRate)
-        processSamples(m_window, *sampleRate);
+    // A starved tick re-reads sound already analysed, up to a few samples earlier: going back in
+    // time would look like attacks to the beat tracker, and there is nothing new to show.
+    if (read && read->newSamples > 0)
+        processSamples(m_window, *read);
 }
 
-void AudioInputEngine::processSamples(std::span<const float> window, double sampleRate)
+void AudioInputEngine::processSamples(std::span<const float> window, const AudioWindowRead &read)
 {
     if (window.empty())
         return;
-    const double dt = m_timeStep.next(m_clock(), int(window.size()), sampleRate, m_running);
+    const double sampleRate = read.sampleRate;
+    // The analysis clock follows the sound analysed, not the timer: a late or early tick moves
+    // the beat clock exactly as far as the window moved in the sound.
+    const double dt = std::min(double(read.newSamples) / sampleRate, maximumTimeStep);
     AudioAnalysisSettings settings = m_settings;
     settings.beatAlgorithm = m_beatAlgorithm;
     const AudioSpectrumLevels previous = m_currentLevels;

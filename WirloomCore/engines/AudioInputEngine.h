@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AnalysisTimeStep.h"
 #include "AudioCapture.h"
 #include "AudioCaptureWorker.h"
 #include "AudioSlidingRingBuffer.h"
@@ -37,6 +36,8 @@ public:
     static constexpr int captureBufferFrames = 256;
     static constexpr int analysisWindow = 512;
     static constexpr int ringCapacity = 32768;
+    // A tick never moves the beat clock further than this, even after the reader skipped ahead.
+    static constexpr double maximumTimeStep = 0.2;
     // The pace of the attempts to open a failed input again: doubling from the first delay.
     static constexpr std::chrono::milliseconds firstRetryDelay { 1000 };
     static constexpr std::chrono::milliseconds longestRetryDelay { 8000 };
@@ -145,7 +146,7 @@ private:
     void captureBuffer(const AudioCaptureBuffer &buffer);
     void takeMono(const float *samples, int count, double sampleRate, bool feedClassifier);
     void receiveClassification(const QList<SoundClassification> &labels);
-    void processSamples(std::span<const float> window, double sampleRate);
+    void processSamples(std::span<const float> window, const AudioWindowRead &read);
     void restartDisplayTimer();
     void failCapture(const LocalizedError &error);
     void emitIfChanged(SourceKind kind, const QString &deviceName, const QString &path,
@@ -161,7 +162,6 @@ private:
     AudioSlidingRingBuffer m_ringBuffer { ringCapacity };
     SoundClassifierWorker m_classifierWorker;
     AudioSpectrumAnalyzer m_analyzer;
-    AnalysisTimeStep m_timeStep;
     // Keyed by kind and path; gates and pulses always reach their exact 0 and 1.
     SensorChangeFilter m_eventGate { SensorChangeFilter::Extremes::alwaysPass };
     QTimer m_displayTimer;

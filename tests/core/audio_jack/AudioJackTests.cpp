@@ -117,8 +117,7 @@ TEST(AudioJack, CapturesAClickTrackAndFollowsItsBeat)
     };
     EXPECT_TRUE(waitUntil([&] { return pulses() >= 5; }, 15000)) << pulses() << " beats heard";
     EXPECT_GT(loudest, 0.2);
-    // The tempo itself is checked on generated sound: in real time it depends on how busy the
-    // machine keeps the main thread.
+    // The tempo itself is checked on recorded grooves, offline and end to end through JACK.
     EXPECT_GE(engine.currentLevels().bpm, 45);
     engine.stop();
 }

@@ -1,6 +1,5 @@
 #include "AudioEngineHarness.h"
 #include "AudioTestSignals.h"
-#include "engines/AnalysisTimeStep.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -135,37 +134,6 @@ TEST(AudioAnalysis, GainRaisesTheLevelAndTheThresholdGatesIt)
     EXPECT_EQ(levelWith(1, 0.9), 0);
     // Gain is bounded to 0.05…8.
     EXPECT_EQ(levelWith(8, 0.01), levelWith(100, 0.01));
-}
-
-TEST(AudioAnalysis, TimeStepStaysBoundedWhateverTheClockDoes)
-{
-    const double nominal = 512 / 48000.0;
-    struct Case {
-        const char *what;
-        double first;
-        double second;
-        bool running;
-        double expected;
-    };
-    const std::vector<Case> cases {
-        { "measured gap", 10, 10.01, true, 0.01 },
-        // A timer firing faster than the window is long, or a tick right after a late one.
-        { "gap below a window", 10, 10.004, true, 0.004 },
-        { "stalled clock", 10, 10, true, 0 },
-        { "backwards clock", 10, 9, true, nominal },
-        { "jump forward", 10, 3610, true, 0.2 },
-        { "not running", 10, 10.1, false, nominal },
-        { "not a number", 10, std::nan(""), true, nominal },
-    };
-    for (const Case &c : cases) {
-        AnalysisTimeStep step;
-        EXPECT_DOUBLE_EQ(step.next(c.first, 512, 48000, c.running), nominal) << c.what;
-        EXPECT_NEAR(step.next(c.second, 512, 48000, c.running), c.expected, 1e-9) << c.what;
-    }
-    AnalysisTimeStep lowRate;
-    // Rates below 8 kHz count as 8 kHz, and long windows are held to 50 ms.
-    EXPECT_DOUBLE_EQ(lowRate.next(1, 64, 100, true), 64 / 8000.0);
-    EXPECT_DOUBLE_EQ(lowRate.next(1, 48000, 48000, false), 0.05);
 }
 
 TEST(AudioAnalysis, AJumpingOrStalledClockNeverYieldsNonFiniteFrames)

@@ -32,6 +32,12 @@ struct AudioEngineHarness {
         const std::function<void(const AudioSpectrumLevels &)> &afterTick = {});
     void play(const std::vector<float> &mono, int hz = 120,
         const std::function<void(const AudioSpectrumLevels &)> &afterTick = {});
+    // As a live input plays: the capture delivers buffers of 256 frames on the sound's own clock,
+    // and the analysis timer (8 ms, as Qt gives for 120 Hz) fires a little late, now and then up
+    // to 12 ms late, dropping the firings it missed. `seed` picks the lateness. `afterTick` gets
+    // the seconds of sound captured so far with each frame.
+    void playLive(const std::vector<float> &mono, unsigned seed,
+        const std::function<void(double, const AudioSpectrumLevels &)> &afterTick = {});
 
     double clock = 100;
     AudioCaptureFormat format;
