@@ -1,12 +1,33 @@
 #include "RepaintClock.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr qint64 framePeriodNs = 1'000'000'000 / RepaintClock::framesPerSecond;
 constexpr qint64 nsPerMs = 1'000'000;
+
+// Posted after a frame's repaints, at the low priority of Qt's own paint requests, so that it is
+// delivered once the paint pass is over and its arrival tells what the pass cost.
+class PaintPassEnd : public QEvent {
+public:
+    static QEvent::Type type()
+    {
+        static const int registered = QEvent::registerEventType();
+        return static_cast<QEvent::Type>(registered);
+    }
+    PaintPassEnd(qint64 frameStartNs, size_t widgetCount)
+        : QEvent(type())
+        , frameStartNs(frameStartNs)
+        , widgetCount(widgetCount)
+    {
+    }
+    const qint64 frameStartNs;
+    const size_t widgetCount;
+};
 } // namespace
 
 RepaintClock &RepaintClock::shared()
@@ -26,6 +47,8 @@ RepaintClock::RepaintClock(QObject *parent)
     connect(&m_timer, &QTimer::timeout, this, &RepaintClock::tick);
     m_clock.start();
     m_lastFrameNs = -framePeriodNs;
+    m_frameIntervalNs = framePeriodNs;
+    m_sliceSize = std::numeric_limits<size_t>::max();
     // Room for a large show's meters, so that marking never grows the list while it runs.
     m_marked.reserve(1024);
 }
@@ -65,18 +88,44 @@ void RepaintClock::startIfDue()
     // Frames stay a full period apart (rounded up to the timer's milliseconds), so no widget
     // repaints more than `framesPerSecond` times in any second.
     const qint64 waitNs
-        = std::max<qint64>(0, m_lastFrameNs + framePeriodNs - m_clock.nsecsElapsed());
+        = std::max<qint64>(0, m_lastFrameNs + m_frameIntervalNs - m_clock.nsecsElapsed());
     m_timer.start(static_cast<int>((waitNs + nsPerMs - 1) / nsPerMs));
 }
 
 void RepaintClock::tick()
 {
     m_lastFrameNs = m_clock.nsecsElapsed();
-    for (RepaintRequest *request : m_marked) {
-        request->m_marked = false;
-        request->m_widget->update();
+    const size_t served = std::min(m_marked.size(), m_sliceSize);
+    for (size_t index = 0; index < served; ++index) {
+        m_marked[index]->m_marked = false;
+        m_marked[index]->m_widget->update();
     }
-    m_marked.clear();
+    m_marked.erase(m_marked.begin(), m_marked.begin() + static_cast<std::ptrdiff_t>(served));
+    QCoreApplication::postEvent(
+        this, new PaintPassEnd(m_lastFrameNs, served), Qt::LowEventPriority);
+    startIfDue();
+}
+
+bool RepaintClock::event(QEvent *event)
+{
+    if (event->type() != PaintPassEnd::type())
+        return QObject::event(event);
+    const auto *end = static_cast<PaintPassEnd *>(event);
+    const qint64 passNs = std::max<qint64>(1, m_clock.nsecsElapsed() - end->frameStartNs);
+    m_frameIntervalNs = std::max(framePeriodNs, passNs * 100 / paintSharePercent);
+    if (end->widgetCount > 0) {
+        // The slice shrinks at once and grows at most twofold a frame, so that one pass measured
+        // short (other work can come between) never lets a whole screen repaint in one go.
+        const auto served = static_cast<qint64>(end->widgetCount);
+        const qint64 fitting = std::min(served * paintSliceNs / passNs, 2 * served);
+        m_sliceSize = static_cast<size_t>(std::max<qint64>(1, fitting));
+    }
+    // A frame already scheduled with the previous interval waits for the new one.
+    if (m_timer.isActive()) {
+        m_timer.stop();
+        startIfDue();
+    }
+    return true;
 }
 
 RepaintRequest::RepaintRequest(QWidget *widget, RepaintClock &clock)

@@ -14,9 +14,17 @@ class RepaintRequest;
 // marked widgets at most 60 times a second. The clock sleeps while nothing is marked and while
 // the main window's display host is not running (the editor is hidden), so an idle or
 // energy-saving window costs nothing. Marking allocates nothing.
+//
+// Painting shares the main thread with routing, so it keeps to a budget. A frame repaints only as
+// many marked widgets as fit in about 2 ms (the rest go first at the next frame), so that routing
+// never waits long for a paint pass; and when a pass still takes more than a quarter of the frame
+// period, the next frame waits until painting would be a quarter of the time again. A screen full
+// of meters refreshes less often; routing keeps its pace.
 class RepaintClock : public QObject {
 public:
     static constexpr int framesPerSecond = 60;
+    static constexpr int paintSharePercent = 25;
+    static constexpr qint64 paintSliceNs = 2'000'000;
 
     // The application's clock, made on first use and owned by the application object.
     static RepaintClock &shared();
@@ -29,6 +37,9 @@ public:
     bool isHostRunning() const { return m_hostRunning; }
     bool isTicking() const { return m_timer.isActive(); }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     friend class RepaintRequest;
     void mark(RepaintRequest &request);
@@ -39,6 +50,8 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_lastFrameNs = 0;
+    qint64 m_frameIntervalNs;
+    size_t m_sliceSize;
     std::vector<RepaintRequest *> m_marked;
     bool m_hostRunning = true;
 };

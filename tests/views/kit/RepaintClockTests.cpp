@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -21,6 +22,32 @@ protected:
         ++paints;
         RouteLiveGeneratedValueMeterView::paintEvent(event);
     }
+};
+
+// A meter whose painting takes a set time, as a screen full of meters on a slow machine would;
+// it notes when each of its paints began on a clock shared by all of them.
+class SlowMeter : public CountingMeter {
+public:
+    SlowMeter(RouteLiveTelemetry *telemetry, int paintMs, QWidget *parent = nullptr)
+        : CountingMeter(telemetry, ConnectionDestination(), parent)
+        , m_paintMs(paintMs)
+    {
+    }
+    static inline QElapsedTimer clock;
+    static inline std::vector<qint64> paintStartsUs;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        paintStartsUs.push_back(clock.nsecsElapsed() / 1000);
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < m_paintMs) { }
+        CountingMeter::paintEvent(event);
+    }
+
+private:
+    int m_paintMs;
 };
 
 class RepaintClockTest : public testing::Test {
@@ -63,6 +90,53 @@ TEST_F(RepaintClockTest, ManyChangesRepaintAtMostSixtyTimesASecond)
     EXPECT_GE(meter->paints, 5);
     EXPECT_LE(meter->paints, 31);
     EXPECT_FALSE(RepaintClock::shared().isTicking()) << "the clock sleeps once nothing is marked";
+}
+
+TEST_F(RepaintClockTest, CostlyPaintingKeepsToAQuarterOfTheMainThread)
+{
+    meter.reset();
+    meter = std::make_unique<SlowMeter>(&telemetry, 10);
+    meter->resize(240, RouteLiveGeneratedValueMeterView::meterHeight);
+    meter->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(meter.get()));
+    QTest::qWait(50);
+    meter->paints = 0;
+
+    feed(1000, 1000);
+    // 10 ms of painting a frame allows a frame every 40 ms at most: 25 in the second, not 60.
+    EXPECT_GE(meter->paints, 5);
+    EXPECT_LE(meter->paints, 27);
+}
+
+TEST_F(RepaintClockTest, APaintPassRepaintsOnlyWhatFitsInASlice)
+{
+    // Twenty meters of 1 ms each in one window: a pass of all of them would hold routing 20 ms.
+    QWidget window;
+    window.resize(240, 20 * RouteLiveGeneratedValueMeterView::meterHeight);
+    for (int index = 0; index < 20; ++index) {
+        auto *slow = new SlowMeter(&telemetry, 1, &window);
+        slow->setGeometry(0, index * RouteLiveGeneratedValueMeterView::meterHeight, 240,
+            RouteLiveGeneratedValueMeterView::meterHeight);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    SlowMeter::clock.start();
+    SlowMeter::paintStartsUs.clear();
+
+    feed(1000, 600);
+
+    // Paints of one pass follow each other within a fraction of a millisecond; passes are a
+    // frame apart. After the first pass has shown the cost, none holds more than a slice.
+    std::vector<int> passSizes { 0 };
+    for (size_t index = 0; index < SlowMeter::paintStartsUs.size(); ++index) {
+        if (index > 0
+            && SlowMeter::paintStartsUs[index] - SlowMeter::paintStartsUs[index - 1] > 5000)
+            passSizes.push_back(0);
+        ++passSizes.back();
+    }
+    ASSERT_GE(passSizes.size(), 5u);
+    EXPECT_LE(*std::max_element(passSizes.begin() + 2, passSizes.end()), 4);
 }
 
 TEST_F(RepaintClockTest, AStoppedHostPaintsNothingUntilItRunsAgain)
