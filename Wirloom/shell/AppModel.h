@@ -213,6 +213,14 @@ public:
     void toggleOSCQueryPalette();
     void toggleEnergySaverMode();
     void applyEnergySaverWindowGeometry();
+    // Pauses or resumes routing: the document's `oscInputEnabled`, inverted as one undo step.
+    void toggleRouting();
+    // The controller's undo and redo, with a message when a step was taken.
+    void undo();
+    void redo();
+    // Whether `handleKeyDown` would take the key; asks without acting, so that a window can
+    // claim the key before its menus' shortcuts see it.
+    bool handlesKey(const KeyDown &key) const;
     // True when the key was handled and is to be swallowed.
     bool handleKeyDown(const KeyDown &key);
 
@@ -314,6 +322,9 @@ private:
     bool isSlotModified(const ConfigurationSlot &slot) const;
     void rememberSavedDocument(const QUuid &slotID, const ConnectionDocument &document);
     void refreshUnsavedEdits();
+
+    enum class KeyCommand { toggleEnergySaver, resetView, zoomToFit, undo, redo };
+    std::optional<KeyCommand> keyCommand(const KeyDown &key) const;
 
     std::optional<QUuid> firstSelectedRouteID() const;
     template <typename Edit> int editSelectedRoutes(Edit edit);
