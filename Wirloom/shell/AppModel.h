@@ -314,6 +314,7 @@ private:
     void loadInitialConfigurationIfAvailable();
     void connectController();
     void controllerSetlistChanged();
+    void controllerDevicesChanged();
 
     RouteListChange recomputeRoutes(bool presentationChanged);
     void announce(const RouteListChange &change);
@@ -380,6 +381,8 @@ private:
     std::optional<QString> m_flashMessage;
     QTimer m_flashTimer;
 
+    // The ids and names of the MIDI devices the route list was last computed with.
+    QList<std::pair<QString, QString>> m_deviceNames;
     // The route list as last computed, and the document it was computed from.
     QList<ConnectionRoute> m_visibleRoutes;
     ConnectionDocument m_shownDocument;

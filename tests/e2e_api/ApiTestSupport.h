@@ -94,7 +94,8 @@ inline bool startOn(RunningWirloom &wirloom, const QList<ConnectionDocument> &do
     if (curl(wirloom.httpPort, "POST", "/v1/config", R"({"config":"1"})").status != 200)
         return false;
     const QJsonObject state = curl(wirloom.httpPort, "GET", "/v1/state").json();
-    wirloom.routingPort = static_cast<quint16>(state.value(QStringLiteral("routingOSCPort")).toInt());
+    wirloom.routingPort
+        = static_cast<quint16>(state.value(QStringLiteral("routingOSCPort")).toInt());
     return wirloom.routingPort != 0;
 }
 } // namespace e2e

@@ -8,6 +8,12 @@ DisplayHost::DisplayHost(bool drivesRepaintClock, QObject *parent)
 {
 }
 
+DisplayHost::~DisplayHost()
+{
+    if (m_drivesRepaintClock)
+        RepaintClock::shared().setHostRunning(true);
+}
+
 void DisplayHost::setHighRateWanted(bool wanted)
 {
     m_highRateWanted = wanted;

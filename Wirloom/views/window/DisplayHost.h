@@ -19,6 +19,8 @@ public:
     // Only the main window's host drives the shared repaint clock: an off-screen render must not
     // stop or start the window's live widgets.
     explicit DisplayHost(bool drivesRepaintClock, QObject *parent = nullptr);
+    // Gives the clock back to live widgets elsewhere: without a host, it runs.
+    ~DisplayHost() override;
 
     void setHighRateWanted(bool wanted);
     void setInWindow(bool inWindow);

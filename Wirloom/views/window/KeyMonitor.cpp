@@ -35,16 +35,15 @@ KeyMonitor::KeyMonitor(
 {
 }
 
-std::optional<int> KeyMonitor::digitPosition(const QKeyEvent &event)
+std::optional<int> KeyMonitor::digitPosition(int key, quint32 nativeScanCode, bool xKeycodes)
 {
-    const quint32 scanCode = event.nativeScanCode();
-    if (scanCode != 0 && usesXKeycodes()) {
-        if (scanCode >= digitRowFirstScanCode && scanCode <= digitRowLastScanCode)
-            return static_cast<int>(scanCode - digitRowFirstScanCode + 1);
+    if (nativeScanCode != 0 && xKeycodes) {
+        if (nativeScanCode >= digitRowFirstScanCode && nativeScanCode <= digitRowLastScanCode)
+            return static_cast<int>(nativeScanCode - digitRowFirstScanCode + 1);
         return std::nullopt;
     }
-    if (event.key() >= Qt::Key_1 && event.key() <= Qt::Key_9)
-        return event.key() - Qt::Key_0;
+    if (key >= Qt::Key_1 && key <= Qt::Key_9)
+        return key - Qt::Key_0;
     return std::nullopt;
 }
 
@@ -54,7 +53,8 @@ std::optional<QString> KeyMonitor::digitShortcut(const QKeyEvent &event)
     const bool withShift = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
     if (modifiers != Qt::ControlModifier && !withShift)
         return std::nullopt;
-    const std::optional<int> digit = digitPosition(event);
+    const std::optional<int> digit
+        = digitPosition(event.key(), event.nativeScanCode(), usesXKeycodes());
     if (!digit)
         return std::nullopt;
     return (withShift ? QStringLiteral("Ctrl+Shift+") : QStringLiteral("Ctrl+"))

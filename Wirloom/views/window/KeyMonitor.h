@@ -25,9 +25,10 @@ public:
     KeyMonitor(AppModel &model, std::function<bool(const QString &)> triggerShortcut,
         QObject *parent = nullptr);
 
-    // The digit 1…9 of the key's position on the keyboard's digit row, none for other keys. On
-    // X11 and Wayland this is read from the key's scan code, whatever the layout types there.
-    static std::optional<int> digitPosition(const QKeyEvent &event);
+    // The digit 1…9 of the key's position on the keyboard's digit row, none for other keys. With
+    // X keycodes (X11 and Wayland) it is read from the scan code, whatever the layout types
+    // there; otherwise, or without a scan code (a synthesised event), from the key.
+    static std::optional<int> digitPosition(int key, quint32 nativeScanCode, bool xKeycodes);
     // The menu key a Ctrl (or Ctrl+Shift) digit stands for: "Ctrl+2", "Ctrl+Shift+1".
     static std::optional<QString> digitShortcut(const QKeyEvent &event);
     // A text field or editor has the keyboard focus.

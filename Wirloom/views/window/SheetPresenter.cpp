@@ -96,7 +96,7 @@ void SheetPresenter::presentFirstRaisedFlag()
 void SheetPresenter::present(int index)
 {
     const SheetBinding &binding = sheetBindings[index];
-    auto *dialog = new QDialog(&m_window);
+    auto *dialog = new QDialog(m_window.window());
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowTitle(QStringLiteral("Wirloom"));
     dialog->setAutoFillBackground(true);
@@ -107,11 +107,11 @@ void SheetPresenter::present(int index)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     AppModel &model = m_model;
-    const WindowViews::SheetContext context { model,
+    m_context = std::make_unique<WindowViews::SheetContext>(WindowViews::SheetContext { model,
         [&model, setShown = binding.setShown] { (model.*setShown)(false); },
         raiseLater(model, &AppModel::setShowHelp), raiseLater(model, &AppModel::setShowShortcuts),
-        model.selectedInputTab() };
-    layout->addWidget(binding.make(context, dialog));
+        model.selectedInputTab() });
+    layout->addWidget(binding.make(*m_context, dialog));
     // Escape, the window's close button or the sheet's own buttons: the flag follows.
     connect(dialog, &QDialog::finished, this,
         [&model, setShown = binding.setShown] { (model.*setShown)(false); });
@@ -145,7 +145,7 @@ void SheetPresenter::presentAlert()
     }
     if (!alert)
         return;
-    auto *box = new QMessageBox(&m_window);
+    auto *box = new QMessageBox(m_window.window());
     box->setWindowModality(Qt::WindowModal);
     box->setWindowTitle(QStringLiteral("Wirloom"));
     box->setIcon(QMessageBox::Warning);

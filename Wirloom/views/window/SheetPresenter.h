@@ -1,10 +1,13 @@
 #pragma once
 
+#include "WindowViews.h"
+
 #include <QDialog>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
+#include <memory>
 
 class AppModel;
 
@@ -25,6 +28,11 @@ public:
 
     // The sheet shown now, none when no flag is raised.
     QDialog *presentedSheet() const { return m_sheet; }
+    // What the presented sheet was given, none without one.
+    const WindowViews::SheetContext *presentedContext() const
+    {
+        return m_sheet ? m_context.get() : nullptr;
+    }
     QMessageBox *presentedAlert() const { return m_alertBox; }
 
 private:
@@ -36,6 +44,7 @@ private:
     AppModel &m_model;
     QWidget &m_window;
     QPointer<QDialog> m_sheet;
+    std::unique_ptr<WindowViews::SheetContext> m_context;
     int m_presentedIndex = -1;
     QPointer<QMessageBox> m_alertBox;
     QUuid m_alertID;
