@@ -12,6 +12,7 @@ packages=(
     jackd2 libjack-jackd2-dev liblo-tools
     fonts-dejavu-core
     libssl-dev unzip zip openssl
+    xvfb xdotool x11-xkb-utils openbox x11-utils
 )
 
 missing=()
