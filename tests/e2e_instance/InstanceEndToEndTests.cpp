@@ -161,3 +161,18 @@ TEST_F(InstanceEndToEnd, SigtermWithUnsavedEditsEndsCleanly)
     EXPECT_TRUE(tcpPortIsFree(wirloom.httpPort));
     EXPECT_FALSE(QFileInfo::exists(socketOf(wirloom))) << "the socket goes with the run";
 }
+
+// Without any display a window run says why and ends, instead of Qt's abort.
+TEST_F(InstanceEndToEnd, NoDisplayIsAnError)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+        environment.remove(variable);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(WIRLOOM_APP_PATH), {});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().startsWith("Wirloom: no display"));
+}

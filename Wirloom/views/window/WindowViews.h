@@ -25,7 +25,8 @@ QWidget *inspector(AppModel &model, QWidget *parent);
 QWidget *consoleDrawer(AppModel &model, QWidget *parent);
 QWidget *statusBar(AppModel &model, QWidget *parent);
 
-// What a sheet's content gets from the window, which shows it in a window-modal dialog.
+// What a sheet's content gets from the window, which shows it in a window-modal dialog. The
+// context lives as long as the presented sheet; copy what you keep.
 struct SheetContext {
     AppModel &model;
     // Clears the sheet's flag, which closes it.

@@ -315,3 +315,36 @@ TEST_F(WindowFixture, MenusShowNamesVerbatimAndFollowTheSetlist)
     EXPECT_TRUE(controller().document().oscInputEnabled);
     EXPECT_EQ(pause->text(), "Pause Routing Engine");
 }
+
+// Settings open in their own window, which never keeps the application running.
+TEST_F(WindowFixture, SettingsWindow)
+{
+    openWindow();
+    QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
+    QWidget *settings = window->settingsWindow();
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible() && settings->isWindow());
+    EXPECT_FALSE(settings->testAttribute(Qt::WA_QuitOnClose));
+    EXPECT_TRUE(settings->findChild<QWidget *>("PreferencesView"));
+    window->showSettings();
+    EXPECT_EQ(window->settingsWindow(), settings) << "one settings window";
+}
+
+// The off-screen renderer's content view shows no sheet, alert or prompt whatever the flags say.
+TEST_F(WindowFixture, AnOffscreenContentViewPresentsNoSheet)
+{
+    ContentView offscreen(*model, ContentView::Presentation::offscreen);
+    offscreen.setAttribute(Qt::WA_DontShowOnScreen);
+    offscreen.resize(1380, 820);
+    offscreen.show();
+    model->setShowAbout(true);
+    model->setAlert(AlertInfo { QUuid::createUuid(), "Title", "Message" });
+    settle();
+    EXPECT_EQ(offscreen.sheets(), nullptr);
+    EXPECT_TRUE(offscreen.findChildren<QDialog *>().isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(RepaintClock::shared().isHostRunning()) << "the window's clock is not its to stop";
+    controller().setEnergySaverMode(true);
+    settle();
+    EXPECT_TRUE(RepaintClock::shared().isHostRunning());
+}

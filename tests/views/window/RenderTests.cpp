@@ -70,6 +70,9 @@ TEST_F(RenderFixture, EditorInBothLanguages)
     model->setLanguage(AppLanguage::fr);
     renderWindow("window-fr.png");
     EXPECT_EQ(window->menuBar()->actions().at(1)->text(), "Fichier");
+    EnergySaverStageView &french = stage();
+    renderWindow("window-eco-fr.png");
+    EXPECT_EQ(french.moduleChips().at(5)->labelText(), "Manettes");
     model->setLanguage(AppLanguage::en);
 }
 
