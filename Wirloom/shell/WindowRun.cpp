@@ -11,6 +11,7 @@
 #include "views/window/WindowShellServices.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <cstdio>
 
 namespace {
@@ -84,7 +85,12 @@ int runWindow(int argc, char *argv[])
 
     QApplication application(argc, argv);
     setApplicationIdentity();
-    quitOnTerminationSignals(application);
+    // A signal during the prompt to save quits too: termination never asks.
+    const TerminationSignals termination(
+        [&application] {
+            QMetaObject::invokeMethod(&application, &QCoreApplication::quit, Qt::QueuedConnection);
+        },
+        [] { QSettings().sync(); });
     const QList<CommandLineDocument> documents = commandLineDocuments(application.arguments());
     SingleInstance instance(SingleInstance::socketPath());
     if (int status = 0; !becomeTheInstance(instance, pathsOf(documents), status))
