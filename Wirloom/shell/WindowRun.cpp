@@ -85,10 +85,12 @@ int runWindow(int argc, char *argv[])
 
     QApplication application(argc, argv);
     setApplicationIdentity();
-    // A signal during the prompt to save quits too: termination never asks.
+    // Termination never asks about unsaved edits: exit() leaves every event loop, a prompt's too,
+    // where quit() would first close the window, which asks.
     const TerminationSignals termination(
         [&application] {
-            QMetaObject::invokeMethod(&application, &QCoreApplication::quit, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &application, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         },
         [] { QSettings().sync(); });
     const QList<CommandLineDocument> documents = commandLineDocuments(application.arguments());

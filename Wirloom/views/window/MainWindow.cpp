@@ -20,8 +20,9 @@ MainWindow::MainWindow(AppModel &model, Options options, QWidget *parent)
     , m_model(model)
     , m_options(std::move(options))
 {
+    // Not quit(): Qt's quit closes every window first, which would ask again.
     if (!m_options.quitApplication)
-        m_options.quitApplication = [] { QCoreApplication::quit(); };
+        m_options.quitApplication = [] { QCoreApplication::exit(0); };
     if (!m_options.askToSave)
         m_options.askToSave = [this] { return askToSave(); };
 

@@ -235,3 +235,24 @@ TEST_F(WindowUnderX11, ClosingTheWindowQuits)
     EXPECT_TRUE(udpPortIsFree(wirloom.controlPort));
     EXPECT_TRUE(tcpPortIsFree(wirloom.httpPort));
 }
+
+// Closing with unsaved edits asks first; a termination signal while it asks ends the run at once,
+// with status 0.
+TEST_F(WindowUnderX11, TerminationNeverAsks)
+{
+    ASSERT_TRUE(startOn({ show("Alpha") }));
+    const HTTPAnswer edit = curl(wirloom.httpPort, "POST", "/v1/routes",
+        R"({"source_kind":"osc","osc_in":"/edit","address":"/x"})");
+    ASSERT_EQ(edit.status, 200);
+    keys("alt+F4");
+    EXPECT_TRUE(waitUntil([&] {
+        const std::optional<QString> prompt
+            = display->xdotool({ "search", "--onlyvisible", "--name", "^Wirloom$" });
+        return prompt && !prompt->trimmed().isEmpty();
+    })) << "the prompt to save";
+    runEventLoopFor(300);
+    EXPECT_TRUE(wirloom.isRunning());
+    EXPECT_TRUE(wirloom.stop(20000)) << "SIGTERM with the prompt up: status 0";
+    EXPECT_FALSE(
+        QFileInfo::exists(wirloom.runtimeFolder() + "/" WIRLOOM_APPLICATION_ID ".instance"));
+}
