@@ -44,7 +44,20 @@ void AppModel::connectController()
     connect(m_controller.get(), &ConnectionController::setlistChanged, this,
         &AppModel::controllerSetlistChanged);
     connect(m_controller.get(), &ConnectionController::midiDevicesChanged, this,
-        [this] { refreshRoutes(false); });
+        &AppModel::controllerDevicesChanged);
+}
+
+// The device list changes with every MIDI message (its counters); the route list reads only the
+// devices' ids and names, and is not sorted again for a count.
+void AppModel::controllerDevicesChanged()
+{
+    QList<std::pair<QString, QString>> names;
+    for (const MIDIDeviceDescriptor &device : m_controller->midiDevices())
+        names.append({ device.id, device.name });
+    if (names == m_deviceNames)
+        return;
+    m_deviceNames = names;
+    refreshRoutes(false);
 }
 
 void AppModel::controllerSetlistChanged()

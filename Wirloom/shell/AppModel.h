@@ -213,6 +213,14 @@ public:
     void toggleOSCQueryPalette();
     void toggleEnergySaverMode();
     void applyEnergySaverWindowGeometry();
+    // Pauses or resumes routing: the document's `oscInputEnabled`, inverted as one undo step.
+    void toggleRouting();
+    // The controller's undo and redo, with a message when a step was taken.
+    void undo();
+    void redo();
+    // Whether `handleKeyDown` would take the key; asks without acting, so that a window can
+    // claim the key before its menus' shortcuts see it.
+    bool handlesKey(const KeyDown &key) const;
     // True when the key was handled and is to be swallowed.
     bool handleKeyDown(const KeyDown &key);
 
@@ -306,6 +314,7 @@ private:
     void loadInitialConfigurationIfAvailable();
     void connectController();
     void controllerSetlistChanged();
+    void controllerDevicesChanged();
 
     RouteListChange recomputeRoutes(bool presentationChanged);
     void announce(const RouteListChange &change);
@@ -314,6 +323,9 @@ private:
     bool isSlotModified(const ConfigurationSlot &slot) const;
     void rememberSavedDocument(const QUuid &slotID, const ConnectionDocument &document);
     void refreshUnsavedEdits();
+
+    enum class KeyCommand { toggleEnergySaver, resetView, zoomToFit, undo, redo };
+    std::optional<KeyCommand> keyCommand(const KeyDown &key) const;
 
     std::optional<QUuid> firstSelectedRouteID() const;
     template <typename Edit> int editSelectedRoutes(Edit edit);
@@ -369,6 +381,8 @@ private:
     std::optional<QString> m_flashMessage;
     QTimer m_flashTimer;
 
+    // The ids and names of the MIDI devices the route list was last computed with.
+    QList<std::pair<QString, QString>> m_deviceNames;
     // The route list as last computed, and the document it was computed from.
     QList<ConnectionRoute> m_visibleRoutes;
     ConnectionDocument m_shownDocument;

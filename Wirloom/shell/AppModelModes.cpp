@@ -96,35 +96,77 @@ QChar keyLetter(const KeyDown &key)
 }
 } // namespace
 
-bool AppModel::handleKeyDown(const KeyDown &key)
+void AppModel::toggleRouting()
+{
+    ConnectionDocument document = m_controller->document();
+    document.oscInputEnabled = !document.oscInputEnabled;
+    m_controller->setDocument(document);
+}
+
+void AppModel::undo()
+{
+    if (m_controller->undo())
+        flash(L(QStringLiteral("Modification annulée (Ctrl+Z)"),
+            QStringLiteral("Change undone (Ctrl+Z)")));
+}
+
+void AppModel::redo()
+{
+    if (m_controller->redo())
+        flash(L(QStringLiteral("Modification rétablie (Ctrl+Shift+Z)"),
+            QStringLiteral("Change redone (Ctrl+Shift+Z)")));
+}
+
+std::optional<AppModel::KeyCommand> AppModel::keyCommand(const KeyDown &key) const
 {
     if (hasOpenSheet())
-        return false;
+        return std::nullopt;
     // Before the field test: the energy saver answers while the operator types.
-    if (isEnergySaverKey(key)) {
-        toggleEnergySaverMode();
-        return true;
-    }
+    if (isEnergySaverKey(key))
+        return KeyCommand::toggleEnergySaver;
     if (key.isFieldFocused)
-        return false;
+        return std::nullopt;
     const QChar letter = keyLetter(key);
     const Qt::KeyboardModifiers modifiers = key.modifiers;
-    if (modifiers == Qt::NoModifier && letter == u'z') {
-        resetViewToDefault();
-    } else if ((modifiers == Qt::NoModifier && letter == u'f')
-        || (modifiers == Qt::ShiftModifier && letter == u'z')) {
-        zoomToFitAll();
-    } else if (modifiers == Qt::ControlModifier && letter == u'z') {
-        if (m_controller->undo())
-            flash(L(QStringLiteral("Modification annulée (Ctrl+Z)"),
-                QStringLiteral("Change undone (Ctrl+Z)")));
-    } else if ((modifiers == Qt::ControlModifier && letter == u'y')
-        || (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && letter == u'z')) {
-        if (m_controller->redo())
-            flash(L(QStringLiteral("Modification rétablie (Ctrl+Shift+Z)"),
-                QStringLiteral("Change redone (Ctrl+Shift+Z)")));
-    } else {
+    if (modifiers == Qt::NoModifier && letter == u'z')
+        return KeyCommand::resetView;
+    if ((modifiers == Qt::NoModifier && letter == u'f')
+        || (modifiers == Qt::ShiftModifier && letter == u'z'))
+        return KeyCommand::zoomToFit;
+    if (modifiers == Qt::ControlModifier && letter == u'z')
+        return KeyCommand::undo;
+    if ((modifiers == Qt::ControlModifier && letter == u'y')
+        || (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && letter == u'z'))
+        return KeyCommand::redo;
+    return std::nullopt;
+}
+
+bool AppModel::handlesKey(const KeyDown &key) const
+{
+    return keyCommand(key).has_value();
+}
+
+bool AppModel::handleKeyDown(const KeyDown &key)
+{
+    const std::optional<KeyCommand> command = keyCommand(key);
+    if (!command)
         return false;
+    switch (*command) {
+    case KeyCommand::toggleEnergySaver:
+        toggleEnergySaverMode();
+        break;
+    case KeyCommand::resetView:
+        resetViewToDefault();
+        break;
+    case KeyCommand::zoomToFit:
+        zoomToFitAll();
+        break;
+    case KeyCommand::undo:
+        undo();
+        break;
+    case KeyCommand::redo:
+        redo();
+        break;
     }
     return true;
 }

@@ -55,17 +55,19 @@ LaunchRequest LaunchRequest::fromArguments(const QStringList &arguments)
     return request;
 }
 
-QStringList documentPathArguments(const QStringList &arguments)
+QList<CommandLineDocument> commandLineDocuments(const QStringList &arguments)
 {
-    QStringList paths;
+    QList<CommandLineDocument> documents;
+    qsizetype candidate = 0;
     for (const QString &word : arguments.mid(1)) {
         if (word.startsWith(QLatin1Char('-')))
             continue;
         const QString path = resolveCommandLinePath(word);
         if (QFileInfo::exists(path))
-            paths.append(path);
+            documents.append({ path, candidate > 0 });
+        ++candidate;
     }
-    return paths;
+    return documents;
 }
 
 QString resolveCommandLinePath(const QString &path)

@@ -23,9 +23,20 @@ struct LaunchRequest {
     bool operator==(const LaunchRequest &) const = default;
 };
 
-// The words of a window run that name existing files, as absolute paths, in their order: every
-// word after the program path that does not begin with "-", values of flags included.
-QStringList documentPathArguments(const QStringList &arguments);
+// A file named on a window run's command line and how it opens: the first candidate word opens
+// plainly, every later one as a new setlist slot.
+struct CommandLineDocument {
+    // Absolute.
+    QString path;
+    bool addAsNewSlot = false;
+
+    bool operator==(const CommandLineDocument &) const = default;
+};
+
+// The files a window run opens, in order. Candidates are the words after the program path that
+// do not begin with "-", values of flags included; a candidate naming nothing opens nothing but
+// still counts, so the file after it joins the setlist.
+QList<CommandLineDocument> commandLineDocuments(const QStringList &arguments);
 
 // A command-line path as the user meant it: a leading "~" is the home folder, a relative path is
 // taken from the current folder.

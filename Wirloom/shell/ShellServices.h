@@ -41,3 +41,12 @@ public:
 
     virtual void openURL(const QUrl &url);
 };
+
+// The OSCQuery palette's window as the window run's services reach it: the palette's own
+// controller implements these two calls and is plugged into those services.
+class PalettePresenter {
+public:
+    virtual ~PalettePresenter() = default;
+    virtual void showPalette(const QString &initialQuery) = 0;
+    virtual void closePalette() = 0;
+};

@@ -1,59 +1,120 @@
 #include "WindowRun.h"
 
+#include "AppModel.h"
+#include "DisplayPlatform.h"
 #include "LaunchRequest.h"
+#include "SingleInstance.h"
 #include "TerminationSignals.h"
 #include "WirloomApp.h"
-#include "controller/ConnectionController.h"
-#include "files/ConnectionDocumentFile.h"
+#include "views/kit/ApplicationLook.h"
+#include "views/window/MainWindow.h"
+#include "views/window/WindowShellServices.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QSettings>
 #include <cstdio>
 
 namespace {
-// The first file replaces the start-up document; the others join the setlist after it. A file
-// that cannot be loaded is reported and skipped.
-void openDocuments(ConnectionController &controller, const QStringList &paths)
+QStringList argumentsOf(int argc, char *argv[])
 {
-    QList<ConfigurationSlot> configurations;
-    for (const QString &path : paths) {
-        const Result<ConnectionDocument> loaded = ConnectionDocumentFile::load(path);
-        if (!loaded) {
-            std::fprintf(stderr, "Wirloom: %s: %s\n", qPrintable(path),
-                qPrintable(loaded.error().message()));
-            continue;
-        }
-        ConfigurationSlot slot;
-        slot.title = loaded.value().name;
-        slot.filePath = path;
-        slot.document = loaded.value();
-        configurations.append(slot);
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    return arguments;
+}
+
+QStringList pathsOf(const QList<CommandLineDocument> &documents)
+{
+    QStringList paths;
+    for (const CommandLineDocument &document : documents)
+        paths.append(document.path);
+    return paths;
+}
+
+// Files a later launch handed over open as files handed over by the system: the first plainly,
+// the others as new setlist slots.
+void openHandedOver(AppModel &model, const QStringList &paths)
+{
+    for (qsizetype index = 0; index < paths.size(); ++index)
+        model.open(QUrl::fromLocalFile(paths.at(index)), index > 0);
+}
+
+// True when this launch is to go on as the instance; otherwise `status` is the exit status.
+bool becomeTheInstance(SingleInstance &instance, const QStringList &paths, int &status)
+{
+    const QString socketPath = SingleInstance::socketPath();
+    switch (SingleInstance::handOver(socketPath, paths)) {
+    case SingleInstance::Handover::taken:
+        status = 0;
+        return false;
+    case SingleInstance::Handover::tooLarge:
+        std::fprintf(stderr, "Wirloom: too many files to hand to the running Wirloom\n");
+        status = 1;
+        return false;
+    case SingleInstance::Handover::noInstance:
+        break;
     }
-    if (configurations.isEmpty())
-        return;
-    controller.setSetlist(configurations);
-    controller.switchConfiguration(configurations.first().id);
+    if (!instance.listen()) {
+        std::fprintf(stderr,
+            "Wirloom: cannot listen on %s; other launches will not find this one\n",
+            qPrintable(socketPath));
+    }
+    return true;
+}
+
+void printListening(const ConnectionController &controller)
+{
+    std::printf("Wirloom listening: routing UDP %u, control UDP %u, HTTP 127.0.0.1:%u\n",
+        unsigned { controller.routingPort() }, unsigned { controller.controlOSCPort() },
+        unsigned { controller.httpPort() });
+    std::fflush(stdout);
 }
 } // namespace
 
 namespace WirloomApp {
 int runWindow(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    const DisplayPlatform display
+        = DisplayPlatform::choose(DisplayPlatform::processEnvironment(), argumentsOf(argc, argv));
+    if (display.error) {
+        std::fprintf(stderr, "%s\n", qPrintable(*display.error));
+        return 1;
+    }
+    if (display.platform)
+        qputenv("QT_QPA_PLATFORM", display.platform->toLocal8Bit());
+
+    QApplication application(argc, argv);
     setApplicationIdentity();
+    // Termination never asks about unsaved edits: exit() leaves every event loop, a prompt's too,
+    // where quit() would first close the window, which asks.
     const TerminationSignals termination(
         [&application] {
-            QMetaObject::invokeMethod(&application, &QCoreApplication::quit, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &application, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         },
         [] { QSettings().sync(); });
-    ConnectionController controller(true, true);
-    openDocuments(controller, documentPathArguments(QCoreApplication::arguments()));
-    std::printf("Wirloom listening: routing UDP %u, control UDP %u, HTTP 127.0.0.1:%u\n",
-        unsigned { controller.routingPort() }, unsigned { controller.controlOSCPort() },
-        unsigned { controller.httpPort() });
-    std::fflush(stdout);
+    const QList<CommandLineDocument> documents = commandLineDocuments(application.arguments());
+    SingleInstance instance(SingleInstance::socketPath());
+    if (int status = 0; !becomeTheInstance(instance, pathsOf(documents), status))
+        return status;
+
+    ApplicationLook::apply(application);
+    AppModel model(true, true);
+    MainWindow window(model);
+    auto services = std::make_shared<WindowShellServices>(window);
+    model.setShellServices(services);
+    QObject::connect(&instance, &SingleInstance::filesReceived, &window,
+        [&model, &window](const QStringList &paths) {
+            window.bringForward();
+            openHandedOver(model, paths);
+        });
+    window.show();
+    for (const CommandLineDocument &document : documents)
+        model.open(QUrl::fromLocalFile(document.path), document.addAsNewSlot);
+    printListening(model.controller());
+
     const int status = application.exec();
-    controller.stopAllServices();
+    model.controller().stopAllServices();
     return status;
 }
 } // namespace WirloomApp

@@ -47,22 +47,6 @@ inline ConnectionDocument showDocument(
     return document;
 }
 
-// Writes each document as NAME.wirloom in the run's folder and starts Wirloom on them all. No
-// MIDI here: a JACK server name nobody runs keeps the shared JACK server out of the way. `extra`
-// adds to the environment.
-inline bool startOn(RunningWirloom &wirloom, const QList<ConnectionDocument> &documents,
-    const QProcessEnvironment &extra = {})
-{
-    QStringList paths;
-    for (const ConnectionDocument &document : documents)
-        paths.append(wirloom.writeFile(
-            document.name + QStringLiteral(".wirloom"), document.toJsonText().value()));
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("JACK_DEFAULT_SERVER"), QStringLiteral("wirloom-api-tests"));
-    environment.insert(extra);
-    return wirloom.start(paths, environment) && wirloom.httpPort != 0;
-}
-
 struct HTTPAnswer {
     int status = 0;
     QByteArray body;
@@ -88,5 +72,30 @@ inline HTTPAnswer curl(quint16 port, const QString &method, const QString &path,
     const QByteArray output = process.readAllStandardOutput();
     const qsizetype split = output.lastIndexOf('\n');
     return { output.mid(split + 1).toInt(), output.left(split) };
+}
+// Writes each document as NAME.wirloom in the run's folder and starts Wirloom on them all, with
+// the first one active. No MIDI here: a JACK server name nobody runs keeps the shared JACK server
+// out of the way. `extra` adds to the environment.
+inline bool startOn(RunningWirloom &wirloom, const QList<ConnectionDocument> &documents,
+    const QProcessEnvironment &extra = {})
+{
+    QStringList paths;
+    for (const ConnectionDocument &document : documents)
+        paths.append(wirloom.writeFile(
+            document.name + QStringLiteral(".wirloom"), document.toJsonText().value()));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("JACK_DEFAULT_SERVER"), QStringLiteral("wirloom-api-tests"));
+    environment.insert(extra);
+    if (!wirloom.start(paths, environment) || wirloom.httpPort == 0)
+        return false;
+    if (documents.size() < 2)
+        return true;
+    // Each later file of a window run joins the setlist and is switched to: back to the first.
+    if (curl(wirloom.httpPort, "POST", "/v1/config", R"({"config":"1"})").status != 200)
+        return false;
+    const QJsonObject state = curl(wirloom.httpPort, "GET", "/v1/state").json();
+    wirloom.routingPort
+        = static_cast<quint16>(state.value(QStringLiteral("routingOSCPort")).toInt());
+    return wirloom.routingPort != 0;
 }
 } // namespace e2e

@@ -360,20 +360,26 @@ protected:
     RunningWirloom wirloom;
 };
 
-// A run with no headless flag starts the router on the files the command line names; words that
-// name nothing, such as a language code, are passed over without a word.
+// A run with no headless flag opens the files the command line names by their position among
+// the words that could name one: the language code comes first, so the show joins the setlist
+// as a new slot. Words naming nothing pass without a word; a file that cannot be loaded is the
+// window's alert, not a message on standard error.
 TEST_F(RunningInstance, WindowRunOpensTheNamedFilesAndStopsOnSigterm)
 {
     ASSERT_TRUE(startRouter());
     EXPECT_TRUE(wirloom.standardOutput().startsWith("Wirloom listening: routing UDP "));
+    const QProcessEnvironment environment = withApiPort(QString::number(wirloom.httpPort));
+    EXPECT_EQ(runWirloom({ "--cmd", "config", "2" }, environment).standardOutput,
+        "{\"activeConfiguration\":\"Show\",\"ok\":true}\n");
+    EXPECT_EQ(runWirloom({ "--cmd", "config", "1" }, environment).standardOutput,
+        "{\"activeConfiguration\":\"Untitled\",\"ok\":true}\n");
+    EXPECT_EQ(runWirloom({ "--cmd", "config", "3" }, environment).exitCode, 1)
+        << "the broken file added no slot";
 
     ASSERT_TRUE(wirloom.stop(20000)) << "no exit with status 0 within 20 s";
     const QByteArray errors = wirloom.standardError();
-    EXPECT_TRUE(errors.contains("Wirloom: " + wirloom.folder().toUtf8() + "/broken.wirloom: "))
-        << errors.toStdString();
-    EXPECT_FALSE(errors.contains("nothing.wirloom"));
-    EXPECT_FALSE(errors.contains("show.wirloom"));
-    EXPECT_FALSE(errors.contains("Wirloom: en"));
+    for (const char *word : { "nothing.wirloom", "broken.wirloom", "show.wirloom", "Wirloom: en" })
+        EXPECT_FALSE(errors.contains(word)) << word;
 }
 
 TEST_F(RunningInstance, CommandRecallsAPresetAndSwitchesTheConfiguration)
@@ -394,7 +400,7 @@ TEST_F(RunningInstance, CommandRecallsAPresetAndSwitchesTheConfiguration)
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(unknown.standardOutput, "{\"error\":\"preset 'Nope' not found\"}\n");
 
-    const WirloomRun config = runWirloom({ "--cmd", "config", "1" }, environment);
+    const WirloomRun config = runWirloom({ "--cmd", "config", "Show" }, environment);
     EXPECT_EQ(config.exitCode, 0);
     EXPECT_EQ(config.standardOutput, "{\"activeConfiguration\":\"Show\",\"ok\":true}\n");
 }

@@ -25,6 +25,11 @@ QByteArray contentsOf(const QString &path)
 RunningWirloom::RunningWirloom()
 {
     QDir(m_folder.path()).mkpath(QStringLiteral("home/.config"));
+    // Its own runtime folder: a window run holds its single-instance socket there, and a run
+    // finding another's would hand its files over and end.
+    QDir(m_folder.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(m_folder.filePath(QStringLiteral("runtime")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 RunningWirloom::~RunningWirloom()
@@ -38,6 +43,11 @@ RunningWirloom::~RunningWirloom()
     }
     if (testing::Test::HasFailure() && !standardError().isEmpty())
         std::cerr << "Wirloom's standard error:\n" << standardError().toStdString() << std::endl;
+}
+
+QString RunningWirloom::runtimeFolder() const
+{
+    return m_folder.filePath(QStringLiteral("runtime"));
 }
 
 QString RunningWirloom::writeFile(const QString &name, const QByteArray &contents)
@@ -59,6 +69,7 @@ bool RunningWirloom::start(const QStringList &arguments, const QProcessEnvironme
     environment.insert(QStringLiteral("HOME"), m_folder.filePath(QStringLiteral("home")));
     environment.insert(
         QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral("home/.config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
     environment.insert(extra);
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(m_folder.path());

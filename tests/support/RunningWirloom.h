@@ -17,7 +17,8 @@
 //
 // The environment is the caller's with WIRLOOM_API_PORT and WIRLOOM_OSC_IN_PORT at 0 (the API
 // and control ports chosen by the system; the routing port is the show's),
-// JACK_NO_START_SERVER=1 and TAMSEL_LANG=en; `extra` is applied over it. Under ctest, the folders
+// JACK_NO_START_SERVER=1, TAMSEL_LANG=en and a private XDG_RUNTIME_DIR (the run's single-instance
+// socket is its own); `extra` is applied over it. Under ctest, the folders
 // that need no JACK already point JACK_DEFAULT_SERVER at a server that does not exist.
 //
 // The destructor stops a program still running: SIGTERM, then SIGKILL after 5 s.
@@ -40,6 +41,8 @@ public:
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     QString folder() const { return m_folder.path(); }
+    // The XDG_RUNTIME_DIR of the run: give it to a second launch that should find this one.
+    QString runtimeFolder() const;
     QByteArray standardOutput() const;
     QByteArray standardError() const;
     QProcess &process() { return m_process; }

@@ -45,6 +45,7 @@ public:
     void setWindowMinimumSize(const QSizeF &size) override { minimumSize = size; }
 
     void setClipboardText(const QString &text) override { clipboard = text; }
+    void openURL(const QUrl &url) override { openedURLs.append(url); }
 
     QStringList chooseFilesToOpen(const QString &title, const QStringList &filters) override
     {
@@ -68,6 +69,7 @@ public:
     int frameChanges = 0;
     QSizeF minimumSize;
     QString clipboard;
+    QList<QUrl> openedURLs;
     QStringList filesToOpen;
     std::optional<QString> fileToSave;
     QStringList chooserTitles;

@@ -93,13 +93,19 @@ protected:
     QString previous;
 };
 
-TEST_F(DocumentPathsTest, KeepsExistingFilesAsAbsolutePathsInOrder)
+// Every word that does not begin with "-" is a candidate, a flag's value too; one naming nothing
+// opens nothing but still counts, so only the very first candidate opens plainly.
+TEST_F(DocumentPathsTest, OpensExistingFilesByCandidatePosition)
 {
-    const QStringList paths = documentPathArguments({ "Wirloom", "missing.wirloom", "b.osc3",
-        "--lang", "fr", "-a.wirloom", folder.filePath("a.wirloom") });
-    EXPECT_EQ(paths,
-        QStringList(
-            { folder.filePath("b.osc3"), folder.filePath("fr"), folder.filePath("a.wirloom") }));
+    using Documents = QList<CommandLineDocument>;
+    EXPECT_EQ(commandLineDocuments({ "Wirloom", "missing.wirloom", "b.osc3", "--lang", "fr",
+                  "-a.wirloom", folder.filePath("a.wirloom") }),
+        Documents({ { folder.filePath("b.osc3"), true }, { folder.filePath("fr"), true },
+            { folder.filePath("a.wirloom"), true } }));
+    EXPECT_EQ(commandLineDocuments({ "Wirloom", "b.osc3", "a.wirloom" }),
+        Documents(
+            { { folder.filePath("b.osc3"), false }, { folder.filePath("a.wirloom"), true } }));
+    EXPECT_EQ(commandLineDocuments({ "Wirloom", "--lang", "en" }), Documents());
 }
 
 TEST(CommandLinePath, ExpandsTildeAndResolvesRelativePaths)

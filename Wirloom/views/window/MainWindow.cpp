@@ -1,0 +1,138 @@
+#include "MainWindow.h"
+
+#include "AppMenuBar.h"
+#include "ContentView.h"
+#include "KeyMonitor.h"
+#include "WindowViews.h"
+#include "model/Localization.h"
+#include "shell/AppModel.h"
+#include "shell/WindowTitle.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(AppModel &model, Options options, QWidget *parent)
+    : QMainWindow(parent)
+    , m_model(model)
+    , m_options(std::move(options))
+{
+    // Not quit(): Qt's quit closes every window first, which would ask again.
+    if (!m_options.quitApplication)
+        m_options.quitApplication = [] { QCoreApplication::exit(0); };
+    if (!m_options.askToSave)
+        m_options.askToSave = [this] { return askToSave(); };
+
+    m_content = new ContentView(model, ContentView::Presentation::window, this);
+    setCentralWidget(m_content);
+    m_menus = new AppMenuBar(
+        model, *menuBar(), { [this] { showSettings(); }, [this] { requestQuit(); } });
+    m_keyMonitor = new KeyMonitor(
+        model, [this](const QString &shortcut) { return m_menus->trigger(shortcut); }, this);
+    qApp->installEventFilter(m_keyMonitor);
+
+    resize(initialSize);
+    followEnergySaverMode();
+    refreshTitle();
+    ConnectionController &controller = model.controller();
+    connect(&controller, &ConnectionController::energySaverModeChanged, this, [this] {
+        followEnergySaverMode();
+        refreshTitle();
+    });
+    connect(&controller, &ConnectionController::setlistChanged, this, &MainWindow::refreshTitle);
+    connect(&model, &AppModel::isModifiedChanged, this,
+        [this] { setWindowModified(m_model.isModified()); });
+    setWindowModified(model.isModified());
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(m_keyMonitor);
+}
+
+void MainWindow::refreshTitle()
+{
+    setWindowTitle(WindowTitle::title(
+        m_model.controller().document(), m_model.controller().isEnergySaverMode()));
+}
+
+// Also when a remote command switches the mode: the window may then shrink to the stage.
+void MainWindow::followEnergySaverMode()
+{
+    setMinimumSize(
+        m_model.controller().isEnergySaverMode() ? energySaverMinimumSize : editorMinimumSize);
+}
+
+bool MainWindow::requestQuit()
+{
+    if (m_asking)
+        return false;
+    m_asking = true;
+    const bool quits = confirmQuit(m_model, m_options.askToSave);
+    m_asking = false;
+    if (quits)
+        m_options.quitApplication();
+    return quits;
+}
+
+QuitChoice MainWindow::askToSave()
+{
+    QMessageBox box(this);
+    box.setWindowTitle(QStringLiteral("Wirloom"));
+    box.setIcon(QMessageBox::Warning);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(L(QStringLiteral("Enregistrer les modifications avant de quitter ?"),
+        QStringLiteral("Save your changes before quitting?")));
+    box.setInformativeText(L(QStringLiteral("Les modifications non enregistrées seront perdues."),
+        QStringLiteral("Changes you have not saved will be lost.")));
+    QPushButton *save = box.addButton(
+        L(QStringLiteral("Enregistrer"), QStringLiteral("Save")), QMessageBox::AcceptRole);
+    QPushButton *discard
+        = box.addButton(L(QStringLiteral("Ne pas enregistrer"), QStringLiteral("Don't Save")),
+            QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(
+        L(QStringLiteral("Annuler"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return QuitChoice::save;
+    if (box.clickedButton() == discard)
+        return QuitChoice::discard;
+    return QuitChoice::cancel;
+}
+
+void MainWindow::showSettings()
+{
+    if (!m_settings) {
+        // Its own window, which never keeps the application running.
+        m_settings = new QWidget(this, Qt::Window);
+        m_settings->setAttribute(Qt::WA_QuitOnClose, false);
+        m_settings->setWindowTitle(L(QStringLiteral("Réglages"), QStringLiteral("Settings")));
+        auto *layout = new QVBoxLayout(m_settings);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(WindowViews::preferences(m_model, m_settings));
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+void MainWindow::bringForward()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // The window stays until the application ends, so a cancelled quit leaves it as it was.
+    event->ignore();
+    requestQuit();
+}

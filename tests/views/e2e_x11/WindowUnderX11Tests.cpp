@@ -1,0 +1,258 @@
+// The built program's main window on a real X server, driven by xdotool as a person would with
+// keyboard and pointer: the energy-saver key and the window's shape, the setlist and preset keys
+// on QWERTY and AZERTY, a menu item chosen with the pointer, file drops and closing the window.
+#include "../../app/appmodel/AppModelTestSupport.h"
+#include "../../e2e_api/ApiTestSupport.h"
+#include "XDisplay.h"
+#include "views/kit/ApplicationLook.h"
+#include "views/window/AppMenuBar.h"
+#include "views/window/CentrePane.h"
+#include "views/window/ContentView.h"
+#include "views/window/EditorView.h"
+#include "views/window/MainWindow.h"
+#include "views/window/SlidingPane.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+
+using namespace e2e;
+
+namespace {
+// The same window built in this process (offscreen, same style and fonts) tells where its parts
+// lie, relative to the window's client area.
+class WindowLayout {
+public:
+    WindowLayout()
+        : m_model(ConnectionController::Options {}, false)
+        , m_window(m_model)
+    {
+        ApplicationLook::apply(*qApp);
+        m_window.resize(MainWindow::initialSize);
+        m_window.show();
+        QCoreApplication::processEvents();
+    }
+    // The centre of a menu's title in the menu bar.
+    QPoint menuTitle(const QString &menu)
+    {
+        return titleRect(menu).center() + m_window.menuBar()->pos();
+    }
+    // The centre of an item in a menu opened from its title: menus open under their title.
+    QPoint menuItem(const QString &menu, const QString &item)
+    {
+        QMenu *shown = m_window.menus().menu(menu);
+        const QRect title = titleRect(menu).translated(m_window.menuBar()->pos());
+        const QRect entry = shown->actionGeometry(m_window.menus().action(item));
+        return QPoint(title.left(), title.bottom() + 1) + entry.center();
+    }
+    QPoint inside(const QWidget &part) const { return part.mapTo(&m_window, part.rect().center()); }
+    QPoint centrePane() { return inside(m_window.contentView().editor()->centrePane()); }
+    QPoint sidebar() { return inside(*m_window.contentView().editor()->sidebar().pane()); }
+
+private:
+    QRect titleRect(const QString &menu)
+    {
+        return m_window.menuBar()->actionGeometry(m_window.menus().menu(menu)->menuAction());
+    }
+
+    EnglishInterface m_english;
+    AppModel m_model;
+    MainWindow m_window;
+};
+
+class WindowUnderX11 : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const QString missing = XDisplay::missingProgram() + ::missingProgram({ "curl" });
+            !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << " is not installed";
+        display = std::make_unique<XDisplay>();
+        ASSERT_TRUE(display->isReady()) << "Xvfb or openbox did not start";
+    }
+    void TearDown() override
+    {
+        if (display && display->isReady())
+            display->run("setxkbmap", { "us" });
+    }
+
+    // Starts Wirloom on its own files and finds its window, focused.
+    bool startOn(const QList<ConnectionDocument> &documents)
+    {
+        QStringList files;
+        for (const ConnectionDocument &document : documents)
+            files.append(
+                wirloom.writeFile(document.name + ".wirloom", document.toJsonText().value()));
+        QProcessEnvironment environment = display->displayVariables();
+        environment.insert("JACK_DEFAULT_SERVER", "wirloom-x11-tests");
+        if (!wirloom.start(files, environment))
+            return false;
+        const std::optional<QString> found
+            = display->xdotool({ "search", "--sync", "--onlyvisible", "--name", "^Wirloom — " });
+        if (!found || found->trimmed().isEmpty())
+            return false;
+        window = found->split('\n').first().trimmed();
+        return display->xdotool({ "windowactivate", "--sync", window }).has_value();
+    }
+    void keys(const QString &combination) { display->xdotool({ "key", combination }); }
+    void click(QPoint where)
+    {
+        display->xdotool({ "mousemove", "--window", window, QString::number(where.x()),
+            QString::number(where.y()), "click", "1" });
+        runEventLoopFor(300);
+    }
+    QSize clientSize()
+    {
+        static const QRegularExpression geometry(QStringLiteral(R"(Width: (\d+)\s+Height: (\d+))"));
+        const QRegularExpressionMatch match
+            = geometry.match(display->run("xwininfo", { "-id", window }).value_or(QString()));
+        return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt())
+                                : QSize();
+    }
+    QJsonObject state() { return curl(wirloom.httpPort, "GET", "/v1/state").json(); }
+    QString stateText(const char *member) { return state().value(member).toString(); }
+    bool stateFlag(const char *member) { return state().value(member).toBool(); }
+
+    static ConnectionDocument show(const QString &name)
+    {
+        ConnectionDocument document = showDocument(name, 0, 0, { "/in" });
+        for (const char *preset : { "Dawn", "Dusk" }) {
+            ConnectionSnapshot snapshot;
+            snapshot.name = name + QLatin1Char(' ') + QString::fromUtf8(preset);
+            document.snapshots.append(snapshot);
+        }
+        return document;
+    }
+
+    std::unique_ptr<XDisplay> display;
+    RunningWirloom wirloom;
+    QString window;
+};
+} // namespace
+
+TEST_F(WindowUnderX11, EnergySaverKeyShrinksTheWindowAndBack)
+{
+    ASSERT_TRUE(startOn({}));
+    EXPECT_EQ(clientSize(), MainWindow::initialSize);
+    keys("ctrl+shift+e");
+    EXPECT_TRUE(waitUntil([&] { return stateFlag("energySaverMode"); }));
+    EXPECT_TRUE(waitUntil([&] { return clientSize() == QSize(680, 196); }))
+        << clientSize().width() << "x" << clientSize().height();
+    keys("ctrl+shift+e");
+    EXPECT_TRUE(waitUntil([&] { return !stateFlag("energySaverMode"); }));
+    EXPECT_TRUE(waitUntil([&] { return clientSize() == MainWindow::initialSize; }))
+        << clientSize().width() << "x" << clientSize().height();
+}
+
+// The keys follow the digit row's positions: on AZERTY, Ctrl and the key under 2 (é) switches to
+// the second configuration, as Ctrl+2 does on QWERTY.
+TEST_F(WindowUnderX11, SetlistAndPresetKeysOnQwertyAndAzerty)
+{
+    ASSERT_TRUE(startOn({ show("Alpha"), show("Beta") }));
+    ASSERT_EQ(stateText("activeConfiguration"), "Beta");
+    keys("ctrl+1");
+    EXPECT_TRUE(waitUntil([&] { return stateText("activeConfiguration") == "Alpha"; }));
+    keys("ctrl+shift+2");
+    EXPECT_TRUE(waitUntil([&] { return stateText("activePreset") == "Alpha Dusk"; }));
+    keys("ctrl+2");
+    EXPECT_TRUE(waitUntil([&] { return stateText("activeConfiguration") == "Beta"; }));
+
+    ASSERT_TRUE(display->run("setxkbmap", { "fr" }).has_value());
+    runEventLoopFor(300);
+    keys("ctrl+ampersand");
+    EXPECT_TRUE(waitUntil([&] { return stateText("activeConfiguration") == "Alpha"; }));
+    keys("ctrl+eacute");
+    EXPECT_TRUE(waitUntil([&] { return stateText("activeConfiguration") == "Beta"; }));
+    keys("ctrl+shift+eacute");
+    EXPECT_TRUE(waitUntil([&] { return stateText("activePreset") == "Beta Dusk"; }));
+    keys("ctrl+shift+1");
+    EXPECT_TRUE(waitUntil([&] { return stateText("activePreset") == "Beta Dawn"; }));
+}
+
+// Pausing from the menu is an edit: Edit › Undo resumes routing.
+TEST_F(WindowUnderX11, AMenuItemChosenWithThePointer)
+{
+    ASSERT_TRUE(startOn({ show("Alpha") }));
+    WindowLayout layout;
+    click(layout.menuTitle("routing"));
+    click(layout.menuItem("routing", "routing.pause"));
+    EXPECT_TRUE(waitUntil([&] { return !stateFlag("routingEnabled"); }));
+    click(layout.menuTitle("edit"));
+    click(layout.menuItem("edit", "edit.undo"));
+    EXPECT_TRUE(waitUntil([&] { return stateFlag("routingEnabled"); }));
+}
+
+// A file dragged from another application opens when dropped on the centre pane, and not when
+// dropped on the sidebar.
+TEST_F(WindowUnderX11, FilesDraggedOntoTheCentrePaneOpen)
+{
+    ASSERT_TRUE(startOn({}));
+    const QString dropped
+        = wirloom.writeFile("Dropped.wirloom", show("Dropped").toJsonText().value());
+    QProcess source;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(display->displayVariables());
+    source.setProcessEnvironment(environment);
+    source.start(QStringLiteral(WIRLOOM_DRAG_SOURCE_PATH), { dropped });
+    const std::optional<QString> found = display->xdotool(
+        { "search", "--sync", "--onlyvisible", "--name", "^wirloom-drag-source$" });
+    ASSERT_TRUE(found && !found->trimmed().isEmpty());
+    const QString sourceWindow = found->split('\n').first().trimmed();
+    display->xdotool({ "windowmove", "--sync", sourceWindow, "1380", "860" });
+    WindowLayout layout;
+    const auto dragTo = [&](QPoint target) {
+        display->xdotool({ "mousemove", "--window", sourceWindow, "100", "60", "mousedown", "1" });
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint along = target * step / 4;
+            display->xdotool({ "mousemove", "--window", window, QString::number(along.x()),
+                QString::number(along.y()) });
+            runEventLoopFor(100);
+        }
+        display->xdotool({ "mouseup", "1" });
+        runEventLoopFor(500);
+    };
+
+    dragTo(layout.sidebar());
+    runEventLoopFor(500);
+    EXPECT_EQ(stateText("activeConfiguration"), "Untitled");
+    dragTo(layout.centrePane());
+    EXPECT_TRUE(waitUntil([&] { return stateText("activeConfiguration") == "Dropped"; }));
+    source.kill();
+    source.waitForFinished();
+}
+
+// The window manager's close (Alt+F4 in openbox) quits a run without unsaved edits: status 0,
+// every port free.
+TEST_F(WindowUnderX11, ClosingTheWindowQuits)
+{
+    ASSERT_TRUE(startOn({ show("Alpha") }));
+    keys("alt+F4");
+    ASSERT_TRUE(wirloom.process().waitForFinished(20000));
+    EXPECT_EQ(wirloom.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(wirloom.process().exitCode(), 0);
+    EXPECT_TRUE(udpPortIsFree(wirloom.routingPort));
+    EXPECT_TRUE(udpPortIsFree(wirloom.controlPort));
+    EXPECT_TRUE(tcpPortIsFree(wirloom.httpPort));
+}
+
+// Closing with unsaved edits asks first; a termination signal while it asks ends the run at once,
+// with status 0.
+TEST_F(WindowUnderX11, TerminationNeverAsks)
+{
+    ASSERT_TRUE(startOn({ show("Alpha") }));
+    const HTTPAnswer edit = curl(wirloom.httpPort, "POST", "/v1/routes",
+        R"({"source_kind":"osc","osc_in":"/edit","address":"/x"})");
+    ASSERT_EQ(edit.status, 200);
+    keys("alt+F4");
+    EXPECT_TRUE(waitUntil([&] {
+        const std::optional<QString> prompt
+            = display->xdotool({ "search", "--onlyvisible", "--name", "^Wirloom$" });
+        return prompt && !prompt->trimmed().isEmpty();
+    })) << "the prompt to save";
+    runEventLoopFor(300);
+    EXPECT_TRUE(wirloom.isRunning());
+    EXPECT_TRUE(wirloom.stop(20000)) << "SIGTERM with the prompt up: status 0";
+    EXPECT_FALSE(
+        QFileInfo::exists(wirloom.runtimeFolder() + "/" WIRLOOM_APPLICATION_ID ".instance"));
+}

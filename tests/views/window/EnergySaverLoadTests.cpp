@@ -1,0 +1,87 @@
+// During a show the window rests: routes driven at full rate paint nothing in energy-saver mode.
+#include "LocalPorts.h"
+#include "WindowTestSupport.h"
+
+#include <QElapsedTimer>
+
+namespace {
+// Counts the paint events of one window's widgets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget &window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && widget->window() == &m_window)
+                ++count;
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+};
+} // namespace
+
+// 200 routes (180 OSC, 20 MIDI from one controller) each driven 240 times a second for 5 s with
+// the services running: the routes run, the device's message counts climb, and the stage draws
+// nothing.
+TEST_F(WindowFixture, EnergySaverPaintsNothingUnderFullRateRouting)
+{
+    model = std::make_unique<AppModel>(servicesOnPrivatePorts(), false, services);
+    // Sent to a loopback port nobody reads.
+    const OSCTarget sink = localTarget(freeUdpPort());
+    ConnectionDocument document = documentWith({ sink }, {});
+    document.name = QStringLiteral("Show");
+    for (int index = 0; index < 180; ++index) {
+        document.routes.append(makeRoute(oscSource(QStringLiteral("/in%1").arg(index)),
+            { oscDestination(sink, QStringLiteral("/out%1").arg(index)) }));
+    }
+    for (int number = 0; number < 20; ++number)
+        document.routes.append(makeRoute(ccSource(1, number), { oscDestination(sink, "/cc") }));
+    showClean(document);
+    openWindow();
+    model->toggleEnergySaverMode();
+    settle();
+    ASSERT_NE(content().stage(), nullptr);
+    runEventLoopFor(200);
+
+    const qint64 sentBefore = controller().routedPacketCount();
+    PaintCounter paints(*window);
+    int ticks = 0;
+    QTimer driver;
+    driver.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        const float value = static_cast<float>(ticks % 100) / 100.0f;
+        for (int index = 0; index < 180; ++index) {
+            controller().handleIncomingOSCMessage(
+                oscMessage(QStringLiteral("/in%1").arg(index), { OSCCodec::Value(value) }), false);
+        }
+        for (int number = 0; number < 20; ++number)
+            controller().handleMIDIEvent(midiEvent(SourceKind::midiCC, 1, number, ticks % 128));
+        ++ticks;
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    driver.start(1000 / 240);
+    runEventLoopFor(5000);
+    driver.stop();
+
+    EXPECT_GT(ticks, 100) << "the routes were driven";
+    EXPECT_GT(controller().routedPacketCount(), sentBefore + 1000) << "the routes sent";
+    EXPECT_GT(controller().midiDevices().value(0).messageCount, 0);
+    EXPECT_EQ(paints.count, 0);
+    // What the stage shows does repaint it: the count would have seen a repaint.
+    model->toggleRouting();
+    EXPECT_TRUE(waitUntil([&] { return paints.count > 0; }));
+    RecordProperty("ticksPerSecond", static_cast<int>(ticks * 1000 / elapsed.elapsed()));
+}
