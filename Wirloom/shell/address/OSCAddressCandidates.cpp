@@ -27,65 +27,63 @@ QList<Candidate> sensorChannels()
     return list;
 }
 
-const OSCTarget *findTarget(const QList<OSCTarget> &targets, const QUuid &id)
+// The server an output address sent to `targetID` lists first, if any.
+const OSCQueryServer *targetsServer(const QList<OSCQueryServer> &servers,
+    const QList<OSCTarget> &targets, const std::optional<QUuid> &targetID)
 {
+    if (!targetID)
+        return nullptr;
     for (const OSCTarget &target : targets) {
-        if (target.id == id)
-            return &target;
-    }
-    return nullptr;
-}
-
-const OSCQueryServer *serverOf(const QList<OSCQueryServer> &servers, const OSCTarget &target)
-{
-    for (const OSCQueryServer &server : servers) {
-        if (server.matches(target))
-            return &server;
+        if (target.id != *targetID)
+            continue;
+        for (const OSCQueryServer &server : servers) {
+            if (server.matches(target))
+                return &server;
+        }
+        return nullptr;
     }
     return nullptr;
 }
 } // namespace
 
-OSCAddressCandidates::OSCAddressCandidates(
-    ConnectionController &controller, bool isInputAddress, QObject *parent)
+OSCAddressCandidates::OSCAddressCandidates(ConnectionController &controller, QObject *parent)
     : QObject(parent)
     , m_controller(controller)
-    , m_isInputAddress(isInputAddress)
 {
     connect(&controller, &ConnectionController::oscQueryServersChanged, this,
-        [this] { m_stale = true; });
+        [this] { m_lists.clear(); });
 }
 
-void OSCAddressCandidates::setTargetID(const std::optional<QUuid> &targetID)
-{
-    if (m_targetID == targetID)
-        return;
-    m_targetID = targetID;
-    m_stale = true;
-}
-
-const OSCQueryParser::SearchIndex &OSCAddressCandidates::candidates()
+const OSCQueryParser::SearchIndex &OSCAddressCandidates::candidates(
+    bool isInputAddress, const std::optional<QUuid> &targetID)
 {
     // Only the targets matter here; the document's routes change far more often.
     const QList<OSCTarget> targets = m_controller.document().targets;
-    if (m_stale || targets != m_builtForTargets) {
-        m_candidates = OSCQueryParser::SearchIndex(
-            completions(m_controller.oscQueryServers(), targets, m_targetID, m_isInputAddress));
-        m_builtForTargets = targets;
-        m_stale = false;
+    if (targets != m_listedTargets) {
+        m_lists.clear();
+        m_listedTargets = targets;
     }
-    return m_candidates;
+    const QList<OSCQueryServer> &servers = m_controller.oscQueryServers();
+    // Lists differ only by the kind of address and the server put first.
+    QString key = QStringLiteral("input");
+    if (!isInputAddress) {
+        const OSCQueryServer *first = targetsServer(servers, targets, targetID);
+        key = QStringLiteral("output:") + (first ? first->id : QString());
+    }
+    auto list = m_lists.find(key);
+    if (list == m_lists.end()) {
+        list = m_lists.insert(key,
+            OSCQueryParser::SearchIndex(completions(servers, targets, targetID, isInputAddress)));
+    }
+    return *list;
 }
 
 QList<Candidate> OSCAddressCandidates::completions(const QList<OSCQueryServer> &servers,
     const QList<OSCTarget> &targets, const std::optional<QUuid> &targetID, bool isInputAddress)
 {
     QList<Candidate> list = isInputAddress ? sensorChannels() : QList<Candidate>();
-    const OSCQueryServer *first = nullptr;
-    if (!isInputAddress && targetID) {
-        if (const OSCTarget *target = findTarget(targets, *targetID))
-            first = serverOf(servers, *target);
-    }
+    const OSCQueryServer *first
+        = isInputAddress ? nullptr : targetsServer(servers, targets, targetID);
     if (first)
         appendParameters(list, *first);
     for (const OSCQueryServer &server : servers) {

@@ -4,6 +4,7 @@
 #include "protocols/OSCQueryParser.h"
 #include "protocols/OSCQueryServer.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QUuid>
@@ -11,26 +12,24 @@
 
 class ConnectionController;
 
-// The addresses an OSC address field offers, in the order its popup lists them before any typing:
+// The addresses the OSC address fields offer, in the order a popup lists them before any typing:
 // for an input address the sensor and audio channels first, for an output address the parameters
 // of its target's own OSCQuery server first, then every other server's.
 //
-// The list is kept between keystrokes, prepared for searching, and rebuilt only when the known
-// servers, the document's targets or the field's target change, so that typing never pays for it.
+// One store serves every field over a controller (a routes table has one field a row): each
+// distinct list is built once, prepared for searching, kept between keystrokes and focuses, and
+// rebuilt only when the known servers or the document's targets change.
 class OSCAddressCandidates : public QObject {
     Q_OBJECT
 public:
     // A server's name (or a sensor kind's short badge) and one of its parameters.
     using Candidate = OSCQueryParser::SearchPair;
 
-    OSCAddressCandidates(
-        ConnectionController &controller, bool isInputAddress, QObject *parent = nullptr);
+    explicit OSCAddressCandidates(ConnectionController &controller, QObject *parent = nullptr);
 
-    bool isInputAddress() const { return m_isInputAddress; }
-    const std::optional<QUuid> &targetID() const { return m_targetID; }
-    void setTargetID(const std::optional<QUuid> &targetID);
-
-    const OSCQueryParser::SearchIndex &candidates();
+    // The list for a field taking an input address, or an output address sent to `targetID`.
+    const OSCQueryParser::SearchIndex &candidates(
+        bool isInputAddress, const std::optional<QUuid> &targetID);
 
     // The list itself. Sensor channels carry the type "f", their default range and their title as
     // description. A target matches a server by OSC port and host, or by name alone.
@@ -38,11 +37,7 @@ public:
         const QList<OSCTarget> &targets, const std::optional<QUuid> &targetID, bool isInputAddress);
 
 private:
+    QHash<QString, OSCQueryParser::SearchIndex> m_lists;
     ConnectionController &m_controller;
-    const bool m_isInputAddress;
-    std::optional<QUuid> m_targetID;
-
-    bool m_stale = true;
-    QList<OSCTarget> m_builtForTargets;
-    OSCQueryParser::SearchIndex m_candidates;
+    QList<OSCTarget> m_listedTargets;
 };

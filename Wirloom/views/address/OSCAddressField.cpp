@@ -4,7 +4,6 @@
 #include "FocusAwareOSCField.h"
 #include "OSCPaletteButton.h"
 #include "shell/AppModel.h"
-#include "shell/address/OSCAddressCandidates.h"
 #include "shell/address/OSCAddressPalette.h"
 
 #include <QHBoxLayout>
@@ -12,13 +11,12 @@
 OSCAddressField::OSCAddressField(AppModel &model, bool isInputAddress, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
+    , m_isInputAddress(isInputAddress)
     , m_lineEdit(new FocusAwareOSCField(this))
     , m_paletteButton(new OSCPaletteButton(this))
-    , m_candidates(new OSCAddressCandidates(model.controller(), isInputAddress, this))
 {
     CompletionController::Sources sources;
-    sources.candidates
-        = [this]() -> const OSCQueryParser::SearchIndex & { return m_candidates->candidates(); };
+    sources.candidates = [this]() -> const OSCQueryParser::SearchIndex & { return candidates(); };
     sources.openFullPalette = [this] { openFullPalette(); };
     m_completion = new CompletionController(*m_lineEdit, m_owner, std::move(sources), this);
 
@@ -43,12 +41,7 @@ void OSCAddressField::setAddress(const QString &address)
 
 void OSCAddressField::setTargetId(const std::optional<QUuid> &targetID)
 {
-    m_candidates->setTargetID(targetID);
-}
-
-std::optional<QUuid> OSCAddressField::targetId() const
-{
-    return m_candidates->targetID();
+    m_targetID = targetID;
 }
 
 void OSCAddressField::setPlaceholder(const QString &placeholder)
@@ -94,10 +87,15 @@ void OSCAddressField::setOnCommitAddress(std::function<void(const QString &)> on
 
 QList<OSCQueryParser::SearchPair> OSCAddressField::completions() const
 {
-    return m_candidates->candidates().pairs();
+    return candidates().pairs();
+}
+
+const OSCQueryParser::SearchIndex &OSCAddressField::candidates() const
+{
+    return m_model.addressCandidates().candidates(m_isInputAddress, m_targetID);
 }
 
 void OSCAddressField::openFullPalette()
 {
-    OSCAddressPalette::open(m_model, m_candidates->targetID());
+    OSCAddressPalette::open(m_model, m_targetID);
 }

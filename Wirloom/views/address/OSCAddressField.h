@@ -11,7 +11,6 @@
 class AppModel;
 class CompletionController;
 class FocusAwareOSCField;
-class OSCAddressCandidates;
 class OSCPaletteButton;
 
 // The one field through which the interface takes an OSC address (routes table, inspector, inputs
@@ -33,7 +32,7 @@ public:
     const QString &address() const { return m_owner.address; }
     // The target the address is sent to; none for input addresses or without a target.
     void setTargetId(const std::optional<QUuid> &targetID);
-    std::optional<QUuid> targetId() const;
+    const std::optional<QUuid> &targetId() const { return m_targetID; }
     void setPlaceholder(const QString &placeholder);
     // True: clearing the field commits an empty address; false: an emptied field reverts.
     void setAllowEmpty(bool allowEmpty);
@@ -59,10 +58,13 @@ public:
 private:
     void openFullPalette();
 
+    const OSCQueryParser::SearchIndex &candidates() const;
+
     AppModel &m_model;
+    const bool m_isInputAddress;
+    std::optional<QUuid> m_targetID;
     OSCAddressOwner m_owner;
     FocusAwareOSCField *m_lineEdit;
     OSCPaletteButton *m_paletteButton;
-    OSCAddressCandidates *m_candidates;
     CompletionController *m_completion;
 };

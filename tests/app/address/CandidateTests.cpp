@@ -103,27 +103,26 @@ TEST(OSCAddressCandidates, OutputFieldListsItsTargetsServerFirst)
     }
 }
 
-struct CandidateCacheFixture : AppModelFixture {
-    OSCAddressCandidates candidates { controller(), false };
+using CandidateStore = AppModelFixture;
 
-    QStringList listed() { return described(candidates.candidates().pairs()); }
-};
-
-TEST_F(CandidateCacheFixture, FollowsTheServersTheTargetsAndTheFieldsTarget)
+TEST_F(CandidateStore, FollowsTheServersAndTheTargets)
 {
+    OSCAddressCandidates &store = model->addressCandidates();
+    const auto listed = [&store](const std::optional<QUuid> &targetID) {
+        return described(store.candidates(false, targetID).pairs());
+    };
     controller().setOSCQueryServers(stageServers());
     const OSCTarget millumin = namedTarget(1, "Millumin", "localhost", 5000);
-    candidates.setTargetID(millumin.id);
-    EXPECT_EQ(listed().first(), "Kinevo:/k/size") << "the target is not in the document yet";
+    EXPECT_EQ(listed(millumin.id).first(), "Kinevo:/k/size") << "not in the document yet";
 
     ConnectionDocument document = controller().document();
     document.targets.append(millumin);
     show(document);
-    EXPECT_EQ(listed().first(), "Millumin:/m/opacity");
-
-    candidates.setTargetID(std::nullopt);
-    EXPECT_EQ(listed().first(), "Kinevo:/k/size");
+    EXPECT_EQ(listed(millumin.id).first(), "Millumin:/m/opacity");
+    EXPECT_EQ(listed(std::nullopt).first(), "Kinevo:/k/size");
+    EXPECT_EQ(store.candidates(true, millumin.id).pairs().first().parameter.path,
+        SensorCatalog::allChannels().first().path);
 
     controller().setOSCQueryServers({ stageServers().at(2) });
-    EXPECT_EQ(listed(), QStringList({ "Millumin:/m2/opacity" }));
+    EXPECT_EQ(listed(millumin.id), QStringList({ "Millumin:/m2/opacity" }));
 }
