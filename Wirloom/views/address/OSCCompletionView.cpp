@@ -70,6 +70,17 @@ void drawText(QPainter &painter, const QPointF &topLeft, qreal width, const QStr
     painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), shown);
 }
 
+// The key hints that fit in `width`: whole groups are dropped from the end, so that what shows
+// still reads as hints; a single group too long is cut.
+QString fittingHints(const QString &hints, const QFontMetricsF &metrics, qreal width)
+{
+    const QString separator = QStringLiteral("   ");
+    QStringList groups = hints.split(separator);
+    while (groups.size() > 1 && metrics.horizontalAdvance(groups.join(separator)) > width)
+        groups.removeLast();
+    return groups.join(separator);
+}
+
 // The server badge at the right-hand cursor; returns the cursor left of it.
 qreal drawBadge(QPainter &painter, const QRectF &row, qreal cursor, const OSCCompletionItem &item)
 {
@@ -239,11 +250,13 @@ void OSCCompletionView::drawFooter(QPainter &painter) const
     painter.setPen(Theme::accent());
     drawText(painter, QPointF(linkX, top + 3.5), linkWidth + 1, link);
 
-    // On a narrow popup the hints give way to the link rather than run under it.
+    // The hints give way to the link rather than run under it.
     const QString hints = L(QStringLiteral("↑↓ naviguer   ⇥ / ↵ choisir (ou saisir librement)   "
                                            "esc fermer"),
         QStringLiteral("↑↓ navigate   ⇥ / ↵ choose (or type custom)   esc close"));
     painter.setFont(KitFont::make(9.5));
     painter.setPen(Theme::textDim());
-    drawText(painter, QPointF(9, top + 3.5), linkX - 9 - 12, hints);
+    const qreal hintsWidth = linkX - 9 - 12;
+    drawText(painter, QPointF(9, top + 3.5), hintsWidth,
+        fittingHints(hints, QFontMetricsF(painter.font()), hintsWidth));
 }
