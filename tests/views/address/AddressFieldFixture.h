@@ -72,6 +72,8 @@ struct AddressFieldFixture : PrivateSettings, EnglishInterface, testing::Test {
             if (ownerStoresCommits)
                 field->setAddress(p.path);
         });
+        // The tests focus the field themselves.
+        other->setFocus();
         window.resize(420, 120);
         window.show();
         window.activateWindow();

@@ -1,10 +1,16 @@
 #include "AddressFieldFixture.h"
 #include "views/address/OSCPaletteButton.h"
+#include "views/kit/Theme.h"
+#include "widgets/KitTestSupport.h"
 
 TEST_F(AddressFieldFixture, FocusOpensEveryAddressWithTheCurrentOneSelected)
 {
     field->setAddress(QStringLiteral("/BRUSH/P11"));
     focusField();
+    QStringList candidates;
+    for (const OSCQueryParser::SearchPair &candidate : field->completions())
+        candidates.append(candidate.parameter.path);
+    EXPECT_EQ(rowPaths(), candidates);
     EXPECT_EQ(rowPaths().size(), 13);
     EXPECT_EQ(rowPaths().first(), "/brush/p1") << "the target's own server first";
     EXPECT_EQ(rowPaths().last(), "/dmx/dimmer");
@@ -228,4 +234,30 @@ TEST_F(AddressFieldFixture, EachGestureCallsTheOwnerOnce)
         EXPECT_EQ(calls, gesture.expected);
     }
     EXPECT_EQ(services->paletteShown, QStringList({ "" })) << "the footer link's palette";
+}
+
+TEST_F(AddressFieldFixture, FieldDrawsItsBodyAndThePaletteButton)
+{
+    field->setAddress(QStringLiteral("/layer:cam iPhone/opacity"));
+    field->resize(300, field->sizeHint().height());
+    const QImage image = KitTest::render(*field, Theme::background());
+    ASSERT_TRUE(image.save(QStringLiteral(WIRLOOM_BINARY_DIR "/address-field.png")));
+
+    const FocusAwareOSCField &edit = lineEdit();
+    const QRect editArea(edit.pos(), edit.size());
+    const QColor body = KitTest::over(Theme::background(), Qt::white, 0.055);
+    EXPECT_LE(
+        KitTest::distance(image.pixelColor(editArea.right() - 3, editArea.center().y()), body), 2);
+    EXPECT_GT(KitTest::countNear(image, editArea, Theme::text(), 40), 20) << "the address";
+    const QRect button(field->paletteButton().pos(), field->paletteButton().size());
+    EXPECT_EQ(button.size(), QSize(20, 20));
+    EXPECT_LE(KitTest::distance(image.pixelColor(button.left() + 2, button.top() + 10),
+                  KitTest::over(Theme::background(), Theme::osc(), 0.14)),
+        2);
+    EXPECT_GT(KitTest::countNear(image, button, Theme::osc(), 60), 6) << "the symbol";
+
+    field->setBorderless(true);
+    field->setShowPaletteButton(false);
+    const QImage bare = KitTest::render(*field, Theme::background());
+    EXPECT_EQ(bare.pixelColor(edit.width() - 3, 2), Theme::background());
 }
