@@ -1,9 +1,10 @@
 // Measures what one keystroke in an OSC address field costs over 10,000 known parameters on 20
 // servers: ranking every candidate against the typed words and building the popup's rows, custom
-// row included. Target: under 8 ms, within one frame. Prints the median, 99th percentile and worst
-// time of each typed text, in ms, and the median CPU time of the thread, which a loaded machine
-// inflates less than the wall-clock time.
-// Usage: bench_AddressCompletionBench [repetitions, 200 by default]
+// row included. Target: under 8 ms, within one frame. Also what preparing the candidates for search
+// costs, which happens only when the servers, the targets or the field's target change. Prints the
+// median, 99th percentile and worst time of each typed text, in ms, and the median CPU time of the
+// thread, which a loaded machine inflates less than the wall-clock time. Usage:
+// bench_AddressCompletionBench [repetitions, 200 by default]
 #include "shell/address/CompletionRows.h"
 
 #include <QCoreApplication>
@@ -82,9 +83,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    const OSCQueryParser::SearchIndex list(candidates());
-    std::printf("%lld candidates, %d repetitions\n", static_cast<long long>(list.pairs().size()),
-        repetitions);
+    const QList<OSCQueryParser::SearchPair> pairs = candidates();
+    const auto start = std::chrono::steady_clock::now();
+    const OSCQueryParser::SearchIndex list(pairs);
+    const auto end = std::chrono::steady_clock::now();
+    std::printf("%lld candidates prepared in %.3f ms; %d repetitions\n",
+        static_cast<long long>(list.pairs().size()),
+        std::chrono::duration<double, std::milli>(end - start).count(), repetitions);
     for (const char *typed : { "o", "op", "opa", "layer3 opa", "/layer3/clip7/opacity", "zzz" })
         measure(list, QString::fromUtf8(typed), repetitions);
     return 0;
