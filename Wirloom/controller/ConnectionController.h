@@ -161,6 +161,13 @@ public:
     void triggerAudioTestPulse();
     void triggerLeapTestGesture(LeapHandSelection hand, LeapInputJoint joint);
 
+    // What the engines say of the services they lean on: a service lost while running, and its
+    // return, are told in the status line.
+    void reportMIDIServiceReachable(bool reachable);
+    void reportAudioCaptureFailed(const LocalizedError &error);
+    void reportAudioCaptureStarted(const AudioInputDeviceDescriptor &device);
+    void takeAudioDevices(const QList<AudioInputDeviceDescriptor> &devices);
+
     // Learn mode.
     bool isLearning() const { return m_isLearning; }
     void setLearning(bool on);
@@ -215,7 +222,10 @@ public:
 
     // The local HTTP API. The PNG of the main window for a view name, or none when drawing fails.
     using SnapshotRenderer = std::function<std::optional<QByteArray>(const QString &view)>;
-    void setSnapshotRenderer(SnapshotRenderer renderer) { m_snapshotRenderer = std::move(renderer); }
+    void setSnapshotRenderer(SnapshotRenderer renderer)
+    {
+        m_snapshotRenderer = std::move(renderer);
+    }
     QJsonObject buildStateJSON() const;
     TamselHTTPResponse handleHTTPRequest(const TamselHTTPRequest &request);
 
@@ -349,6 +359,9 @@ private:
     QList<MIDIDeviceDescriptor> m_midiDevices;
     QList<ConnectedGamepadDescriptor> m_connectedGamepads;
     QList<AudioInputDeviceDescriptor> m_audioDevices;
+    // The audio input ran since it was last started; and it stopped by itself since.
+    bool m_audioInputRan = false;
+    bool m_audioInputLost = false;
     AudioSpectrumLevels m_audioLevels;
     LeapMotionFrameState m_leapFrame;
     // Kept in every mode: vector outputs read it while the drawn frame rests in energy-saver mode.
