@@ -16,16 +16,20 @@ std::optional<QString> OSCAddressOwner::committedAddress(const QString &text, bo
     return address;
 }
 
+// The callbacks run from copies: an owner may replace them, or the whole owner, from inside.
 void OSCAddressOwner::commit(const QString &text) const
 {
-    if (const auto address = committedAddress(text, allowEmpty); address && onCommitAddress)
-        onCommitAddress(*address);
+    const auto address = committedAddress(text, allowEmpty);
+    if (const auto callback = onCommitAddress; address && callback)
+        callback(*address);
 }
 
 void OSCAddressOwner::pick(const QString &server, const OSCQueryParameter &parameter) const
 {
-    if (onSelectParameter)
-        onSelectParameter(server, parameter);
-    else if (onCommitAddress)
-        onCommitAddress(parameter.path);
+    if (const auto callback = onSelectParameter) {
+        callback(server, parameter);
+    } else if (const auto fallback = onCommitAddress) {
+        const QString path = parameter.path;
+        fallback(path);
+    }
 }

@@ -261,3 +261,24 @@ TEST_F(AddressFieldFixture, FieldDrawsItsBodyAndThePaletteButton)
     const QImage bare = KitTest::render(*field, Theme::background());
     EXPECT_EQ(bare.pixelColor(edit.width() - 3, 2), Theme::background());
 }
+
+// A routes table rebuilds its rows when a route changes: the owner replaces the field's
+// callbacks and lets the field go from inside the callback of the click that changed it.
+TEST_F(AddressFieldFixture, OwnerMayRebuildItsFormFromTheCallback)
+{
+    field->setOnSelectParameter([this](const QString &server, const OSCQueryParameter &p) {
+        calls.append("select:" + server + ':' + p.path);
+        field->setOnSelectParameter({});
+        field->setOnCommitAddress({});
+        field->deleteLater();
+    });
+    focusField();
+    const QPointer<OSCAddressField> gone = field;
+    QTest::mouseClick(&view(), Qt::LeftButton, {}, rowCentre(0));
+    // Deletions wait for the event loop itself, which the test does not run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(calls, QStringList({ "select:Kinevo:/brush/p1" }));
+    runEventLoopFor(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
