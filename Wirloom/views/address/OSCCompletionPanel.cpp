@@ -2,6 +2,7 @@
 
 #include "OSCCompletionView.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 OSCCompletionPanel::OSCCompletionPanel(QWidget *window)
@@ -20,6 +21,13 @@ OSCCompletionPanel::OSCCompletionPanel(QWidget *window)
 Qt::WindowFlags OSCCompletionPanel::windowFlags()
 {
     return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+}
+
+bool OSCCompletionPanel::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && parentWidget())
+        parentWidget()->activateWindow();
+    return QWidget::event(event);
 }
 
 void OSCCompletionPanel::attachTo(QWidget *window)

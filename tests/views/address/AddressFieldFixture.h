@@ -78,13 +78,6 @@ struct AddressFieldFixture : PrivateSettings, EnglishInterface, testing::Test {
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        // The offscreen platform activates every window it shows, even one that takes no focus;
-        // a window system hands the activation straight back, as this does. The test under X11
-        // shows that the popup never takes it there.
-        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &m_guard, [this](QWindow *w) {
-            if (w && panel() && w == panel()->windowHandle())
-                window.activateWindow();
-        });
     }
 
     FocusAwareOSCField &lineEdit() { return field->lineEdit(); }
@@ -123,7 +116,4 @@ struct AddressFieldFixture : PrivateSettings, EnglishInterface, testing::Test {
     }
     // The centre of the drawn row `drawnRow` of the popup.
     QPoint rowCentre(int drawnRow) const { return QPoint(200, 3 + drawnRow * 24 + 12); }
-
-private:
-    QObject m_guard;
 };
