@@ -23,6 +23,7 @@ AppModel::AppModel(const ConnectionController::Options &options, bool persistEna
     , m_language(Localization::current())
 {
     m_controller = std::make_unique<ConnectionController>(options);
+    m_addressCandidates = std::make_unique<OSCAddressCandidates>(*m_controller);
     m_flashTimer.setSingleShot(true);
     m_flashTimer.setTimerType(Qt::PreciseTimer);
     m_flashTimer.setInterval(flashDurationMs);

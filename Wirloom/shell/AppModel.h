@@ -8,6 +8,7 @@
 #include "RouteSortMode.h"
 #include "ShellServices.h"
 #include "SidebarFilter.h"
+#include "address/OSCAddressCandidates.h"
 #include "controller/ConnectionController.h"
 #include "files/ConnectionExportFormat.h"
 #include "model/AppLanguage.h"
@@ -70,6 +71,8 @@ public:
 
     ConnectionController &controller() { return *m_controller; }
     const ConnectionController &controller() const { return *m_controller; }
+    // What the OSC address fields offer, shared by all of them.
+    OSCAddressCandidates &addressCandidates() { return *m_addressCandidates; }
     bool persistEnabled() const { return m_persistEnabled; }
     ShellServices &shellServices() { return *m_services; }
     // None puts back the services that do nothing.
@@ -344,6 +347,7 @@ private:
 
     const bool m_persistEnabled;
     std::unique_ptr<ConnectionController> m_controller;
+    std::unique_ptr<OSCAddressCandidates> m_addressCandidates;
     std::shared_ptr<ShellServices> m_services;
 
     AppLanguage m_language;

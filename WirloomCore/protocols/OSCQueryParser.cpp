@@ -131,20 +131,54 @@ std::optional<int> tokenScore(const QString &token, const QString &leaf, const Q
     return std::nullopt;
 }
 
-std::optional<qint64> rank(const QStringList &tokens, const SearchPair &pair)
+// The sum of the words' scores, or none when a word scores nothing.
+std::optional<qint64> score(const QStringList &tokens, const QString &leaf, const QString &text)
 {
-    const OSCQueryParameter &parameter = pair.parameter;
-    const QString leaf = UnicodeText::lowerKey(parameter.leaf());
-    const QString text
-        = UnicodeText::lowerKey(parameter.path + u' ' + parameter.description + u' ' + pair.server);
-    qint64 score = 0;
+    qint64 total = 0;
     for (const QString &token : tokens) {
         const auto points = tokenScore(token, leaf, text);
         if (!points)
             return std::nullopt;
-        score += *points;
+        total += *points;
     }
-    return score * 1000 - graphemeCount(parameter.path);
+    return total;
+}
+
+QString leafKey(const SearchPair &pair)
+{
+    return UnicodeText::lowerKey(pair.parameter.leaf());
+}
+
+QString textKey(const SearchPair &pair)
+{
+    const OSCQueryParameter &parameter = pair.parameter;
+    return UnicodeText::lowerKey(
+        parameter.path + u' ' + parameter.description + u' ' + pair.server);
+}
+
+qint64 rank(qint64 score, qint64 pathLength)
+{
+    return score * 1000 - pathLength;
+}
+
+QStringList searchTokens(const QString &query)
+{
+    QStringList tokens;
+    for (const QString &word : UnicodeText::lowerKey(query).split(u' ', Qt::SkipEmptyParts))
+        tokens += word.split(u'/', Qt::SkipEmptyParts);
+    return tokens;
+}
+
+// The kept pairs, best rank first; equal ranks keep their input order.
+QList<SearchPair> ordered(QList<Ranked> &kept, const QList<SearchPair> &pairs)
+{
+    std::stable_sort(
+        kept.begin(), kept.end(), [](const Ranked &a, const Ranked &b) { return a.rank > b.rank; });
+    QList<SearchPair> result;
+    result.reserve(kept.size());
+    for (const Ranked &r : kept)
+        result.append(pairs[r.position]);
+    return result;
 }
 
 } // namespace
@@ -196,24 +230,37 @@ std::optional<OSCQueryHostInfo> hostInfo(const QByteArray &hostInfoJSON)
 
 QList<SearchPair> search(const QString &query, const QList<SearchPair> &pairs)
 {
-    QStringList tokens;
-    for (const QString &word : UnicodeText::lowerKey(query).split(u' ', Qt::SkipEmptyParts))
-        tokens += word.split(u'/', Qt::SkipEmptyParts);
+    const QStringList tokens = searchTokens(query);
     if (tokens.isEmpty())
         return pairs;
-
     QList<Ranked> kept;
     for (qsizetype i = 0; i < pairs.size(); ++i) {
-        if (const auto r = rank(tokens, pairs[i]))
-            kept.append({ i, *r });
+        if (const auto total = score(tokens, leafKey(pairs[i]), textKey(pairs[i])))
+            kept.append({ i, rank(*total, graphemeCount(pairs[i].parameter.path)) });
     }
-    std::stable_sort(
-        kept.begin(), kept.end(), [](const Ranked &a, const Ranked &b) { return a.rank > b.rank; });
-    QList<SearchPair> result;
-    result.reserve(kept.size());
-    for (const Ranked &r : kept)
-        result.append(pairs[r.position]);
-    return result;
+    return ordered(kept, pairs);
+}
+
+SearchIndex::SearchIndex(const QList<SearchPair> &pairs)
+    : m_pairs(pairs)
+{
+    m_keys.reserve(pairs.size());
+    for (const SearchPair &pair : pairs)
+        m_keys.append({ leafKey(pair), textKey(pair), graphemeCount(pair.parameter.path) });
+}
+
+QList<SearchPair> search(const QString &query, const SearchIndex &index)
+{
+    const QStringList tokens = searchTokens(query);
+    if (tokens.isEmpty())
+        return index.pairs();
+    const QList<SearchIndex::Keys> &keys = index.keys();
+    QList<Ranked> kept;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (const auto total = score(tokens, keys[i].leaf, keys[i].text))
+            kept.append({ i, rank(*total, keys[i].pathLength) });
+    }
+    return ordered(kept, index.pairs());
 }
 
 } // namespace OSCQueryParser

@@ -31,6 +31,32 @@ struct SearchPair {
 // unchanged when the query has no word. Callers cut the result to their own limits.
 QList<SearchPair> search(const QString &query, const QList<SearchPair> &pairs);
 
+// Pairs prepared for many searches: the keys the ranking compares are computed once, so that a
+// search per keystroke over thousands of parameters costs only the comparisons.
+class SearchIndex {
+public:
+    // The lower-case keys of one pair: its leaf, and its path, description and server; and the
+    // length of its path, which lowers its rank.
+    struct Keys {
+        QString leaf;
+        QString text;
+        qint64 pathLength = 0;
+    };
+
+    SearchIndex() = default;
+    explicit SearchIndex(const QList<SearchPair> &pairs);
+
+    const QList<SearchPair> &pairs() const { return m_pairs; }
+    const QList<Keys> &keys() const { return m_keys; }
+
+private:
+    QList<SearchPair> m_pairs;
+    QList<Keys> m_keys;
+};
+
+// The same ranking as above, over prepared pairs.
+QList<SearchPair> search(const QString &query, const SearchIndex &index);
+
 // Sorts parameters by path as a file browser lists names: ignoring case, digits by value.
 void sortNaturally(QList<OSCQueryParameter> &parameters);
 

@@ -1,5 +1,6 @@
 #include "CommitField.h"
 
+#include "BareLineEdit.h"
 #include "KitFont.h"
 #include "KitPaint.h"
 #include "Theme.h"
@@ -23,17 +24,9 @@ CommitField::CommitField(const QString &value, QWidget *parent)
     , m_value(value)
     , m_focus(this, FadeAnimation::focusMilliseconds)
 {
-    setFrame(false);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
+    BareLineEdit::apply(*this);
     setTextMargins(horizontalMargin, verticalMargin, horizontalMargin, verticalMargin);
     setFont(KitFont::make(fontSize));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, Theme::text());
-    palette.setColor(QPalette::PlaceholderText, Theme::textFaint());
-    palette.setColor(QPalette::Highlight, KitPaint::withOpacity(Theme::accent(), 0.45));
-    palette.setColor(QPalette::HighlightedText, Theme::text());
-    setPalette(palette);
     connect(this, &QLineEdit::returnPressed, this, &CommitField::commitOnReturn);
 }
 

@@ -182,10 +182,14 @@ QList<OSCQueryParser::SearchPair> pairsOf(const QList<OSCQueryServer> &servers)
     return pairs;
 }
 
+// Every search below also runs over a prepared index, which must rank exactly alike.
 QStringList searchedPaths(const QString &query, const QList<OSCQueryParser::SearchPair> &pairs)
 {
+    const QList<OSCQueryParser::SearchPair> found = OSCQueryParser::search(query, pairs);
+    EXPECT_EQ(OSCQueryParser::search(query, OSCQueryParser::SearchIndex(pairs)), found)
+        << query.toStdString();
     QStringList result;
-    for (const auto &pair : OSCQueryParser::search(query, pairs))
+    for (const auto &pair : found)
         result.append(pair.server + pair.parameter.path);
     return result;
 }
@@ -193,8 +197,11 @@ QStringList searchedPaths(const QString &query, const QList<OSCQueryParser::Sear
 TEST(OSCQuerySearch, QueryWithoutWordsReturnsTheInputUnchanged)
 {
     const auto pairs = pairsOf(SimulatedOSCQueryCatalog::defaultServers());
-    for (const QString &query : { QString(), QStringLiteral("  / //  ") })
+    const OSCQueryParser::SearchIndex index(pairs);
+    for (const QString &query : { QString(), QStringLiteral("  / //  ") }) {
         EXPECT_EQ(OSCQueryParser::search(query, pairs), pairs);
+        EXPECT_EQ(OSCQueryParser::search(query, index), pairs);
+    }
 }
 
 TEST(OSCQuerySearch, RanksTheCatalogAsDocumented)

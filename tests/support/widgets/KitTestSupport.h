@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QWidget>
 
-// Helpers for the kit's widget tests: rendering over the window background, reading pixels, and
+// Helpers for the widget tests: rendering over the window background, reading pixels, and
 // pointer events at fractional positions.
 namespace KitTest {
 // The widget's own drawing over `background`, at its current size, one pixel per point.
