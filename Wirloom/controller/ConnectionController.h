@@ -161,7 +161,7 @@ public:
     void triggerAudioTestPulse();
     void triggerLeapTestGesture(LeapHandSelection hand, LeapInputJoint joint);
 
-    // Learn mode.
+    // Learn mode. Turning it on forgets the last capture; turning it off or on again keeps it.
     bool isLearning() const { return m_isLearning; }
     void setLearning(bool on);
     std::optional<QUuid> learnTargetRouteID() const { return m_learnTargetRouteID; }
@@ -169,6 +169,10 @@ public:
     std::optional<ConnectionSource> lastLearnedSource() const { return m_lastLearnedSource; }
     std::optional<QString> lastLearnedDeviceName() const { return m_lastLearnedDeviceName; }
     std::optional<double> lastLearnedValue() const { return m_lastLearnedValue; }
+    // A capture chosen by hand instead of moved: the next bind uses it like a moved input. Learn
+    // mode stays as it is.
+    void plantLearnedCapture(
+        const ConnectionSource &source, const QString &deviceName, double value);
 
     // OSCQuery: probing a server found on the network or named by the operator, and binding a
     // remote parameter or a sensor channel in one gesture (one undo step each).
@@ -215,7 +219,10 @@ public:
 
     // The local HTTP API. The PNG of the main window for a view name, or none when drawing fails.
     using SnapshotRenderer = std::function<std::optional<QByteArray>(const QString &view)>;
-    void setSnapshotRenderer(SnapshotRenderer renderer) { m_snapshotRenderer = std::move(renderer); }
+    void setSnapshotRenderer(SnapshotRenderer renderer)
+    {
+        m_snapshotRenderer = std::move(renderer);
+    }
     QJsonObject buildStateJSON() const;
     TamselHTTPResponse handleHTTPRequest(const TamselHTTPRequest &request);
 
