@@ -1,8 +1,8 @@
-#include "KitTestSupport.h"
 #include "views/kit/ActionChip.h"
 #include "views/kit/IconButton.h"
 #include "views/kit/TextButton.h"
 #include "views/kit/Theme.h"
+#include "widgets/KitTestSupport.h"
 
 #include <QTest>
 #include <functional>

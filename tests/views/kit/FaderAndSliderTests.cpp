@@ -1,7 +1,7 @@
-#include "KitTestSupport.h"
 #include "views/kit/InteractiveMiniFader.h"
 #include "views/kit/SmoothParameterSlider.h"
 #include "views/kit/Theme.h"
+#include "widgets/KitTestSupport.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "KitGallery.h"
-#include "KitTestSupport.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/kit/Theme.h"
+#include "widgets/KitTestSupport.h"
 
 #include <QApplication>
 #include <QFontDatabase>

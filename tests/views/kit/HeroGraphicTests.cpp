@@ -1,6 +1,6 @@
-#include "KitTestSupport.h"
 #include "views/kit/ConnectionHeroGraphic.h"
 #include "views/kit/Theme.h"
+#include "widgets/KitTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "KitTestSupport.h"
 #include "views/kit/Chip.h"
 #include "views/kit/CommitField.h"
 #include "views/kit/FieldRow.h"
 #include "views/kit/SectionHeader.h"
 #include "views/kit/TextButton.h"
 #include "views/kit/Theme.h"
+#include "widgets/KitTestSupport.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

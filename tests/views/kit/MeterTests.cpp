@@ -1,5 +1,4 @@
 #include "../../core/model/LanguageScope.h"
-#include "KitTestSupport.h"
 #include "controller/RouteLiveTelemetry.h"
 #include "model/Format.h"
 #include "views/kit/KitButton.h"
@@ -7,6 +6,7 @@
 #include "views/kit/RouteOutputSmoothingControlView.h"
 #include "views/kit/SmoothParameterSlider.h"
 #include "views/kit/Theme.h"
+#include "widgets/KitTestSupport.h"
 
 #include <QTest>
 #include <cmath>
