@@ -20,18 +20,6 @@ QString candidateLabel(qsizetype number, const QString &serverName)
     return QString::number(number) + u'\n' + serverName;
 }
 
-// The candidate a ranked item stands for, or none when its label carries no usable number.
-std::optional<qsizetype> candidateNumber(const QString &label, qsizetype candidateCount)
-{
-    const qsizetype lineFeed = label.indexOf(u'\n');
-    if (lineFeed <= 0)
-        return std::nullopt;
-    bool isNumber = false;
-    const qsizetype number = label.left(lineFeed).toLongLong(&isNumber);
-    if (!isNumber || number < 0 || number >= candidateCount)
-        return std::nullopt;
-    return number;
-}
 } // namespace
 
 QString PaletteModel::Row::id() const
@@ -122,36 +110,36 @@ void PaletteModel::rebuildCandidates()
 {
     m_scope.clear();
     m_candidates.clear();
-    m_searchItems.clear();
-    if (!m_model)
+    if (!m_model) {
+        m_searchIndex = {};
         return;
+    }
     const bool everyServer = m_serverFilter == allServers;
     for (const OSCQueryServer &server : m_model->controller().oscQueryServers()) {
         if (everyServer || UnicodeText::equalIgnoringCase(server.name, m_serverFilter))
             m_scope.append(server);
     }
+    QList<OSCQueryParser::SearchPair> items;
     for (qsizetype s = 0; s < m_scope.size(); ++s) {
         const OSCQueryServer &server = m_scope.at(s);
         for (qsizetype p = 0; p < server.parameters.size(); ++p) {
-            m_searchItems.append(
+            items.append(
                 { candidateLabel(m_candidates.size(), server.name), server.parameters.at(p) });
             m_candidates.append({ s, p });
         }
     }
+    m_searchIndex = OSCQueryParser::SearchIndex(items);
 }
 
+// The index ranks the candidates in the order they were numbered, so a ranked position is the
+// candidate's number.
 void PaletteModel::recomputeRows()
 {
-    const QList<OSCQueryParser::SearchPair> ranked = OSCQueryParser::search(m_query, m_searchItems);
+    const QList<qsizetype> ranked = m_searchIndex.search(m_query);
     QList<Row> rows;
     rows.reserve(std::min(ranked.size(), maxRankedRows) + 1);
-    for (const OSCQueryParser::SearchPair &item : ranked) {
-        if (rows.size() == maxRankedRows)
-            break;
-        const auto number = candidateNumber(item.server, m_candidates.size());
-        if (!number)
-            continue;
-        const Candidate &candidate = m_candidates.at(*number);
+    for (qsizetype index = 0; index < ranked.size() && rows.size() < maxRankedRows; ++index) {
+        const Candidate &candidate = m_candidates.at(ranked.at(index));
         const OSCQueryServer &server = m_scope.at(candidate.server);
         rows.append({ server, server.parameters.at(candidate.parameter) });
     }

@@ -144,10 +144,10 @@ private:
     QSet<QString> m_checkedIDs;
     QSet<QString> m_boundIDs;
 
-    // The servers in scope of the filter and their search items, kept between keystrokes.
+    // The servers in scope of the filter and their candidates, indexed once for every keystroke.
     QList<OSCQueryServer> m_scope;
     QList<Candidate> m_candidates;
-    QList<OSCQueryParser::SearchPair> m_searchItems;
+    OSCQueryParser::SearchIndex m_searchIndex;
     std::optional<QString> m_firstTargetName;
     QList<Row> m_rows;
 };

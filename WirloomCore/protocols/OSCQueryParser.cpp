@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 namespace OSCQueryParser {
 namespace {
@@ -131,20 +133,12 @@ std::optional<int> tokenScore(const QString &token, const QString &leaf, const Q
     return std::nullopt;
 }
 
-std::optional<qint64> rank(const QStringList &tokens, const SearchPair &pair)
+QStringList queryTokens(const QString &query)
 {
-    const OSCQueryParameter &parameter = pair.parameter;
-    const QString leaf = UnicodeText::lowerKey(parameter.leaf());
-    const QString text
-        = UnicodeText::lowerKey(parameter.path + u' ' + parameter.description + u' ' + pair.server);
-    qint64 score = 0;
-    for (const QString &token : tokens) {
-        const auto points = tokenScore(token, leaf, text);
-        if (!points)
-            return std::nullopt;
-        score += *points;
-    }
-    return score * 1000 - graphemeCount(parameter.path);
+    QStringList tokens;
+    for (const QString &word : UnicodeText::lowerKey(query).split(u' ', Qt::SkipEmptyParts))
+        tokens += word.split(u'/', Qt::SkipEmptyParts);
+    return tokens;
 }
 
 } // namespace
@@ -194,25 +188,58 @@ std::optional<OSCQueryHostInfo> hostInfo(const QByteArray &hostInfoJSON)
     return info;
 }
 
-QList<SearchPair> search(const QString &query, const QList<SearchPair> &pairs)
+SearchIndex::SearchIndex(const QList<SearchPair> &pairs)
 {
-    QStringList tokens;
-    for (const QString &word : UnicodeText::lowerKey(query).split(u' ', Qt::SkipEmptyParts))
-        tokens += word.split(u'/', Qt::SkipEmptyParts);
-    if (tokens.isEmpty())
-        return pairs;
+    m_entries.reserve(pairs.size());
+    for (const SearchPair &pair : pairs) {
+        const OSCQueryParameter &parameter = pair.parameter;
+        m_entries.append({ UnicodeText::lowerKey(parameter.leaf()),
+            UnicodeText::lowerKey(
+                parameter.path + u' ' + parameter.description + u' ' + pair.server),
+            graphemeCount(parameter.path) });
+    }
+}
 
-    QList<Ranked> kept;
-    for (qsizetype i = 0; i < pairs.size(); ++i) {
-        if (const auto r = rank(tokens, pairs[i]))
-            kept.append({ i, *r });
+QList<qsizetype> SearchIndex::search(const QString &query) const
+{
+    const QStringList tokens = queryTokens(query);
+    QList<qsizetype> positions;
+    if (tokens.isEmpty()) {
+        positions.resize(m_entries.size());
+        std::iota(positions.begin(), positions.end(), qsizetype(0));
+        return positions;
+    }
+    std::vector<Ranked> kept;
+    for (qsizetype position = 0; position < m_entries.size(); ++position) {
+        const Entry &entry = m_entries.at(position);
+        qint64 score = 0;
+        bool matches = true;
+        for (const QString &token : tokens) {
+            const std::optional<int> points = tokenScore(token, entry.leaf, entry.text);
+            if (!points) {
+                matches = false;
+                break;
+            }
+            score += *points;
+        }
+        if (matches)
+            kept.push_back({ position, score * 1000 - entry.pathLength });
     }
     std::stable_sort(
         kept.begin(), kept.end(), [](const Ranked &a, const Ranked &b) { return a.rank > b.rank; });
+    positions.reserve(qsizetype(kept.size()));
+    for (const Ranked &ranked : kept)
+        positions.append(ranked.position);
+    return positions;
+}
+
+QList<SearchPair> search(const QString &query, const QList<SearchPair> &pairs)
+{
+    if (queryTokens(query).isEmpty())
+        return pairs;
     QList<SearchPair> result;
-    result.reserve(kept.size());
-    for (const Ranked &r : kept)
-        result.append(pairs[r.position]);
+    for (const qsizetype position : SearchIndex(pairs).search(query))
+        result.append(pairs.at(position));
     return result;
 }
 

@@ -31,6 +31,26 @@ struct SearchPair {
 // unchanged when the query has no word. Callers cut the result to their own limits.
 QList<SearchPair> search(const QString &query, const QList<SearchPair> &pairs);
 
+// The same search over pairs prepared once, for searching one list again at every keystroke: the
+// case folding and measuring of each pair is done when the index is built.
+class SearchIndex {
+public:
+    SearchIndex() = default;
+    explicit SearchIndex(const QList<SearchPair> &pairs);
+
+    qsizetype size() const { return m_entries.size(); }
+    // Positions in the indexed list of the pairs `search(query, pairs)` returns, in its order.
+    QList<qsizetype> search(const QString &query) const;
+
+private:
+    struct Entry {
+        QString leaf;
+        QString text;
+        qint64 pathLength = 0;
+    };
+    QList<Entry> m_entries;
+};
+
 // Sorts parameters by path as a file browser lists names: ignoring case, digits by value.
 void sortNaturally(QList<OSCQueryParameter> &parameters);
 
