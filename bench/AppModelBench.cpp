@@ -3,6 +3,7 @@
 // document copy, edit, undo step, route-list refresh and unsaved-edit check. Target: every
 // operation under 5 ms. Prints the median, 99th percentile and worst time of each, in ms.
 // Usage: bench_AppModelBench [repetitions, 200 by default]
+#include "OperationTiming.h"
 #include "shell/AppModel.h"
 
 #include <QCoreApplication>
@@ -46,37 +47,6 @@ ConnectionDocument showOf500Routes()
     return document;
 }
 
-struct Timing {
-    const char *name;
-    std::vector<double> milliseconds;
-};
-
-void report(Timing &timing)
-{
-    std::vector<double> &times = timing.milliseconds;
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double fraction) {
-        return times.at(std::min(times.size() - 1, std::size_t(fraction * double(times.size()))));
-    };
-    std::printf("%-34s median %6.3f  p99 %6.3f  max %6.3f ms\n", timing.name, at(0.5), at(0.99),
-        times.back());
-}
-
-// Runs `operation` `repetitions` times after `prepare`, timing only the operation.
-Timing measure(const char *name, int repetitions, const std::function<void(int)> &prepare,
-    const std::function<void(int)> &operation)
-{
-    Timing timing { name, {} };
-    for (int round = 0; round < repetitions; ++round) {
-        prepare(round);
-        const auto start = std::chrono::steady_clock::now();
-        operation(round);
-        const auto end = std::chrono::steady_clock::now();
-        timing.milliseconds.push_back(
-            std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    return timing;
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -97,49 +67,55 @@ int main(int argc, char *argv[])
     const auto none = [](int) {};
     model.setSearchText(QStringLiteral("group3"));
 
-    std::vector<Timing> timings;
-    timings.push_back(measure("search (visibleRoutes)", repetitions, none, [&](int round) {
-        model.setSearchText(
-            round % 2 ? QStringLiteral("target 3 param") : QStringLiteral("group3"));
-    }));
-    timings.push_back(measure("enable selected", repetitions, selectTen,
+    std::vector<OperationTiming> timings;
+    timings.push_back(
+        OperationTiming::measure("search (visibleRoutes)", repetitions, none, [&](int round) {
+            model.setSearchText(
+                round % 2 ? QStringLiteral("target 3 param") : QStringLiteral("group3"));
+        }));
+    timings.push_back(OperationTiming::measure("enable selected", repetitions, selectTen,
         [&](int round) { model.setSelectedRoutesEnabled(round % 2 == 0); }));
-    timings.push_back(measure("target selected", repetitions, selectTen, [&](int round) {
-        model.setSelectedRoutesTarget(controller.document().targets.at(round % 8).id);
-    }));
-    timings.push_back(measure("send rate selected", repetitions, selectTen, [&](int round) {
-        model.setSelectedRoutesSendRate(round % 2 ? SendFrequencyHz::hz30 : SendFrequencyHz::hz120);
-    }));
+    timings.push_back(
+        OperationTiming::measure("target selected", repetitions, selectTen, [&](int round) {
+            model.setSelectedRoutesTarget(controller.document().targets.at(round % 8).id);
+        }));
+    timings.push_back(
+        OperationTiming::measure("send rate selected", repetitions, selectTen, [&](int round) {
+            model.setSelectedRoutesSendRate(
+                round % 2 ? SendFrequencyHz::hz30 : SendFrequencyHz::hz120);
+        }));
     // Each round's deletion is undone before the next, outside the timing.
     const auto undoThenSelect = [&](int round) {
         if (round > 0)
             controller.undo();
         selectTen(round);
     };
-    timings.push_back(measure("delete selected", repetitions, undoThenSelect,
+    timings.push_back(OperationTiming::measure("delete selected", repetitions, undoThenSelect,
         [&](int) { model.deleteSelectedRoutes(); }));
     controller.undo();
-    timings.push_back(
-        measure("duplicate", repetitions, selectTen, [&](int) { model.duplicateSelectedRoute(); }));
-    timings.push_back(measure("quick route", repetitions, none,
+    timings.push_back(OperationTiming::measure(
+        "duplicate", repetitions, selectTen, [&](int) { model.duplicateSelectedRoute(); }));
+    timings.push_back(OperationTiming::measure("quick route", repetitions, none,
         [&](int round) { model.addQuickRoute(round % 2 ? SourceKind::midiCC : SourceKind::osc); }));
-    timings.push_back(measure("inspected route edit", repetitions, selectTen, [&](int round) {
-        ConnectionRoute route = model.inspectedRoute().value_or(routes.first());
-        route.label = QStringLiteral("edited %1").arg(round);
-        model.setInspectedRoute(route);
-    }));
     timings.push_back(
-        measure("reset view", repetitions, none, [&](int) { model.resetViewToDefault(); }));
-    timings.push_back(measure("undo (Ctrl+Z)", repetitions, none, [&](int) {
+        OperationTiming::measure("inspected route edit", repetitions, selectTen, [&](int round) {
+            ConnectionRoute route = model.inspectedRoute().value_or(routes.first());
+            route.label = QStringLiteral("edited %1").arg(round);
+            model.setInspectedRoute(route);
+        }));
+    timings.push_back(OperationTiming::measure(
+        "reset view", repetitions, none, [&](int) { model.resetViewToDefault(); }));
+    timings.push_back(OperationTiming::measure("undo (Ctrl+Z)", repetitions, none, [&](int) {
         model.handleKeyDown(KeyDown { Qt::Key_Z, {}, Qt::ControlModifier, false });
     }));
-    timings.push_back(measure("live-value flush", repetitions, none, [&](int round) {
-        ConnectionDocument working = controller.document();
-        working.routes[round % 100].lastInputValue = round / 1000.0;
-        controller.commitTelemetryUpdate(working, true);
-    }));
+    timings.push_back(
+        OperationTiming::measure("live-value flush", repetitions, none, [&](int round) {
+            ConnectionDocument working = controller.document();
+            working.routes[round % 100].lastInputValue = round / 1000.0;
+            controller.commitTelemetryUpdate(working, true);
+        }));
     std::printf("AppModel on %d routes, %d repetitions each:\n", routeCount, repetitions);
-    for (Timing &timing : timings)
-        report(timing);
+    for (OperationTiming &timing : timings)
+        timing.report();
     return 0;
 }

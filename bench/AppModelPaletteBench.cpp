@@ -3,6 +3,7 @@
 // that typing answers within a frame. Prints the median, 99th percentile and worst time in ms of
 // each kind of keystroke, and of a change of the known servers, which indexes them again.
 // Usage: bench_AppModelPaletteBench [repetitions, 200 by default]
+#include "OperationTiming.h"
 #include "shell/AppModel.h"
 #include "shell/PaletteModel.h"
 
@@ -50,36 +51,13 @@ QList<OSCQueryServer> stageServers()
     return servers;
 }
 
-struct Timing {
-    const char *name;
-    std::vector<double> milliseconds;
-};
-
-void report(Timing &timing)
-{
-    std::vector<double> &times = timing.milliseconds;
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double fraction) {
-        return times.at(std::min(times.size() - 1, std::size_t(fraction * double(times.size()))));
-    };
-    std::printf("%-40s median %6.3f  p99 %6.3f  max %6.3f ms\n", timing.name, at(0.5), at(0.99),
-        times.back());
-}
-
 // Types `from` then `to` into the palette, over and over, timing the second keystroke.
-Timing keystroke(const char *name, PaletteModel &palette, const QString &from, const QString &to,
-    int repetitions)
+OperationTiming keystroke(const char *name, PaletteModel &palette, const QString &from,
+    const QString &to, int repetitions)
 {
-    Timing timing { name, {} };
-    for (int round = 0; round < repetitions; ++round) {
-        palette.setQuery(from);
-        const auto start = std::chrono::steady_clock::now();
-        palette.setQuery(to);
-        const auto end = std::chrono::steady_clock::now();
-        timing.milliseconds.push_back(
-            std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    return timing;
+    return OperationTiming::measure(
+        name, repetitions, [&](int) { palette.setQuery(from); },
+        [&](int) { palette.setQuery(to); });
 }
 } // namespace
 
@@ -91,7 +69,7 @@ int main(int argc, char *argv[])
     model.controller().setOSCQueryServers(stageServers());
     PaletteModel palette(model, QString(), {}, [] {});
 
-    std::vector<Timing> timings;
+    std::vector<OperationTiming> timings;
     timings.push_back(keystroke("first letter (\"o\")", palette, QString(), "o", repetitions));
     timings.push_back(keystroke("one more letter (\"opac\")", palette, "opa", "opac", repetitions));
     timings.push_back(
@@ -100,19 +78,13 @@ int main(int argc, char *argv[])
     timings.push_back(keystroke("nothing matches (\"zq\")", palette, "z", "zq", repetitions));
     timings.push_back(keystroke("erased (\"\")", palette, "o", QString(), repetitions));
     // Rare (a server discovered, probed or gone), but every candidate is indexed again.
-    Timing announced { "servers changed (index rebuilt)", {} };
     const QList<OSCQueryServer> servers = model.controller().oscQueryServers();
-    for (int round = 0; round < std::max(1, repetitions / 10); ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        model.controller().setOSCQueryServers(servers);
-        const auto end = std::chrono::steady_clock::now();
-        announced.milliseconds.push_back(
-            std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    timings.push_back(announced);
+    timings.push_back(OperationTiming::measure(
+        "servers changed (index rebuilt)", std::max(1, repetitions / 10), [](int) {},
+        [&](int) { model.controller().setOSCQueryServers(servers); }));
     std::printf("Palette over %d parameters on %d servers, %d repetitions each:\n",
         serverCount * parametersPerServer, serverCount, repetitions);
-    for (Timing &timing : timings)
-        report(timing);
+    for (OperationTiming &timing : timings)
+        timing.report();
     return 0;
 }
