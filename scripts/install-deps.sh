@@ -12,6 +12,7 @@ packages=(
     jackd2 libjack-jackd2-dev liblo-tools
     fonts-dejavu-core
     libssl-dev unzip zip openssl
+    qt6-qpa-plugins xvfb openbox xdotool x11-utils
 )
 
 missing=()

@@ -48,6 +48,11 @@ void PaletteController::showPalette(const QString &initialQuery)
     window->activateWindow();
 }
 
+PaletteWindow *PaletteController::window() const
+{
+    return m_window;
+}
+
 void PaletteController::closePalette()
 {
     if (m_window)

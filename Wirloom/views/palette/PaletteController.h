@@ -22,7 +22,7 @@ public:
     void closePalette() override;
 
     // The palette built last, open or closed; none before the first.
-    PaletteWindow *window() const { return m_window; }
+    PaletteWindow *window() const;
 
 private:
     QWidget *referenceWindow() const;
