@@ -1,6 +1,7 @@
 // The palette in its window, driven as the operator does: keys typed into the search field,
 // clicks on rows and badges, and the window opening, raising and closing through the view model.
 #include "PaletteViewTestSupport.h"
+#include "views/kit/ElidedLabel.h"
 #include "views/kit/Theme.h"
 #include "views/palette/PaletteButton.h"
 #include "views/palette/PaletteController.h"
@@ -8,8 +9,10 @@
 #include "views/palette/PaletteWindow.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -304,4 +307,37 @@ TEST_F(PaletteWindowFixture, TheEmptyStateBindsATypedAddressOnlyWhenItBeginsWith
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(
         selectedRoute().destinations.first().address, QStringLiteral("/layer:cam iPhone/fade out"));
+}
+
+// "Pick Input…" is a menu of four sections whose titles are disabled bold entries; an entry
+// plants its input, which the banner then shows.
+TEST_F(PaletteWindowFixture, PickInputPlantsTheChosenInput)
+{
+    openPalette();
+    auto *button = view().findChild<QToolButton *>(QStringLiteral("pickInputButton"));
+    ASSERT_TRUE(button && button->menu());
+    QStringList titles;
+    QList<QAction *> entries;
+    for (QAction *action : button->menu()->actions()) {
+        if (action->isEnabled()) {
+            entries.append(action);
+            continue;
+        }
+        EXPECT_TRUE(action->font().bold());
+        titles.append(action->text());
+    }
+    EXPECT_EQ(titles,
+        QStringList({ "MIDI Controllers (CC Faders)", "Gamepads (PlayStation / Xbox / Switch)",
+            "Leap Motion / Ultraleap (3D Hands)", "MediaPipe (Hands / Pose / Face)" }));
+    ASSERT_EQ(entries.size(), 27 + 16 + 12 + 15);
+    EXPECT_EQ(entries.at(7)->text(), QStringLiteral("Korg Plateau · CC 7 (Ch 1)"));
+
+    entries.at(7)->trigger();
+    EXPECT_TRUE(controller().isLearning()) << "picking leaves learn mode as it is";
+    EXPECT_EQ(controller().lastLearnedDeviceName(), QStringLiteral("Korg Plateau"));
+    EXPECT_TRUE(view().findChild<QWidget *>(QStringLiteral("learnDevice"))->isVisible());
+    EXPECT_EQ(view().findChild<ElidedLabel *>(QStringLiteral("learnPath"))->text(),
+        QStringLiteral("/midi/cc7/1"));
+    EXPECT_EQ(view().findChild<ElidedLabel *>(QStringLiteral("learnValue"))->text(),
+        QStringLiteral("64"));
 }
