@@ -35,6 +35,19 @@ void ConnectionController::routingServerMustListenOn(quint16 port)
         startRoutingOSCServer(port);
 }
 
+std::unique_ptr<OSCUDPServer> ConnectionController::makeOSCServer(
+    quint16 port, bool fromControlPort)
+{
+    // The receivers deliver on this thread, through its event loop. Between two batches of input
+    // the pacer sends what has come due, sparing its timer a wake.
+    auto server = std::make_unique<OSCUDPServer>(
+        port, [this, fromControlPort](const OSCCodec::Message &message) {
+            handleIncomingOSCMessage(message, fromControlPort);
+        });
+    server->setBatchEndHandler([this] { m_sendPacer.serveOpenWindows(); });
+    return server;
+}
+
 void ConnectionController::startRoutingOSCServer(quint16 port)
 {
     if (m_routingOSCServer)
@@ -44,14 +57,13 @@ void ConnectionController::startRoutingOSCServer(quint16 port)
         slot->document.oscInputPort = port;
     m_requestedRoutingPort = port;
 
-    auto handler = [this](const OSCCodec::Message &message) { enqueueIncomingOSC(message, false); };
-    auto server = std::make_unique<OSCUDPServer>(port, handler);
+    auto server = makeOSCServer(port, false);
     if (server->start()) {
         setStatusMessage(
             L(QStringLiteral("Routage OSC actif sur UDP :") + QString::number(server->port()),
                 QStringLiteral("OSC routing active on UDP :") + QString::number(server->port())));
     } else {
-        server = std::make_unique<OSCUDPServer>(quint16 { 0 }, handler);
+        server = makeOSCServer(0, false);
         server->start();
     }
     m_routingOSCServer = std::move(server);
@@ -63,8 +75,7 @@ void ConnectionController::startControlOSCServer(quint16 port)
     if (m_controlOSCServer)
         m_controlOSCServer->stop();
     m_controlOSCServer.reset();
-    auto server = std::make_unique<OSCUDPServer>(
-        port, [this](const OSCCodec::Message &message) { enqueueIncomingOSC(message, true); });
+    auto server = makeOSCServer(port, true);
     if (server->start()) {
         m_controlOSCPort = server->port();
         m_controlOSCServer = std::move(server);
@@ -86,8 +97,8 @@ void ConnectionController::startHTTPServer(quint16 port)
     // Each request is answered in one step on the main thread. The task is queued to the
     // application, not to us, so that a request outliving the controller still gets its answer.
     auto server = std::make_unique<TamselHTTPServer>(
-        [self = QPointer(this)](const TamselHTTPRequest &request,
-            const TamselHTTPServer::Responder &respond) {
+        [self = QPointer(this)](
+            const TamselHTTPRequest &request, const TamselHTTPServer::Responder &respond) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, request, respond] {
@@ -112,6 +123,9 @@ void ConnectionController::startMIDIEngine()
         [this](const QList<MIDIDeviceDescriptor> &devices) {
             postToMainThread([this, devices] { mergeDetectedMIDIDevices(devices); });
         });
+    m_midiEngine->setServiceHandler([this](bool reachable) {
+        postToMainThread([this, reachable] { reportMIDIServiceReachable(reachable); });
+    });
     m_midiEngine->start();
 }
 
@@ -147,7 +161,18 @@ void ConnectionController::startSensorAndGamepadEngines()
     m_leapMotionEngine->onEvent = [this](const SensorIncomingEvent &event) {
         postToMainThread([this, event] { handleSensorEvent(event); });
     };
-    m_audioDevices = m_audioInputEngine->availableInputDevices();
+    m_audioInputEngine->onInputDevicesChanged
+        = [this](const QList<AudioInputDeviceDescriptor> &devices) {
+              postToMainThread([this, devices] { takeAudioDevices(devices); });
+          };
+    m_audioInputEngine->onCaptureFailed = [this](const LocalizedError &error) {
+        postToMainThread([this, error] { reportAudioCaptureFailed(error); });
+    };
+    m_audioInputEngine->onCaptureStarted = [this](const AudioInputDeviceDescriptor &device) {
+        postToMainThread([this, device] { reportAudioCaptureStarted(device); });
+    };
+    // The list comes back later: listing can wait on the audio server.
+    m_audioInputEngine->refreshInputDevices();
     m_audioInputEngine->onLevelsChanged = [this](const AudioSpectrumLevels &levels) {
         postToMainThread([this, levels] {
             const InputSourcesConfiguration input = document().inputConfig;
@@ -279,10 +304,11 @@ void ConnectionController::syncRunningEngines(const ConnectionDocument &document
 {
     const InputSourcesConfiguration &input = document.inputConfig;
     if (input.enableAudio || input.enableBeatDetector) {
-        if (!m_audioInputEngine->isRunning())
+        if (!m_audioInputEngine->isStarted())
             m_audioInputEngine->start();
-    } else if (m_audioInputEngine->isRunning()) {
+    } else if (m_audioInputEngine->isStarted()) {
         m_audioInputEngine->stop();
+        m_audioInputRan = false;
         m_audioLevels = m_audioInputEngine->currentLevels();
         emit liveStateChanged();
     }

@@ -2,16 +2,13 @@
 // Ctrl+K in the host window opens it as a window of its own over the host, learn mode on and the
 // search focused; it stays while another program has the focus; a word, Down and Return bind and
 // close it; Ctrl+K opens it again and Escape ends learn mode. The HTTP API tells what happened.
+#include "ApiGet.h"
 #include "EventLoopWait.h"
 #include "RunningWirloom.h"
 #include "VirtualDisplay.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QRect>
 #include <gtest/gtest.h>
 
@@ -25,7 +22,6 @@ protected:
     {
         if (!display.start())
             GTEST_SKIP() << display.problem().toStdString();
-        network.setProxy(QNetworkProxy::NoProxy);
         QProcessEnvironment onDisplay;
         onDisplay.insert(QStringLiteral("DISPLAY"), display.name());
         onDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -71,15 +67,7 @@ protected:
         return { values.value("X"), values.value("Y"), values.value("WIDTH"),
             values.value("HEIGHT") };
     }
-    QJsonObject get(const QString &path)
-    {
-        QNetworkReply *reply = network.get(QNetworkRequest(
-            QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(host.httpPort).arg(path))));
-        waitUntil([reply] { return reply->isFinished(); }, waitMs);
-        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-        reply->deleteLater();
-        return answer;
-    }
+    QJsonObject get(const QString &path) { return apiGet(host.httpPort, path).json; }
     bool isLearning() { return get(QStringLiteral("/v1/state")).value("isLearning").toBool(); }
     QStringList routeAddresses()
     {
@@ -100,7 +88,6 @@ protected:
 
     VirtualDisplay display;
     RunningWirloom host { QStringLiteral(WIRLOOM_PALETTE_HOST_PATH) };
-    QNetworkAccessManager network;
     QProcess otherClient;
     QString hostWindow;
 };

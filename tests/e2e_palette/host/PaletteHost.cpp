@@ -25,7 +25,11 @@ int runOtherClient(QApplication &application)
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    quitOnTerminationSignals(application);
+    const TerminationSignals termination(
+        [&application] {
+            QMetaObject::invokeMethod(&application, &QCoreApplication::quit, Qt::QueuedConnection);
+        },
+        [] {});
     ApplicationLook::apply(application);
     if (application.arguments().contains(QStringLiteral("--other-client")))
         return runOtherClient(application);
