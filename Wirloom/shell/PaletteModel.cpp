@@ -19,7 +19,6 @@ QString candidateLabel(qsizetype number, const QString &serverName)
 {
     return QString::number(number) + u'\n' + serverName;
 }
-
 } // namespace
 
 QString PaletteModel::Row::id() const
