@@ -13,7 +13,7 @@ packages=(
     libwebrtc-audio-processing-dev
     fonts-dejavu-core
     libssl-dev unzip zip openssl
-    xvfb xdotool x11-xkb-utils openbox x11-utils
+    qt6-qpa-plugins xvfb xdotool x11-xkb-utils openbox x11-utils
 )
 
 missing=()

@@ -281,7 +281,23 @@ void ConnectionController::setMIDIDevices(const QList<MIDIDeviceDescriptor> &dev
 
 void ConnectionController::setLearning(bool on)
 {
+    // A capture made before this learn session would send the next bind to an input the operator
+    // no longer means; only what moves (or is picked) from now on counts.
+    if (on && !m_isLearning) {
+        m_lastLearnedSource.reset();
+        m_lastLearnedDeviceName.reset();
+        m_lastLearnedValue.reset();
+    }
     m_isLearning = on;
+    emit learnStateChanged();
+}
+
+void ConnectionController::plantLearnedCapture(
+    const ConnectionSource &source, const QString &deviceName, double value)
+{
+    m_lastLearnedSource = source;
+    m_lastLearnedDeviceName = deviceName;
+    m_lastLearnedValue = value;
     emit learnStateChanged();
 }
 

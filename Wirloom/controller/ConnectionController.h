@@ -168,7 +168,7 @@ public:
     void reportAudioCaptureStarted(const AudioInputDeviceDescriptor &device);
     void takeAudioDevices(const QList<AudioInputDeviceDescriptor> &devices);
 
-    // Learn mode.
+    // Learn mode. Turning it on forgets the last capture; turning it off or on again keeps it.
     bool isLearning() const { return m_isLearning; }
     void setLearning(bool on);
     std::optional<QUuid> learnTargetRouteID() const { return m_learnTargetRouteID; }
@@ -176,6 +176,10 @@ public:
     std::optional<ConnectionSource> lastLearnedSource() const { return m_lastLearnedSource; }
     std::optional<QString> lastLearnedDeviceName() const { return m_lastLearnedDeviceName; }
     std::optional<double> lastLearnedValue() const { return m_lastLearnedValue; }
+    // A capture chosen by hand instead of moved: the next bind uses it like a moved input. Learn
+    // mode stays as it is.
+    void plantLearnedCapture(
+        const ConnectionSource &source, const QString &deviceName, double value);
 
     // OSCQuery: probing a server found on the network or named by the operator, and binding a
     // remote parameter or a sensor channel in one gesture (one undo step each).

@@ -193,6 +193,8 @@ public:
     // The first selected route in document order; with nothing selected the first visible route,
     // else the document's first.
     std::optional<ConnectionRoute> inspectedRoute() const;
+    // The route a bind goes to: the first selected one in document order, none without one.
+    std::optional<QUuid> firstSelectedRouteID() const;
     // Stores an edited route back in place of the route with its id (one undo step).
     void setInspectedRoute(const std::optional<ConnectionRoute> &route);
     QList<ParameterRow> filteredOSCQueryParameters() const;
@@ -214,6 +216,11 @@ public:
     // Without a route: global learn with the palette; with one: learning for that route.
     void toggleLearn(const std::optional<QUuid> &routeID = std::nullopt);
     void toggleOSCQueryPalette();
+    // The palette closing itself (Escape, a bind that does not keep it open): learn mode off, the
+    // flag cleared so that the next toggle opens it again, and its window closed.
+    void closePaletteFromInside();
+    // The palette's window closed by its title bar: the flag follows, learn mode stays as it is.
+    void paletteWindowClosed();
     void toggleEnergySaverMode();
     void applyEnergySaverWindowGeometry();
     // Pauses or resumes routing: the document's `oscInputEnabled`, inverted as one undo step.
@@ -330,7 +337,6 @@ private:
     enum class KeyCommand { toggleEnergySaver, resetView, zoomToFit, undo, redo };
     std::optional<KeyCommand> keyCommand(const KeyDown &key) const;
 
-    std::optional<QUuid> firstSelectedRouteID() const;
     template <typename Edit> int editSelectedRoutes(Edit edit);
     void presentPalette(bool shown);
 

@@ -51,6 +51,18 @@ void AppModel::toggleOSCQueryPalette()
     presentPalette(shown);
 }
 
+void AppModel::closePaletteFromInside()
+{
+    m_controller->setLearning(false);
+    setShowOSCQueryPalette(false);
+    presentPalette(false);
+}
+
+void AppModel::paletteWindowClosed()
+{
+    setShowOSCQueryPalette(false);
+}
+
 void AppModel::toggleEnergySaverMode()
 {
     const bool on = !m_controller->isEnergySaverMode();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace OSCQueryParser {
 namespace {
@@ -169,18 +170,6 @@ QStringList searchTokens(const QString &query)
     return tokens;
 }
 
-// The kept pairs, best rank first; equal ranks keep their input order.
-QList<SearchPair> ordered(QList<Ranked> &kept, const QList<SearchPair> &pairs)
-{
-    std::stable_sort(
-        kept.begin(), kept.end(), [](const Ranked &a, const Ranked &b) { return a.rank > b.rank; });
-    QList<SearchPair> result;
-    result.reserve(kept.size());
-    for (const Ranked &r : kept)
-        result.append(pairs[r.position]);
-    return result;
-}
-
 } // namespace
 
 QList<OSCQueryParameter> parameters(const QByteArray &namespaceJSON)
@@ -230,15 +219,7 @@ std::optional<OSCQueryHostInfo> hostInfo(const QByteArray &hostInfoJSON)
 
 QList<SearchPair> search(const QString &query, const QList<SearchPair> &pairs)
 {
-    const QStringList tokens = searchTokens(query);
-    if (tokens.isEmpty())
-        return pairs;
-    QList<Ranked> kept;
-    for (qsizetype i = 0; i < pairs.size(); ++i) {
-        if (const auto total = score(tokens, leafKey(pairs[i]), textKey(pairs[i])))
-            kept.append({ i, rank(*total, graphemeCount(pairs[i].parameter.path)) });
-    }
-    return ordered(kept, pairs);
+    return searchTokens(query).isEmpty() ? pairs : search(query, SearchIndex(pairs));
 }
 
 SearchIndex::SearchIndex(const QList<SearchPair> &pairs)
@@ -249,18 +230,37 @@ SearchIndex::SearchIndex(const QList<SearchPair> &pairs)
         m_keys.append({ leafKey(pair), textKey(pair), graphemeCount(pair.parameter.path) });
 }
 
-QList<SearchPair> search(const QString &query, const SearchIndex &index)
+QList<qsizetype> SearchIndex::positions(const QString &query) const
 {
     const QStringList tokens = searchTokens(query);
-    if (tokens.isEmpty())
-        return index.pairs();
-    const QList<SearchIndex::Keys> &keys = index.keys();
-    QList<Ranked> kept;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        if (const auto total = score(tokens, keys[i].leaf, keys[i].text))
-            kept.append({ i, rank(*total, keys[i].pathLength) });
+    QList<qsizetype> result;
+    if (tokens.isEmpty()) {
+        result.resize(m_keys.size());
+        std::iota(result.begin(), result.end(), qsizetype(0));
+        return result;
     }
-    return ordered(kept, index.pairs());
+    QList<Ranked> kept;
+    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+        if (const auto total = score(tokens, m_keys[i].leaf, m_keys[i].text))
+            kept.append({ i, rank(*total, m_keys[i].pathLength) });
+    }
+    // Best rank first; equal ranks keep their input order.
+    std::stable_sort(
+        kept.begin(), kept.end(), [](const Ranked &a, const Ranked &b) { return a.rank > b.rank; });
+    result.reserve(kept.size());
+    for (const Ranked &ranked : kept)
+        result.append(ranked.position);
+    return result;
+}
+
+QList<SearchPair> search(const QString &query, const SearchIndex &index)
+{
+    QList<SearchPair> result;
+    const QList<qsizetype> found = index.positions(query);
+    result.reserve(found.size());
+    for (qsizetype position : found)
+        result.append(index.pairs()[position]);
+    return result;
 }
 
 } // namespace OSCQueryParser

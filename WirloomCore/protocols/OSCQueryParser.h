@@ -47,7 +47,9 @@ public:
     explicit SearchIndex(const QList<SearchPair> &pairs);
 
     const QList<SearchPair> &pairs() const { return m_pairs; }
-    const QList<Keys> &keys() const { return m_keys; }
+    qsizetype size() const { return m_pairs.size(); }
+    // Positions in `pairs()` of the pairs that match `query`, in the order `search` gives.
+    QList<qsizetype> positions(const QString &query) const;
 
 private:
     QList<SearchPair> m_pairs;

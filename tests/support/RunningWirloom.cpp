@@ -22,7 +22,8 @@ QByteArray contentsOf(const QString &path)
 }
 } // namespace
 
-RunningWirloom::RunningWirloom()
+RunningWirloom::RunningWirloom(const QString &program)
+    : m_program(program)
 {
     QDir(m_folder.path()).mkpath(QStringLiteral("home/.config"));
     // Its own runtime folder: a window run holds its single-instance socket there, and a run
@@ -75,7 +76,7 @@ bool RunningWirloom::start(const QStringList &arguments, const QProcessEnvironme
     m_process.setWorkingDirectory(m_folder.path());
     m_process.setStandardOutputFile(m_folder.filePath(QString::fromLatin1(outputFile)));
     m_process.setStandardErrorFile(m_folder.filePath(QString::fromLatin1(errorFile)));
-    m_process.start(QStringLiteral(WIRLOOM_APP_PATH), arguments);
+    m_process.start(m_program, arguments);
     return m_process.waitForStarted(startTimeoutMs)
         && waitUntil([this] { return readPorts() || !isRunning(); }, startTimeoutMs) && isRunning()
         && routingPort != 0;

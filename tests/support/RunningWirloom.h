@@ -29,7 +29,8 @@
 
 class RunningWirloom {
 public:
-    RunningWirloom();
+    // `program` is the built Wirloom unless a test runs a stand-in that prints the same line.
+    explicit RunningWirloom(const QString &program = QStringLiteral(WIRLOOM_APP_PATH));
     ~RunningWirloom();
     RunningWirloom(const RunningWirloom &) = delete;
     RunningWirloom &operator=(const RunningWirloom &) = delete;
@@ -55,6 +56,7 @@ public:
 private:
     bool readPorts();
 
+    QString m_program;
     QTemporaryDir m_folder;
     QProcess m_process;
 };

@@ -1,0 +1,73 @@
+#include "ElidedLabel.h"
+
+#include "PlainText.h"
+
+#include <QPainter>
+#include <QtMath>
+
+ElidedLabel::ElidedLabel(
+    const QFont &font, const QColor &colour, Qt::TextElideMode elide, QWidget *parent)
+    : QWidget(parent)
+    , m_colour(colour)
+    , m_elide(elide)
+{
+    setFont(font);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void ElidedLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    updateToolTip();
+    update();
+}
+
+void ElidedLabel::setColour(const QColor &colour)
+{
+    m_colour = colour;
+    update();
+}
+
+void ElidedLabel::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+QString ElidedLabel::shownText() const
+{
+    return fontMetrics().elidedText(m_text, m_elide, width());
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return { qCeil(metrics.horizontalAdvance(m_text)), qCeil(metrics.height()) };
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return { 0, sizeHint().height() };
+}
+
+void ElidedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(m_colour);
+    painter.drawText(rect(), int(m_alignment) | Qt::TextSingleLine, shownText());
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateToolTip();
+}
+
+void ElidedLabel::updateToolTip()
+{
+    setToolTip(shownText() == m_text ? QString() : PlainText::toolTip(m_text));
+}

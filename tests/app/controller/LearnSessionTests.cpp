@@ -1,0 +1,132 @@
+// A learn session starts clean: turning learn mode on forgets the previous capture, so that a bind
+// goes to the selected route until an input is moved or picked again.
+#include "ControllerTestSupport.h"
+
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LearnSession : EnglishInterface, testing::Test {
+    ConnectionController controller { false, false };
+
+    // Leaves a capture behind: a fader moved while learning, then learn mode switched off.
+    void captureThenStop()
+    {
+        controller.setLearning(true);
+        controller.handleMIDIEvent(midiEvent(SourceKind::midiCC, 1, 7, 100));
+        ASSERT_TRUE(controller.lastLearnedSource());
+        controller.setLearning(false);
+    }
+    bool holdsCapture() const
+    {
+        return controller.lastLearnedSource() && controller.lastLearnedDeviceName()
+            && controller.lastLearnedValue();
+    }
+};
+
+OSCQueryParameter opacity()
+{
+    return OSCQueryParameter { QStringLiteral("/layer1/opacity"), QStringLiteral("f"), 0.0, 1.0,
+        QString(), std::nullopt };
+}
+
+} // namespace
+
+TEST_F(LearnSession, TurningLearnOnForgetsTheCaptureAndOnlyThat)
+{
+    captureThenStop();
+    EXPECT_TRUE(holdsCapture()) << "switching learn off keeps the capture";
+
+    controller.setLearning(true);
+    EXPECT_TRUE(controller.isLearning());
+    EXPECT_FALSE(controller.lastLearnedSource());
+    EXPECT_FALSE(controller.lastLearnedDeviceName());
+    EXPECT_FALSE(controller.lastLearnedValue());
+
+    controller.handleMIDIEvent(midiEvent(SourceKind::midiCC, 2, 9, 30));
+    ASSERT_TRUE(holdsCapture());
+    controller.setLearning(true);
+    EXPECT_TRUE(holdsCapture()) << "learn on while on is no new session";
+    EXPECT_EQ(controller.lastLearnedSource()->midiNumber, 9);
+    EXPECT_EQ(controller.lastLearnedValue(), 30);
+}
+
+TEST_F(LearnSession, ABindAfterANewSessionGoesToTheSelectedRouteUntilAnInputMoves)
+{
+    const OSCTarget lights = localTarget(9000, QStringLiteral("Lights"));
+    const ConnectionRoute selected = makeRoute(ccSource(1, 40), { oscDestination(lights, "/a") });
+    controller.setDocument(documentWith({ lights }, { selected }));
+    captureThenStop();
+
+    controller.setLearning(true);
+    const QUuid bound
+        = controller.bindOSCQueryParameter(QStringLiteral("Lights"), opacity(), selected.id, false);
+    EXPECT_EQ(bound, selected.id) << "the stale capture must not take the bind";
+    EXPECT_EQ(controller.document().routes.size(), 1);
+    EXPECT_EQ(controller.document().routes.first().destinations.first().address,
+        QStringLiteral("/layer1/opacity"));
+
+    controller.setLearning(true);
+    controller.handleMIDIEvent(midiEvent(SourceKind::midiCC, 3, 12, 64));
+    const QUuid captured
+        = controller.bindOSCQueryParameter(QStringLiteral("Lights"), opacity(), selected.id, false);
+    EXPECT_NE(captured, selected.id);
+    const ConnectionRoute created = controller.document().routes.first();
+    EXPECT_EQ(created.id, captured);
+    EXPECT_EQ(created.source.midiChannel, 3);
+    EXPECT_EQ(created.source.midiNumber, 12);
+    EXPECT_FALSE(controller.isLearning());
+}
+
+TEST_F(LearnSession, APlantedCaptureLeavesLearnModeAsItIsAndSignalsOnce)
+{
+    const ConnectionSource pad = ConnectionSource::make(
+        SourceKind::gamepad, QStringLiteral("*"), 1, 0, QStringLiteral("/gamepad/leftStick/x"));
+    for (const bool learning : { false, true }) {
+        controller.setLearning(learning);
+        int notices = 0;
+        QObject context;
+        QObject::connect(
+            &controller, &ConnectionController::learnStateChanged, &context, [&] { ++notices; });
+
+        controller.plantLearnedCapture(pad, QStringLiteral("Manette"), 0.5);
+
+        EXPECT_EQ(notices, 1);
+        EXPECT_EQ(controller.isLearning(), learning);
+        EXPECT_EQ(controller.lastLearnedSource(), pad);
+        EXPECT_EQ(controller.lastLearnedDeviceName(), QStringLiteral("Manette"));
+        EXPECT_EQ(controller.lastLearnedValue(), 0.5);
+        EXPECT_TRUE(controller.document().routes.isEmpty()) << "planting binds nothing";
+    }
+}
+
+// The built-in "/learn" command on the real control port opens a session like any other way.
+TEST(LearnSessionWithServices, LearnCommandOnTheControlPortForgetsTheCapture)
+{
+    EnglishInterface english;
+    ConnectionController controller(servicesOnPrivatePorts());
+    ASSERT_TRUE(controller.hasControlOSCServer());
+    controller.setLearning(true);
+    controller.handleMIDIEvent(midiEvent(SourceKind::midiCC, 1, 7, 100));
+    controller.setLearning(false);
+    ASSERT_TRUE(controller.lastLearnedSource());
+
+    QUdpSocket socket;
+    const auto send = [&](qint32 value) {
+        socket.writeDatagram(OSCCodec::encode(oscMessage("/learn", { OSCCodec::Value(value) })),
+            QHostAddress::LocalHost, controller.controlOSCPort());
+    };
+    send(1);
+    ASSERT_TRUE(waitUntil([&] { return controller.isLearning(); }));
+    EXPECT_FALSE(controller.lastLearnedSource());
+    EXPECT_FALSE(controller.lastLearnedDeviceName());
+    EXPECT_FALSE(controller.lastLearnedValue());
+
+    controller.handleMIDIEvent(midiEvent(SourceKind::midiCC, 1, 8, 20));
+    send(1);
+    runEventLoopFor(200);
+    EXPECT_TRUE(controller.isLearning());
+    ASSERT_TRUE(controller.lastLearnedSource()) << "\"/learn 1\" while learning keeps the capture";
+    EXPECT_EQ(controller.lastLearnedSource()->midiNumber, 8);
+}
