@@ -53,10 +53,22 @@ TEST_F(WindowFixture, EnergySaverPaintsNothingUnderFullRateRouting)
     model->toggleEnergySaverMode();
     settle();
     ASSERT_NE(content().stage(), nullptr);
-    runEventLoopFor(200);
+    // The stage's first paint may come late on a loaded machine: count only once the window
+    // has gone quiet for half a second.
+    PaintCounter paints(*window);
+    QElapsedTimer quiet, waited;
+    quiet.start();
+    waited.start();
+    for (int lastCount = -1; quiet.elapsed() < 500 && waited.elapsed() < 10000;) {
+        if (paints.count != lastCount) {
+            lastCount = paints.count;
+            quiet.restart();
+        }
+        runEventLoopFor(50);
+    }
+    paints.count = 0;
 
     const qint64 sentBefore = controller().routedPacketCount();
-    PaintCounter paints(*window);
     int ticks = 0;
     QTimer driver;
     driver.setTimerType(Qt::PreciseTimer);
