@@ -2,6 +2,7 @@
 #include "views/kit/RepaintClock.h"
 #include "views/kit/RouteLiveGeneratedValueMeterView.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
@@ -25,7 +26,7 @@ protected:
 };
 
 // A meter whose painting takes a set time, as a screen full of meters on a slow machine would;
-// it notes when each of its paints began on a clock shared by all of them.
+// it notes in which turn of the event loop each of its paints came.
 class SlowMeter : public CountingMeter {
 public:
     SlowMeter(RouteLiveTelemetry *telemetry, int paintMs, QWidget *parent = nullptr)
@@ -33,13 +34,14 @@ public:
         , m_paintMs(paintMs)
     {
     }
-    static inline QElapsedTimer clock;
-    static inline std::vector<qint64> paintStartsUs;
+    // The event loop wakes once between two passes and never inside one.
+    static inline int wakes = 0;
+    static inline std::vector<int> paintWakes;
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        paintStartsUs.push_back(clock.nsecsElapsed() / 1000);
+        paintWakes.push_back(wakes);
         QElapsedTimer busy;
         busy.start();
         while (busy.elapsed() < m_paintMs) { }
@@ -121,17 +123,18 @@ TEST_F(RepaintClockTest, APaintPassRepaintsOnlyWhatFitsInASlice)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(50);
-    SlowMeter::clock.start();
-    SlowMeter::paintStartsUs.clear();
+    SlowMeter::paintWakes.clear();
+    const QMetaObject::Connection counting = QObject::connect(QAbstractEventDispatcher::instance(),
+        &QAbstractEventDispatcher::awake, [] { ++SlowMeter::wakes; });
 
     feed(1000, 600);
+    QObject::disconnect(counting);
 
-    // Paints of one pass follow each other within a fraction of a millisecond; passes are a
-    // frame apart. After the first pass has shown the cost, none holds more than a slice.
+    // A pass paints within one turn of the event loop. After the first pass has shown the cost,
+    // none holds more than a slice.
     std::vector<int> passSizes { 0 };
-    for (size_t index = 0; index < SlowMeter::paintStartsUs.size(); ++index) {
-        if (index > 0
-            && SlowMeter::paintStartsUs[index] - SlowMeter::paintStartsUs[index - 1] > 5000)
+    for (size_t index = 0; index < SlowMeter::paintWakes.size(); ++index) {
+        if (index > 0 && SlowMeter::paintWakes[index] != SlowMeter::paintWakes[index - 1])
             passSizes.push_back(0);
         ++passSizes.back();
     }

@@ -1,15 +1,19 @@
 // During a show the window rests: routes driven at full rate paint nothing in energy-saver mode.
 #include "LocalPorts.h"
 #include "WindowTestSupport.h"
+#include "shell/EnergySaverStageState.h"
 
 #include <QElapsedTimer>
+#include <functional>
 
 namespace {
-// Counts the paint events of one window's widgets.
+// Counts the paint events of one window's widgets; with a filter, only those it lets through.
 class PaintCounter : public QObject {
 public:
-    explicit PaintCounter(QWidget &window)
+    explicit PaintCounter(
+        QWidget &window, std::function<bool()> counts = [] { return true; })
         : m_window(window)
+        , m_counts(std::move(counts))
     {
         qApp->installEventFilter(this);
     }
@@ -21,7 +25,7 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             auto *widget = qobject_cast<QWidget *>(watched);
-            if (widget && widget->window() == &m_window)
+            if (widget && widget->window() == &m_window && m_counts())
                 ++count;
         }
         return false;
@@ -29,6 +33,7 @@ protected:
 
 private:
     QWidget &m_window;
+    std::function<bool()> m_counts;
 };
 } // namespace
 
@@ -54,8 +59,13 @@ TEST_F(WindowFixture, EnergySaverPaintsNothingUnderFullRateRouting)
     settle();
     ASSERT_NE(content().stage(), nullptr);
     // The stage's first paint may come late on a loaded machine: count only once the window
-    // has gone quiet for half a second.
-    PaintCounter paints(*window);
+    // has gone quiet for half a second. Other programs on the machine may add MIDI ports or stop
+    // the Avahi daemon meanwhile, which the stage shows: paints while what it shows differs from
+    // the start are its due and not counted.
+    EnergySaverStageState shown;
+    bool settling = true;
+    PaintCounter paints(
+        *window, [&] { return settling || EnergySaverStageState::of(controller()) == shown; });
     QElapsedTimer quiet, waited;
     quiet.start();
     waited.start();
@@ -67,6 +77,8 @@ TEST_F(WindowFixture, EnergySaverPaintsNothingUnderFullRateRouting)
         runEventLoopFor(50);
     }
     paints.count = 0;
+    settling = false;
+    shown = EnergySaverStageState::of(controller());
 
     const qint64 sentBefore = controller().routedPacketCount();
     int ticks = 0;
@@ -94,6 +106,7 @@ TEST_F(WindowFixture, EnergySaverPaintsNothingUnderFullRateRouting)
     EXPECT_EQ(paints.count, 0);
     // What the stage shows does repaint it: the count would have seen a repaint.
     model->toggleRouting();
+    shown = EnergySaverStageState::of(controller());
     EXPECT_TRUE(waitUntil([&] { return paints.count > 0; }));
     RecordProperty("ticksPerSecond", static_cast<int>(ticks * 1000 / elapsed.elapsed()));
 }
