@@ -65,6 +65,7 @@ AddPresetSheet::AddPresetSheet(AppModel &model, std::function<void()> close, QWi
     addButtonRow(
         plainButton(L(QStringLiteral("Annuler"), QStringLiteral("Cancel")), m_close), { create });
     setReturnAction([this] { createPreset(); });
+    fitHeightToWidth();
 }
 
 void AddPresetSheet::createPreset()

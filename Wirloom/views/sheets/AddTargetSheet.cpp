@@ -48,6 +48,7 @@ AddTargetSheet::AddTargetSheet(AppModel &model, std::function<void()> close, QWi
     addButtonRow(
         plainButton(L(QStringLiteral("Annuler"), QStringLiteral("Cancel")), m_close), { add });
     setReturnAction([this] { addTarget(); });
+    fitHeightToWidth();
 }
 
 void AddTargetSheet::addTarget()

@@ -26,6 +26,7 @@ public:
         setObjectName(rawValue(format));
         setCheckable(true);
         setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         setCursor(Qt::PointingHandCursor);
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(8, 8, 8, 8);
@@ -36,7 +37,9 @@ public:
         QLabel *title = SheetView::label(label(format), 12, Theme::text());
         title->setFont(KitFont::make(12, QFont::Medium));
         texts->addWidget(title);
-        texts->addWidget(SheetView::label(detail(format), 10.5, Theme::textDim()));
+        QLabel *description = SheetView::label(detail(format), 10.5, Theme::textDim());
+        description->setWordWrap(true);
+        texts->addWidget(description);
         layout->addLayout(texts, 1);
         for (QLabel *child : findChildren<QLabel *>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -62,13 +65,15 @@ protected:
             painter.setBrush(Theme::laneSelected());
             painter.drawRoundedRect(QRectF(rect()), 6, 6);
         }
-        if (hasFocus()) {
+        if (hasFocus() && !isChecked()) {
             painter.setPen(QPen(Theme::accent(), 1));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         }
     }
     QSize sizeHint() const override { return layout()->sizeHint(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
 
 private:
     QLabel *m_mark;
@@ -108,6 +113,7 @@ ExportSheet::ExportSheet(AppModel &model, std::function<void()> close, QWidget *
         { copy, save });
     setReturnAction([this] { m_model.saveExport(); });
     showSelection();
+    fitHeightToWidth();
 }
 
 QAbstractButton *ExportSheet::formatRow(ConnectionExportFormat format) const

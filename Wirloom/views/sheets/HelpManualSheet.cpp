@@ -8,6 +8,7 @@
 #include "views/kit/Theme.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -72,8 +73,10 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const bool selected = isChecked();
-        if (selected || hasFocus()) {
-            painter.setPen(hasFocus() ? QPen(Theme::accent(), 1) : Qt::NoPen);
+        // The keyboard's place shows as a ring on the rows it has not chosen yet.
+        const bool ring = hasFocus() && !selected;
+        if (selected || ring) {
+            painter.setPen(ring ? QPen(Theme::accent(), 1) : Qt::NoPen);
             painter.setBrush(selected ? Theme::laneSelected() : Qt::transparent);
             painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         }
@@ -90,6 +93,16 @@ protected:
 private:
     Section m_section;
 };
+
+// 204 px, or wider when a title would not fit beside its icon in the interface's font.
+int sectionListWidth()
+{
+    const QFontMetrics metrics(KitFont::make(12, QFont::DemiBold));
+    int widest = 0;
+    for (Section section : HelpManualSheet::sections())
+        widest = std::max(widest, metrics.horizontalAdvance(HelpManualSheet::title(section)));
+    return std::max(204, 10 + 10 + 16 + 9 + widest + 10 + 10 + 2);
+}
 
 QWidget *bullet()
 {
@@ -352,7 +365,7 @@ QWidget *HelpManualSheet::makeBody()
 
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("sections"));
-    list->setFixedWidth(204);
+    list->setFixedWidth(sectionListWidth());
     fill(list, Theme::background());
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(10, 10, 10, 10);

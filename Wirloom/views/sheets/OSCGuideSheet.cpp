@@ -3,6 +3,7 @@
 #include "model/Localization.h"
 #include "shell/AppModel.h"
 #include "views/kit/Chip.h"
+#include "views/kit/ElidedLabel.h"
 #include "views/kit/KitButton.h"
 #include "views/kit/KitFont.h"
 #include "views/kit/SectionHeader.h"
@@ -62,8 +63,16 @@ QLabel *fixedLabel(const QString &text, qreal size, QFont::Weight weight, bool m
     QLabel *label = SheetView::label(text, size, colour, nullptr, monospaced);
     label->setFont(KitFont::make(size, weight, monospaced));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (width > 0)
-        label->setFixedWidth(width);
+    label->setFixedWidth(width);
+    return label;
+}
+
+// A one-line text that ends in an ellipsis when its column is too narrow for it.
+ElidedLabel *elided(const QString &text, qreal size, bool monospaced, const QColor &colour)
+{
+    auto *label = new ElidedLabel(KitFont::make(size, QFont::Normal, monospaced), colour);
+    label->setText(text);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
@@ -170,6 +179,7 @@ OSCGuideSheet::OSCGuideSheet(AppModel &model, std::function<void()> close, QWidg
     m_endpointLine = label(QString(), 10.5, Theme::textDim(), this, true);
     m_endpointLine->setObjectName(QStringLiteral("endpointLine"));
     for (QLabel *line : { mcpLine, m_endpointLine }) {
+        line->setWordWrap(true);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         lines->addWidget(line);
     }
@@ -196,6 +206,7 @@ OSCGuideSheet::OSCGuideSheet(AppModel &model, std::function<void()> close, QWidg
     connect(&model.controller(), &ConnectionController::setlistChanged, this,
         &OSCGuideSheet::showPorts);
     showPorts();
+    fitHeightToWidth();
 }
 
 QWidget *OSCGuideSheet::makeHeader()
@@ -210,12 +221,13 @@ QWidget *OSCGuideSheet::makeHeader()
         16, Theme::text(), header);
     title->setObjectName(QStringLiteral("title"));
     title->setFont(KitFont::make(16, QFont::DemiBold));
+    title->setWordWrap(true);
     m_subtitle = label(QString(), 11.5, Theme::textDim(), header);
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
+    m_subtitle->setWordWrap(true);
     titles->addWidget(title);
     titles->addWidget(m_subtitle);
-    row->addLayout(titles);
-    row->addStretch(1);
+    row->addLayout(titles, 1);
     m_routingChip = new Chip(QString(), header);
     m_routingChip->setTint(Theme::osc());
     m_routingChip->setFilled(true);
@@ -224,7 +236,7 @@ QWidget *OSCGuideSheet::makeHeader()
     m_httpChip = new Chip(QString(), header);
     m_httpChip->setTint(Theme::tcp());
     for (Chip *chip : { m_routingChip, m_controlChip, m_httpChip })
-        row->addWidget(chip);
+        row->addWidget(chip, 0, Qt::AlignVCenter);
     return header;
 }
 
@@ -236,6 +248,7 @@ QWidget *OSCGuideSheet::makeExampleList()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *list = new QWidget;
     list->setAutoFillBackground(false);
     auto *rows = new QVBoxLayout(list);
@@ -255,7 +268,8 @@ QWidget *OSCGuideSheet::makeExampleRow(const Example &example)
         m_model.flash(L(QStringLiteral("Copié : "), QStringLiteral("Copied: ")) + address);
     });
     row->setObjectName(example.address);
-    row->setFocusPolicy(Qt::StrongFocus);
+    // A button's own size is its minimum; a row may be narrower, its description gives way.
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(10, 5, 10, 5);
     layout->setSpacing(8);
@@ -275,13 +289,10 @@ QWidget *OSCGuideSheet::makeExampleRow(const Example &example)
     layout->addWidget(test);
 
     layout->addWidget(fixedLabel(example.address, 11.5, QFont::DemiBold, true, Theme::osc(), 165));
-    layout->addWidget(
-        fixedLabel(example.argumentExample, 10.5, QFont::Normal, true, Theme::accent(), 150));
-    QLabel *description
-        = fixedLabel(example.description, 11, QFont::Normal, false, Theme::textDim(), 0);
-    description->setMinimumWidth(0);
-    description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layout->addWidget(description, 1);
+    ElidedLabel *argument = elided(example.argumentExample, 10.5, true, Theme::accent());
+    argument->setFixedWidth(150);
+    layout->addWidget(argument);
+    layout->addWidget(elided(example.description, 11, false, Theme::textDim()), 1);
     auto *copyMark = new QLabel;
     copyMark->setPixmap(SymbolIcon::get(QStringLiteral("doc.on.doc"), 10, Theme::textFaint()));
     copyMark->setAttribute(Qt::WA_TransparentForMouseEvents);

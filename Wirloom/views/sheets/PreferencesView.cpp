@@ -60,11 +60,14 @@ PreferencesView::PreferencesView(AppModel &model, QWidget *parent)
 
 void PreferencesView::buildLanguageAndUpdates()
 {
+    // Sections are 16 px apart, the lines within one closer.
+    auto *section = new QVBoxLayout;
+    section->setSpacing(8);
     auto *header = new SectionHeader(
         L(QStringLiteral("Langue & Mises à jour"), QStringLiteral("Language & Updates")));
     // The pane has no title of its own; its first section's stands for it.
     header->titleLabel()->setObjectName(QStringLiteral("title"));
-    column().addWidget(header);
+    section->addWidget(header);
     m_language = new QComboBox;
     m_language->setObjectName(QStringLiteral("language"));
     m_language->setFixedWidth(170);
@@ -73,7 +76,7 @@ void PreferencesView::buildLanguageAndUpdates()
     m_language->setCurrentIndex(AppLanguages::allCases().indexOf(m_model.language()));
     connect(m_language, &QComboBox::activated, this,
         [this](int index) { m_model.setLanguage(AppLanguages::allCases().value(index)); });
-    column().addWidget(new FieldRow(
+    section->addWidget(new FieldRow(
         L(QStringLiteral("Langue"), QStringLiteral("Language")), labelWidth, m_language));
 
     auto *row = new QHBoxLayout;
@@ -91,12 +94,16 @@ void PreferencesView::buildLanguageAndUpdates()
     checkNow->setSymbol(QStringLiteral("arrow.down.circle"));
     checkNow->setCompact(true);
     row->addWidget(checkNow);
-    column().addLayout(row);
+    section->addLayout(row);
+    column().addLayout(section);
 }
 
 void PreferencesView::buildPorts()
 {
-    column().addWidget(new SectionHeader(L(
+    // Sections are 16 px apart, the lines within one closer.
+    auto *section = new QVBoxLayout;
+    section->setSpacing(8);
+    section->addWidget(new SectionHeader(L(
         QStringLiteral("Ports OSC, API HTTP & MCP"), QStringLiteral("OSC, HTTP API & MCP Ports"))));
     m_routingPort = lineEdit(
         QStringLiteral("routingPort"), QStringLiteral("8020"), QStringLiteral("8020"), true, 80);
@@ -108,19 +115,23 @@ void PreferencesView::buildPorts()
         L(QStringLiteral("Appliquer"), QStringLiteral("Apply")), [this] { applyPorts(); });
     apply->setObjectName(QStringLiteral("apply"));
     apply->setCompact(true);
-    column().addWidget(new FieldRow(
+    section->addWidget(new FieldRow(
         L(QStringLiteral("Port OSC de routage (UDP)"), QStringLiteral("Routing OSC Port (UDP)")),
         labelWidth, portWithButton(m_routingPort, apply)));
-    column().addWidget(new FieldRow(
+    section->addWidget(new FieldRow(
         L(QStringLiteral("Port OSC de contrôle (UDP)"), QStringLiteral("Control OSC Port (UDP)")),
         labelWidth, m_controlPort));
-    column().addWidget(
+    section->addWidget(
         new FieldRow(QStringLiteral("Port HTTP / MCP (127.0.0.1)"), labelWidth, m_httpPort));
+    column().addLayout(section);
 }
 
 void PreferencesView::buildDisplay()
 {
-    column().addWidget(
+    // Sections are 16 px apart, the lines within one closer.
+    auto *section = new QVBoxLayout;
+    section->setSpacing(8);
+    section->addWidget(
         new SectionHeader(L(QStringLiteral("Affichage"), QStringLiteral("Display"))));
     struct Switch {
         const char *name;
@@ -151,13 +162,17 @@ void PreferencesView::buildDisplay()
                 [this, setShown = entry.setShown](bool checked) { (m_model.*setShown)(checked); });
         connect(&m_model, entry.changed, box,
             [this, box, isShown = entry.isShown] { box->setChecked((m_model.*isShown)()); });
-        column().addWidget(box);
+        section->addWidget(box);
     }
+    column().addLayout(section);
 }
 
 void PreferencesView::buildPrivacyNote()
 {
-    column().addWidget(new SectionHeader(
+    // Sections are 16 px apart, the lines within one closer.
+    auto *section = new QVBoxLayout;
+    section->setSpacing(8);
+    section->addWidget(new SectionHeader(
         L(QStringLiteral("Réseau & Confidentialité"), QStringLiteral("Network & Privacy"))));
     QLabel *note = label(
         L(QStringLiteral("Wirloom communique uniquement en local avec les contrôleurs MIDI "
@@ -172,7 +187,8 @@ void PreferencesView::buildPrivacyNote()
         11, Theme::textDim(), this);
     note->setObjectName(QStringLiteral("privacyNote"));
     note->setWordWrap(true);
-    column().addWidget(note);
+    section->addWidget(note);
+    column().addLayout(section);
 }
 
 QCheckBox *PreferencesView::toggle(const QString &objectName, const QString &text, bool checked,

@@ -7,12 +7,21 @@
 #include "views/kit/TextButton.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
 constexpr int labelWidth = 100;
+
+// These titles are sentences, longer than the sheet in French: they wrap.
+SectionHeader *wrappingHeader(const QString &title)
+{
+    auto *header = new SectionHeader(title);
+    header->titleLabel()->setWordWrap(true);
+    return header;
+}
 const QString anyDevice = QStringLiteral("*");
 const QString placeholderDevice = QStringLiteral("nanoKONTROL2 #1");
 } // namespace
@@ -31,8 +40,8 @@ ReassignDeviceSheet::ReassignDeviceSheet(
     addTitle(L(QStringLiteral("Gestion des contrôleurs MIDI (Alias & Réassignation)"),
         QStringLiteral("MIDI Controller Management (Aliases & Reassignment)")));
     column().addWidget(
-        new SectionHeader(L(QStringLiteral("Réassigner toutes les routes d'un contrôleur vers un "
-                                           "autre"),
+        wrappingHeader(L(QStringLiteral("Réassigner toutes les routes d'un contrôleur vers un "
+                                        "autre"),
             QStringLiteral("Reassign All Routes From One Controller To Another"))));
     m_from->setObjectName(QStringLiteral("fromDevice"));
     column().addWidget(new FieldRow(
@@ -49,7 +58,7 @@ ReassignDeviceSheet::ReassignDeviceSheet(
     addDivider();
 
     column().addWidget(
-        new SectionHeader(L(QStringLiteral("Alias de rôle (ex. « Korg Plateau », « Korg Régie »)"),
+        wrappingHeader(L(QStringLiteral("Alias de rôle (ex. « Korg Plateau », « Korg Régie »)"),
             QStringLiteral("Role Alias (e.g. \"Stage Korg\", \"FOH Korg\")"))));
     column().addWidget(new FieldRow(
         L(QStringLiteral("Périphérique"), QStringLiteral("Device")), labelWidth, m_aliasTarget));
@@ -64,6 +73,7 @@ ReassignDeviceSheet::ReassignDeviceSheet(
     addButtonRow(
         plainButton(L(QStringLiteral("Fermer"), QStringLiteral("Close")), m_close), { save });
     fillFromDevices();
+    fitHeightToWidth();
 }
 
 QStringList ReassignDeviceSheet::deviceList(const ConnectionDocument &document)

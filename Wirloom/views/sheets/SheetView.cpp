@@ -32,6 +32,7 @@ QLabel *SheetView::addTitle(const QString &text, qreal size)
     QLabel *title = label(text, size, Theme::text(), this);
     title->setFont(KitFont::make(size, QFont::DemiBold));
     title->setObjectName(QStringLiteral("title"));
+    title->setWordWrap(true);
     m_column->addWidget(title);
     return title;
 }
@@ -104,6 +105,13 @@ void SheetView::addButtonRow(QWidget *left, const QList<QWidget *> &right)
     for (QWidget *widget : right)
         row->addWidget(widget);
     m_column->addLayout(row);
+}
+
+void SheetView::fitHeightToWidth()
+{
+    ensurePolished();
+    m_column->activate();
+    setFixedHeight(m_column->totalHeightForWidth(width()));
 }
 
 void SheetView::keyPressEvent(QKeyEvent *event)

@@ -38,6 +38,8 @@ public:
         const QString &text, std::function<void()> action, QWidget *parent = nullptr);
     // The left button, a stretch, then the right-hand widgets.
     void addButtonRow(QWidget *left, const QList<QWidget *> &right);
+    // Fixes the height to what the content needs at the sheet's width, wrapped texts included.
+    void fitHeightToWidth();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -14,6 +14,7 @@
 
 namespace {
 constexpr int minimumKeysWidth = 92;
+constexpr int descriptionShare = 170;
 
 ShortcutsSheet::Row row(const char *keys, const char *french, const char *english)
 {
@@ -25,20 +26,19 @@ QFont keysFont()
     return KitFont::make(10.5, QFont::DemiBold, true);
 }
 
-// The keys column takes the longest label, so that no key is ever cut.
-int keysWidth(const QList<ShortcutsSheet::Group> &groups)
+// A group's keys column takes its longest label, so that no key is ever cut.
+int keysWidth(const ShortcutsSheet::Group &group)
 {
     const QFontMetrics metrics(keysFont());
     int width = minimumKeysWidth;
-    for (const ShortcutsSheet::Group &group : groups) {
-        for (const ShortcutsSheet::Row &entry : group.rows)
-            width = std::max(width, metrics.horizontalAdvance(entry.keys) + 2);
-    }
+    for (const ShortcutsSheet::Row &entry : group.rows)
+        width = std::max(width, metrics.horizontalAdvance(entry.keys) + 2);
     return width;
 }
 
-QWidget *groupColumn(const ShortcutsSheet::Group &group, int keysColumnWidth)
+QWidget *groupColumn(const ShortcutsSheet::Group &group)
 {
+    const int keysColumnWidth = keysWidth(group);
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("group"));
     auto *layout = new QVBoxLayout(column);
@@ -140,12 +140,13 @@ ShortcutsSheet::ShortcutsSheet(std::function<void()> close, QWidget *parent)
     column().addLayout(header);
     addDivider();
 
-    const QList<Group> all = groups();
-    const int width = keysWidth(all);
     auto *columns = new QHBoxLayout;
     columns->setSpacing(16);
-    for (const Group &group : all)
-        columns->addWidget(groupColumn(group, width), 1, Qt::AlignTop);
+    // Columns share the width so that their descriptions get about the same room, whatever
+    // their keys take.
+    for (const Group &group : groups())
+        columns->addWidget(groupColumn(group), keysWidth(group) + descriptionShare, Qt::AlignTop);
     column().addLayout(columns);
     setReturnAction(std::move(close));
+    fitHeightToWidth();
 }

@@ -1,4 +1,5 @@
 #include "SheetFixture.h"
+#include "views/kit/ElidedLabel.h"
 #include "views/sheets/HelpManualSheet.h"
 #include "views/sheets/OSCGuideSheet.h"
 #include "views/sheets/ShortcutsSheet.h"
@@ -24,6 +25,8 @@ QStringList shownTexts(QWidget &sheet)
         texts.append(label->text());
     for (QAbstractButton *button : sheet.findChildren<QAbstractButton *>())
         texts.append(button->text());
+    for (ElidedLabel *label : sheet.findChildren<ElidedLabel *>())
+        texts.append(label->text());
     return texts;
 }
 
