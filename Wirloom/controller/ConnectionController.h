@@ -85,6 +85,13 @@ public:
     bool undo();
     bool redo();
     void clearUndoHistory();
+    // One undo step for a whole gesture (a drag): inside it the first document write that
+    // changes something records the document as it was before the gesture, later writes record
+    // nothing; every write still takes effect at once. A gesture that ends where it began leaves
+    // no step. Undo, redo, a history reset and a configuration switch end an open gesture.
+    void beginEditGesture();
+    void endEditGesture();
+    bool isInEditGesture() const { return m_editGesture.has_value(); }
     const QList<ConnectionDocument> &undoStack() const { return m_undoStack; }
     const QList<ConnectionDocument> &redoStack() const { return m_redoStack; }
     bool switchConfiguration(const QUuid &slotID);
@@ -215,7 +222,10 @@ public:
 
     // The local HTTP API. The PNG of the main window for a view name, or none when drawing fails.
     using SnapshotRenderer = std::function<std::optional<QByteArray>(const QString &view)>;
-    void setSnapshotRenderer(SnapshotRenderer renderer) { m_snapshotRenderer = std::move(renderer); }
+    void setSnapshotRenderer(SnapshotRenderer renderer)
+    {
+        m_snapshotRenderer = std::move(renderer);
+    }
     QJsonObject buildStateJSON() const;
     TamselHTTPResponse handleHTTPRequest(const TamselHTTPRequest &request);
 
@@ -233,6 +243,13 @@ signals:
     void oscQueryServersChanged();
 
 private:
+    // The history as it stood when a gesture made its first change, put back when the gesture
+    // ends with nothing changed.
+    struct EditGesture {
+        bool recorded = false;
+        QList<ConnectionDocument> undoStackBefore;
+        QList<ConnectionDocument> redoStackBefore;
+    };
     // A routed value held back by the route's send rate, sent when its interval has passed.
     struct PendingRouteSend {
         double inputValue = 0;
@@ -246,6 +263,7 @@ private:
     };
 
     void buildStartupState();
+    void recordUndoStep(const ConnectionDocument &current);
     void startServicesAtLaunch();
     void setStatusMessage(const QString &message);
     ConfigurationSlot *activeSlot();
@@ -346,6 +364,7 @@ private:
     QList<ConnectionDocument> m_undoStack;
     QList<ConnectionDocument> m_redoStack;
     bool m_isPerformingUndoRedo = false;
+    std::optional<EditGesture> m_editGesture;
     QList<MIDIDeviceDescriptor> m_midiDevices;
     QList<ConnectedGamepadDescriptor> m_connectedGamepads;
     QList<AudioInputDeviceDescriptor> m_audioDevices;
