@@ -167,6 +167,10 @@ public:
     void resyncBeatDownbeat();
     void triggerAudioTestPulse();
     void triggerLeapTestGesture(LeapHandSelection hand, LeapInputJoint joint);
+    // Moves one joint of the simulated hand (a drag in the hand stage): the engine routes it like
+    // tracked input, and the frame shown and the tracker's state follow at once.
+    void moveInteractiveHand(
+        LeapHandSelection hand, LeapInputJoint joint, const LeapVector3 &position);
 
     // Learn mode.
     bool isLearning() const { return m_isLearning; }

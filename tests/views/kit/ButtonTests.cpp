@@ -1,4 +1,4 @@
-#include "KitTestSupport.h"
+#include "widgets/KitTestSupport.h"
 #include "views/kit/ActionChip.h"
 #include "views/kit/IconButton.h"
 #include "views/kit/TextButton.h"

@@ -1,4 +1,4 @@
-#include "KitTestSupport.h"
+#include "widgets/KitTestSupport.h"
 #include "views/kit/InteractiveMiniFader.h"
 #include "views/kit/SmoothParameterSlider.h"
 #include "views/kit/Theme.h"

@@ -1,5 +1,5 @@
 #include "KitGallery.h"
-#include "KitTestSupport.h"
+#include "widgets/KitTestSupport.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/kit/Theme.h"
 

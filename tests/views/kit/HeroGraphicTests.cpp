@@ -1,4 +1,4 @@
-#include "KitTestSupport.h"
+#include "widgets/KitTestSupport.h"
 #include "views/kit/ConnectionHeroGraphic.h"
 #include "views/kit/Theme.h"
 

@@ -1,4 +1,4 @@
-#include "KitTestSupport.h"
+#include "widgets/KitTestSupport.h"
 #include "views/kit/Chip.h"
 #include "views/kit/CommitField.h"
 #include "views/kit/FieldRow.h"

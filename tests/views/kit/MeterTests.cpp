@@ -1,5 +1,5 @@
 #include "../../core/model/LanguageScope.h"
-#include "KitTestSupport.h"
+#include "widgets/KitTestSupport.h"
 #include "controller/RouteLiveTelemetry.h"
 #include "model/Format.h"
 #include "views/kit/KitButton.h"

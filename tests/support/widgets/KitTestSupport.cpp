@@ -1,4 +1,4 @@
-#include "KitTestSupport.h"
+#include "widgets/KitTestSupport.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

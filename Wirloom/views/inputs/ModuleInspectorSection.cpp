@@ -1,0 +1,258 @@
+#include "ModuleInspectorSection.h"
+
+#include "BeatDetectorInspectorSection.h"
+#include "MilluminAudioInspectorSection.h"
+#include "MilluminLeapMotionInspectorSection.h"
+#include "shell/AppModel.h"
+#include "views/kit/KitFont.h"
+#include "views/kit/KitPaint.h"
+#include "views/kit/PlainText.h"
+#include "views/kit/SymbolIcon.h"
+#include "views/kit/Theme.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal cornerRadius = 6.0;
+
+QLabel *symbolLabel(const QString &symbol, qreal size, const QColor &colour)
+{
+    auto *label = new QLabel;
+    const qreal side = SymbolIcon::boxFor(size);
+    label->setPixmap(SymbolIcon::get(symbol, side, colour));
+    label->setFixedSize(qCeil(side), qCeil(side));
+    return label;
+}
+} // namespace
+
+ModuleInspectorSection *ModuleInspectorSection::create(
+    AppModel &model, const ConnectionRoute &route, RouteUpdate onUpdateRoute, QWidget *parent)
+{
+    switch (route.source.kind) {
+    case SourceKind::audio:
+        return new MilluminAudioInspectorSection(model, route, std::move(onUpdateRoute), parent);
+    case SourceKind::beatDetector:
+        return new BeatDetectorInspectorSection(model, route, std::move(onUpdateRoute), parent);
+    case SourceKind::leapMotion:
+        return new MilluminLeapMotionInspectorSection(
+            model, route, std::move(onUpdateRoute), parent);
+    default:
+        return nullptr;
+    }
+}
+
+ModuleInspectorSection *ModuleInspectorSection::forDocumentRoute(
+    AppModel &model, const ConnectionRoute &route, QWidget *parent)
+{
+    const QUuid id = route.id;
+    ModuleInspectorSection *section = create(
+        model, route,
+        [&model, id](const RouteMutation &mutation) { model.updateRoute(id, mutation); }, parent);
+    if (!section)
+        return nullptr;
+    connect(
+        &model.controller(), &ConnectionController::setlistChanged, section, [section, &model, id] {
+            const ConnectionDocument document = model.controller().document();
+            for (const ConnectionRoute &candidate : document.routes) {
+                if (candidate.id == id) {
+                    section->setRoute(candidate);
+                    return;
+                }
+            }
+        });
+    return section;
+}
+
+ModuleInspectorSection::ModuleInspectorSection(AppModel &model, const ConnectionRoute &route,
+    RouteUpdate onUpdateRoute, int labelWidth, int bottomPadding, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_route(route)
+    , m_onUpdateRoute(std::move(onUpdateRoute))
+    , m_header(new QWidget(this))
+    , m_headerLayout(new QHBoxLayout(m_header))
+    , m_rowsLayout(new QVBoxLayout)
+    , m_labelWidth(labelWidth)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    m_headerLayout->setContentsMargins(10, 6, 10, 6);
+    m_headerLayout->setSpacing(6);
+    column->addWidget(m_header);
+    m_rowsLayout->setContentsMargins(12, 0, 12, bottomPadding);
+    m_rowsLayout->setSpacing(8);
+    column->addLayout(m_rowsLayout);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+ConnectionController &ModuleInspectorSection::controller()
+{
+    return m_model.controller();
+}
+
+void ModuleInspectorSection::setRoute(const ConnectionRoute &route)
+{
+    const bool same = route.id == m_route.id && route.isStructurallyEqual(m_route);
+    m_route = route;
+    if (!same && isVisible())
+        showRoute();
+}
+
+void ModuleInspectorSection::updateRoute(const RouteMutation &mutation)
+{
+    if (m_onUpdateRoute)
+        m_onUpdateRoute(mutation);
+}
+
+void ModuleInspectorSection::writeInputConfig(
+    const std::function<void(InputSourcesConfiguration &)> &edit)
+{
+    ConnectionDocument document = controller().document();
+    edit(document.inputConfig);
+    controller().setDocument(document);
+}
+
+QLabel *ModuleInspectorSection::addHeaderTitle(const QString &symbol, const QColor &tint)
+{
+    m_headerLayout->addWidget(symbolLabel(QStringLiteral("chevron.down"), 9.5, Theme::textDim()));
+    if (!symbol.isEmpty())
+        m_headerLayout->addWidget(symbolLabel(symbol, 11, tint));
+    auto *title = new QLabel;
+    PlainText::makePlain(title);
+    title->setFont(KitFont::make(12, QFont::DemiBold));
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, Theme::text());
+    title->setPalette(palette);
+    m_headerLayout->addWidget(title);
+    return title;
+}
+
+QLabel *ModuleInspectorSection::rowLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    PlainText::makePlain(label);
+    label->setFont(KitFont::make(11.5));
+    label->setFixedWidth(m_labelWidth);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Theme::textDim());
+    label->setPalette(palette);
+    m_labelColumn.append(label);
+    return label;
+}
+
+QWidget *ModuleInspectorSection::columnSpacer()
+{
+    auto *spacer = new QWidget;
+    spacer->setFixedSize(m_labelWidth, 0);
+    m_labelColumn.append(spacer);
+    return spacer;
+}
+
+QHBoxLayout *ModuleInspectorSection::addRow(QLabel *label, int spacing)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    row->addWidget(label);
+    m_rowsLayout->addLayout(row);
+    return row;
+}
+
+QHBoxLayout *ModuleInspectorSection::addUnlabelledRow(int spacing)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    row->addWidget(columnSpacer());
+    m_rowsLayout->addLayout(row);
+    return row;
+}
+
+// The column keeps its designed width unless a label needs more: the interface's font is wider
+// than the one the layout was drawn for, and a cut label reads wrong.
+void ModuleInspectorSection::fitLabelColumn()
+{
+    int width = m_labelWidth;
+    for (QWidget *widget : std::as_const(m_labelColumn)) {
+        if (const auto *label = qobject_cast<QLabel *>(widget))
+            width = std::max(width, label->fontMetrics().horizontalAdvance(label->text()) + 1);
+    }
+    for (QWidget *widget : std::as_const(m_labelColumn))
+        widget->setFixedWidth(width);
+}
+
+QComboBox *ModuleInspectorSection::picker()
+{
+    auto *box = new QComboBox;
+    box->setFont(KitFont::make(11.5));
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Long entries must not widen the section: the box takes the row's width.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
+    return box;
+}
+
+void ModuleInspectorSection::showChoice(QComboBox *picker, int index)
+{
+    const QSignalBlocker blocker(picker);
+    picker->setCurrentIndex(index);
+}
+
+void ModuleInspectorSection::connectUpdates()
+{
+    ConnectionController &ctrl = controller();
+    connect(&ctrl, &ConnectionController::liveStateChanged, this, [this] {
+        if (isVisible())
+            showFrame();
+    });
+    const auto documentChanged = [this] {
+        if (isVisible())
+            showDocument();
+    };
+    connect(&ctrl, &ConnectionController::setlistChanged, this, documentChanged);
+    connect(&ctrl, &ConnectionController::servicesChanged, this, documentChanged);
+    connect(&m_model, &AppModel::languageChanged, this, [this] {
+        retranslate();
+        fitLabelColumn();
+        if (isVisible())
+            showEverything();
+    });
+    retranslate();
+    fitLabelColumn();
+    showEverything();
+}
+
+void ModuleInspectorSection::showEverything()
+{
+    showRoute();
+    showDocument();
+    showFrame();
+}
+
+void ModuleInspectorSection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showEverything();
+}
+
+void ModuleInspectorSection::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = rect();
+    const QPainterPath shape = KitPaint::roundedRect(bounds, cornerRadius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(KitPaint::white(0.03));
+    painter.drawPath(shape);
+    painter.save();
+    painter.setClipPath(shape);
+    painter.fillRect(QRectF(m_header->geometry()).adjusted(-1, -1, 1, 0), KitPaint::black(0.28));
+    painter.restore();
+    painter.setBrush(KitPaint::white(0.08));
+    painter.drawPath(KitPaint::outline(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5));
+}
