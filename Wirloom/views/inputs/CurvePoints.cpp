@@ -1,5 +1,8 @@
 #include "CurvePoints.h"
 
+#include <QLineF>
+#include <QList>
+#include <QPainter>
 #include <algorithm>
 
 QPolygonF curvePoints(
@@ -29,4 +32,27 @@ QPolygonF areaUnder(const QPolygonF &curve, double width, double base)
     area.reserve(curve.size() + 3);
     area << QPointF(0.0, base) << curve << QPointF(width, base) << QPointF(0.0, base);
     return area;
+}
+
+void strokeCurve(QPainter &painter, const QPolygonF &curve, const QPen &pen)
+{
+    QList<QLineF> segments;
+    segments.reserve(curve.size());
+    for (qsizetype index = 1; index < curve.size(); ++index)
+        segments.append(QLineF(curve.at(index - 1), curve.at(index)));
+    QPen flat = pen;
+    flat.setCapStyle(Qt::FlatCap);
+    painter.setPen(flat);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLines(segments);
+}
+
+void fillArea(QPainter &painter, const QPolygonF &area, const QBrush &brush)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawPolygon(area);
+    painter.restore();
 }

@@ -15,11 +15,6 @@ namespace {
 constexpr qreal edgeWidth = 3.5;
 constexpr qreal captionInset = 6.0;
 
-QPen roundPen(const QColor &colour, qreal width)
-{
-    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
 // A caption at a top corner: a dot and a text on a dark rounded plate.
 void paintCaption(QPainter &painter, const QRectF &bounds, bool atRight, const QString &text,
     qreal dot, qreal spacing, const QColor &dotColour, const QColor &textColour)
@@ -47,6 +42,8 @@ MilluminAudioSpectrumBoxView::MilluminAudioSpectrumBoxView(QWidget *parent)
     : QWidget(parent)
     , m_repaint(this)
 {
+    // It covers its whole rectangle, so that nothing behind it is repainted with it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(boxHeight);
     setCursor(Qt::CrossCursor);
@@ -221,19 +218,15 @@ void MilluminAudioSpectrumBoxView::paintCurves(
     const double usable = box.usableHeight();
     const qreal width = this->width();
     if (m_frame.waveform.size() >= 2) {
-        painter.setPen(roundPen(KitPaint::white(0.45), 1.15));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPolyline(
-            curvePoints(m_frame.waveform, width, 0.28 * usable + 8, 0.22 * usable, -1.0));
+        strokeCurve(painter,
+            curvePoints(m_frame.waveform, width, 0.28 * usable + 8, 0.22 * usable, -1.0),
+            QPen(KitPaint::white(0.45), 1.15));
     }
     if (m_frame.fftCurve.size() >= 2) {
         const QPolygonF curve = curvePoints(m_frame.fftCurve, width, box.baseline(), usable);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(KitPaint::withOpacity(ModulePalette::spectrumCurve(), 0.14));
-        painter.drawPolygon(areaUnder(curve, width, box.baseline()));
-        painter.setPen(roundPen(ModulePalette::spectrumCurve(), 1.85));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPolyline(curve);
+        fillArea(painter, areaUnder(curve, width, box.baseline()),
+            KitPaint::withOpacity(ModulePalette::spectrumCurve(), 0.14));
+        strokeCurve(painter, curve, QPen(ModulePalette::spectrumCurve(), 1.85));
     }
 }
 

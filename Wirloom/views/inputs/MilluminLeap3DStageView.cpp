@@ -70,6 +70,8 @@ MilluminLeap3DStageView::MilluminLeap3DStageView(QWidget *parent)
     : QWidget(parent)
     , m_repaint(this)
 {
+    // It covers its whole rectangle, so that nothing behind it is repainted with it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setCursor(Qt::OpenHandCursor);
 }
@@ -171,20 +173,22 @@ void MilluminLeap3DStageView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintScene(painter);
+    painter.drawPixmap(0, 0, m_scene.layer(*this, size(), QString(), paintScene));
     paintHand(painter);
     paintOverlays(painter);
 }
 
-void MilluminLeap3DStageView::paintScene(QPainter &painter) const
+void MilluminLeap3DStageView::paintScene(QPainter &painter, QSize size)
 {
-    painter.fillRect(rect(), Qt::black);
+    const double width = size.width();
+    const double height = size.height();
+    painter.fillRect(QRect(QPoint(), size), Qt::black);
     painter.setPen(QPen(KitPaint::white(0.2), 0.8));
-    painter.drawLines(HandStageGeometry::floorLines(QSizeF(size())));
+    painter.drawLines(HandStageGeometry::floorLines(QSizeF(size)));
     painter.setPen(QPen(KitPaint::white(0.14), 0.7));
-    painter.drawLines(HandStageGeometry::wallLines(QSizeF(size())));
+    painter.drawLines(HandStageGeometry::wallLines(QSizeF(size)));
 
-    const QPointF sensor = projected(LeapVector3(0.5, 0.0, 0.55));
+    const QPointF sensor = HandStageGeometry::project3D(0.5, 0.0, 0.55, width, height);
     const QRectF body(sensor.x() - 17, sensor.y() - 4.5, 34, 9);
     painter.setPen(QPen(ModulePalette::systemGrey(), 1.0));
     painter.setBrush(KitPaint::white(0.92));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LayerCache.h"
 #include "engines/LeapHandState.h"
 #include "model/LeapAxisSelection.h"
 #include "model/LeapInputJoint.h"
@@ -41,7 +42,8 @@ protected:
 
 private:
     QPointF projected(const LeapVector3 &vector, bool onFloor = false) const;
-    void paintScene(QPainter &painter) const;
+    // The stage without the hand: floor, back wall and sensor.
+    static void paintScene(QPainter &painter, QSize size);
     void paintHand(QPainter &painter) const;
     void paintOverlays(QPainter &painter) const;
     void report(QPointF location);
@@ -51,5 +53,6 @@ private:
     LeapAxisSelection m_selectedAxis = LeapAxisSelection::x;
     std::function<void(const LeapVector3 &)> m_onInteractiveMove;
     bool m_dragging = false;
+    LayerCache m_scene;
     RepaintRequest m_repaint;
 };

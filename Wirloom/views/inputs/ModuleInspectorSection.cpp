@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -240,18 +241,30 @@ void ModuleInspectorSection::showEvent(QShowEvent *event)
     showEverything();
 }
 
-void ModuleInspectorSection::paintEvent(QPaintEvent *)
+// The card is drawn once per size and blitted where children repaint over it: live readouts
+// repaint it many times a second.
+void ModuleInspectorSection::paintEvent(QPaintEvent *event)
 {
+    const QRect header = m_header->geometry();
+    const QPixmap &card = m_card.layer(*this, size(), QString::number(header.bottom()),
+        [header](QPainter &painter, QSize size) { paintCard(painter, size, header); });
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = rect();
+    const QRect dirty = event->rect();
+    painter.drawPixmap(dirty, card,
+        QRectF(QPointF(dirty.topLeft()) * card.devicePixelRatio(),
+            QSizeF(dirty.size()) * card.devicePixelRatio()));
+}
+
+void ModuleInspectorSection::paintCard(QPainter &painter, QSize size, const QRect &header)
+{
+    const QRectF bounds { QPointF(), QSizeF(size) };
     const QPainterPath shape = KitPaint::roundedRect(bounds, cornerRadius);
     painter.setPen(Qt::NoPen);
     painter.setBrush(KitPaint::white(0.03));
     painter.drawPath(shape);
     painter.save();
     painter.setClipPath(shape);
-    painter.fillRect(QRectF(m_header->geometry()).adjusted(-1, -1, 1, 0), KitPaint::black(0.28));
+    painter.fillRect(QRectF(header).adjusted(-1, -1, 1, 0), KitPaint::black(0.28));
     painter.restore();
     painter.setBrush(KitPaint::white(0.08));
     painter.drawPath(KitPaint::outline(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5));

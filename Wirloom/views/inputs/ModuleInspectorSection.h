@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LayerCache.h"
 #include "ModuleRouteEdits.h"
 #include "model/ConnectionRoute.h"
 #include "model/InputSourcesConfiguration.h"
@@ -87,6 +88,7 @@ protected:
 private:
     void showEverything();
     void fitLabelColumn();
+    static void paintCard(QPainter &painter, QSize size, const QRect &header);
 
     AppModel &m_model;
     ConnectionRoute m_route;
@@ -96,6 +98,7 @@ private:
     QVBoxLayout *m_rowsLayout;
     const int m_labelWidth;
     QList<QWidget *> m_labelColumn;
+    LayerCache m_card;
 };
 
 template <typename E> void ModuleInspectorSection::fillPicker(QComboBox *picker)

@@ -53,6 +53,15 @@ QList<RhythmGridLine> RhythmBoxGeometry::gridLines(
     return lines;
 }
 
+QList<QLineF> RhythmBoxGeometry::halfBeatDashes(double x) const
+{
+    constexpr double dash = 2.0;
+    QList<QLineF> dashes;
+    for (double y = gridTop(); y < gridBottom(); y += 2 * dash)
+        dashes.append(QLineF(x, y, x, std::min(y + dash, gridBottom())));
+    return dashes;
+}
+
 std::optional<double> RhythmBoxGeometry::tempoX(double tempo) const
 {
     if (std::isnan(tempo))

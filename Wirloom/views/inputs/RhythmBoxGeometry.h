@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLineF>
 #include <QList>
 #include <QSizeF>
 #include <optional>
@@ -49,6 +50,8 @@ public:
     // The grid lines right to left, the newest beat at the right edge less the elapsed part of
     // its beat. None when that beat lies left of the canvas or the tempo is not a number.
     QList<RhythmGridLine> gridLines(double tempo, double beatPhase, int beatCount) const;
+    // The dashes of a half-beat line at `x`, 2 on and 2 off from the top of the grid.
+    QList<QLineF> halfBeatDashes(double x) const;
     // The x of a tempo on the tempogram's axis; none for NaN.
     std::optional<double> tempoX(double tempo) const;
 

@@ -1,6 +1,7 @@
 #include "RudazOdadudevRhythmBoxView.h"
 
 #include "CurvePoints.h"
+#include "LayerCache.h"
 #include "ModulePalette.h"
 #include "ModuleReadouts.h"
 #include "RhythmBoxGeometry.h"
@@ -167,34 +168,66 @@ void RudazOdadudevRhythmBoxView::paintStrip(QPainter &painter) const
         QColor(), KitPaint::white(0.05));
 }
 
-void RudazOdadudevRhythmBoxView::paintCanvas(QPainter &painter, const QRectF &canvas) const
+void RudazOdadudevRhythmBoxView::paintCanvas(QPainter &painter, const QRectF &canvas)
 {
     painter.save();
     painter.translate(canvas.topLeft());
     const RhythmBoxGeometry box(canvas.size());
-    painter.fillRect(QRectF(0, 0, box.width(), box.height()), ModulePalette::rhythmBackground());
-    painter.setPen(QPen(KitPaint::white(0.12), 1.0));
-    painter.drawLine(QPointF(0, box.divider()), QPointF(box.width(), box.divider()));
+    const QSize size = canvas.size().toSize();
+    painter.drawPixmap(
+        0, 0, m_background.layer(*this, size, QString(), [](QPainter &layer, QSize area) {
+            const RhythmBoxGeometry geometry { QSizeF(area) };
+            layer.fillRect(QRectF(QPointF(), QSizeF(area)), ModulePalette::rhythmBackground());
+            layer.setPen(QPen(KitPaint::white(0.12), 1.0));
+            layer.drawLine(
+                QPointF(0, geometry.divider()), QPointF(area.width(), geometry.divider()));
+            paintTempoAxis(layer, geometry);
+        }));
     const double tempo = RhythmBoxGeometry::drawnTempo(m_frame.bpm);
     paintGrid(painter, box, tempo);
     paintOnsets(painter, box);
-    paintTempoAxis(painter, box);
     paintTempogram(painter, box);
     paintTempoMarker(painter, box, tempo);
+    const QString onsetCaption = L(
+        QStringLiteral("FLUX LOG-INVARIANT 4 BANDES & GRILLE MULTI-RÉSOLUTION (1/4 · 1/1 · 1/8)"),
+        QStringLiteral("4-BAND LOG-INVARIANT FLUX & MULTI-RES GRID (1/4 · 1/1 · 1/8)"));
+    const QString tempogramCaption
+        = L(QStringLiteral("TEMPOGRAMME COMB MULTI-ÉCHELLE (τ/2 · τ · 2τ · 4τ)"),
+            QStringLiteral("MULTI-SCALE COMB TEMPOGRAM (τ/2 · τ · 2τ · 4τ)"));
+    painter.drawPixmap(0, 0,
+        m_captions.layer(
+            *this, size, onsetCaption + tempogramCaption, [&](QPainter &layer, QSize area) {
+                const RhythmBoxGeometry geometry { QSizeF(area) };
+                layer.setFont(captionFont());
+                layer.setPen(KitPaint::white(0.5));
+                drawLeading(layer, QPointF(8, 9), onsetCaption);
+                drawLeading(layer, QPointF(8, geometry.tempogramCaptionY()), tempogramCaption);
+            }));
     painter.restore();
 }
 
+// Lines of one look are drawn in one call, and the dashes of the half-beat lines as short
+// segments: stroking a dashed pen costs far more.
 void RudazOdadudevRhythmBoxView::paintGrid(
     QPainter &painter, const RhythmBoxGeometry &box, double tempo) const
 {
-    QPen halfBeat(KitPaint::white(0.14), 0.8, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-    halfBeat.setDashPattern({ 2.0 / 0.8, 2.0 / 0.8 });
-    const QPen accent(KitPaint::withOpacity(Theme::accent(), 0.55), 1.5);
-    const QPen beat(KitPaint::withOpacity(Theme::tcp(), 0.35), 1.0);
+    QList<QLineF> dashes;
+    QList<QLineF> accents;
+    QList<QLineF> beats;
     for (const RhythmGridLine &line : box.gridLines(tempo, m_frame.beatPhase, m_frame.beatCount)) {
-        painter.setPen(!line.isBeat ? halfBeat : line.isAccent ? accent : beat);
-        painter.drawLine(QPointF(line.x, box.gridTop()), QPointF(line.x, box.gridBottom()));
+        if (!line.isBeat) {
+            dashes.append(box.halfBeatDashes(line.x));
+            continue;
+        }
+        (line.isAccent ? accents : beats)
+            .append(QLineF(line.x, box.gridTop(), line.x, box.gridBottom()));
     }
+    painter.setPen(QPen(KitPaint::white(0.14), 0.8, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLines(dashes);
+    painter.setPen(QPen(KitPaint::withOpacity(Theme::tcp(), 0.35), 1.0));
+    painter.drawLines(beats);
+    painter.setPen(QPen(KitPaint::withOpacity(Theme::accent(), 0.55), 1.5));
+    painter.drawLines(accents);
 }
 
 void RudazOdadudevRhythmBoxView::paintOnsets(QPainter &painter, const RhythmBoxGeometry &box) const
@@ -203,18 +236,10 @@ void RudazOdadudevRhythmBoxView::paintOnsets(QPainter &painter, const RhythmBoxG
         ? QList<double>(AudioSpectrumLevels::onsetHistoryCount, 0.0)
         : m_frame.onsetHistory;
     const QPolygonF onset = curvePoints(onsets, box.width(), box.onsetBase(), box.onsetAmplitude());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(verticalGradient(0, box.onsetBase(),
-        KitPaint::withOpacity(Theme::alive(), 0.34), KitPaint::withOpacity(Theme::tcp(), 0.05)));
-    painter.drawPolygon(areaUnder(onset, box.width(), box.onsetBase()));
-    painter.setPen(QPen(Theme::alive(), 1.6));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPolyline(onset);
-    painter.setFont(captionFont());
-    painter.setPen(KitPaint::white(0.5));
-    drawLeading(painter, QPointF(8, 9),
-        L(QStringLiteral("FLUX LOG-INVARIANT 4 BANDES & GRILLE MULTI-RÉSOLUTION (1/4 · 1/1 · 1/8)"),
-            QStringLiteral("4-BAND LOG-INVARIANT FLUX & MULTI-RES GRID (1/4 · 1/1 · 1/8)")));
+    fillArea(painter, areaUnder(onset, box.width(), box.onsetBase()),
+        verticalGradient(0, box.onsetBase(), KitPaint::withOpacity(Theme::alive(), 0.34),
+            KitPaint::withOpacity(Theme::tcp(), 0.05)));
+    strokeCurve(painter, onset, QPen(Theme::alive(), 1.6));
 }
 
 void RudazOdadudevRhythmBoxView::paintTempogram(
@@ -226,17 +251,13 @@ void RudazOdadudevRhythmBoxView::paintTempogram(
     const QPolygonF tempogram
         = curvePoints(scores, box.width(), box.tempogramBottom(), box.tempogramAmplitude());
     const QColor accent = Theme::accent();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(verticalGradient(box.tempogramTop(), box.tempogramBottom(),
-        KitPaint::withOpacity(accent, 0.36), KitPaint::withOpacity(accent, 0.04)));
-    painter.drawPolygon(areaUnder(tempogram, box.width(), box.tempogramBottom()));
-    painter.setPen(QPen(accent, 1.6));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPolyline(tempogram);
+    fillArea(painter, areaUnder(tempogram, box.width(), box.tempogramBottom()),
+        verticalGradient(box.tempogramTop(), box.tempogramBottom(),
+            KitPaint::withOpacity(accent, 0.36), KitPaint::withOpacity(accent, 0.04)));
+    strokeCurve(painter, tempogram, QPen(accent, 1.6));
 }
 
-void RudazOdadudevRhythmBoxView::paintTempoAxis(
-    QPainter &painter, const RhythmBoxGeometry &box) const
+void RudazOdadudevRhythmBoxView::paintTempoAxis(QPainter &painter, const RhythmBoxGeometry &box)
 {
     const QFont labels = KitFont::make(7.5, QFont::Medium, true);
     const QFontMetricsF metrics(labels);
@@ -265,9 +286,4 @@ void RudazOdadudevRhythmBoxView::paintTempoMarker(
         painter.setBrush(Theme::alive());
         painter.drawEllipse(QRectF(*marker - 3.5, box.tempogramTop() + 2, 7, 7));
     }
-    painter.setFont(captionFont());
-    painter.setPen(KitPaint::white(0.5));
-    drawLeading(painter, QPointF(8, box.tempogramCaptionY()),
-        L(QStringLiteral("TEMPOGRAMME COMB MULTI-ÉCHELLE (τ/2 · τ · 2τ · 4τ)"),
-            QStringLiteral("MULTI-SCALE COMB TEMPOGRAM (τ/2 · τ · 2τ · 4τ)")));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LayerCache.h"
 #include "engines/AudioSpectrumLevels.h"
 #include "views/kit/RepaintClock.h"
 
@@ -37,13 +38,16 @@ protected:
 
 private:
     void paintStrip(QPainter &painter) const;
-    void paintCanvas(QPainter &painter, const QRectF &canvas) const;
+    void paintCanvas(QPainter &painter, const QRectF &canvas);
     void paintGrid(QPainter &painter, const RhythmBoxGeometry &box, double tempo) const;
     void paintOnsets(QPainter &painter, const RhythmBoxGeometry &box) const;
-    void paintTempoAxis(QPainter &painter, const RhythmBoxGeometry &box) const;
+    static void paintTempoAxis(QPainter &painter, const RhythmBoxGeometry &box);
     void paintTempogram(QPainter &painter, const RhythmBoxGeometry &box) const;
     void paintTempoMarker(QPainter &painter, const RhythmBoxGeometry &box, double tempo) const;
 
     AudioSpectrumLevels m_frame;
+    // The canvas's background with its tempo axis, and its two captions.
+    LayerCache m_background;
+    LayerCache m_captions;
     RepaintRequest m_repaint;
 };
