@@ -1,6 +1,7 @@
 #include "HandStageGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int gridDivisions = 6;
@@ -25,13 +26,20 @@ double limited(double value, double lowest, double highest)
 {
     return value > lowest ? std::min(value, highest) : lowest;
 }
+
+// A coordinate that is not a finite number is drawn at 0: a point at infinity has no place on
+// the canvas, and the painter warns about every one.
+double finiteOrZero(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
 } // namespace
 
 namespace HandStageGeometry {
 QPointF project3D(double nx, double ny, double nz, double width, double height)
 {
-    const double xs = 2.0 * (nx - 0.5);
-    const double depth = (2.0 * (nz - 0.5) + 1.0) / 2.0;
+    const double xs = 2.0 * (finiteOrZero(nx) - 0.5);
+    const double depth = (2.0 * (finiteOrZero(nz) - 0.5) + 1.0) / 2.0;
     const double rise = limited(ny, 0.0, 1.0);
     const double floor = floorY(depth, height);
     const double x = 0.5 * width + xs * 0.4 * width * perspectiveScale(depth);

@@ -12,7 +12,8 @@
 // space placed on them (x left to right, y up from the floor, z from far to near).
 namespace HandStageGeometry {
 // The canvas point of a normalised position. The height is limited to 0…1; x and z are not, so
-// a point outside the tracked space lands outside the floor.
+// a point outside the tracked space lands outside the floor. Coordinates that are not finite
+// count as 0.
 QPointF project3D(double nx, double ny, double nz, double width, double height);
 
 // The position a drag at `location` reports: x and y as fractions of the view (up is high),

@@ -126,3 +126,45 @@ TEST(HandStageRender, BlackStageWithTheSelectedFingertipLit)
     EXPECT_EQ(stage.coordinateTexts(), QStringList({ "X 1.00", "Y 1.00", "Z 1.00" }));
     EXPECT_EQ(stage.outputBadgeText(), "AXE Z");
 }
+
+// Frames with numbers that are not numbers, and a one-value curve, draw like any other frame.
+TEST(DrawingRender, NonFiniteFramesDrawWithoutFault)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    AudioSpectrumLevels frame;
+    frame.fftCurve = { nan, inf, 0.5, -inf };
+    frame.waveform = { nan };
+    frame.onsetHistory = { 0.4 };
+    frame.tempogramCurve = { nan, 1, inf };
+    frame.bpm = inf;
+    frame.beatPhase = nan;
+    frame.beatPulse = nan;
+    frame.rhythmConfidence = nan;
+
+    MilluminAudioSpectrumBoxView box;
+    box.resize(400, MilluminAudioSpectrumBoxView::boxHeight);
+    box.setFrame(frame);
+    box.setSelection({ nan, inf, -inf, nan });
+    box.setMode(AudioInteractionMode::tonality);
+    EXPECT_TRUE(isNear(rendered(box), { 20, 100 }, ModulePalette::spectrumField()));
+    EXPECT_EQ(box.beatCaption(), "BEAT 1/4 · — BPM");
+    EXPECT_EQ(box.outputCaption(), "0 %");
+
+    RudazOdadudevRhythmBoxView rhythm;
+    rhythm.resize(440, rhythm.sizeHint().height());
+    rhythm.setFrame(frame);
+    const QImage image = rendered(rhythm);
+    // The tempo, infinite, is drawn at the right end of the axis.
+    const int y = static_cast<int>(rhythm.canvasRect().top()) + 90;
+    EXPECT_GT(KitTest::countNear(image, QRect(436, y - 2, 4, 5), Theme::alive(), 24), 0);
+    EXPECT_TRUE(rhythm.stripChips().first().text.endsWith(" · —%"));
+
+    MilluminLeap3DStageView stage;
+    stage.resize(400, 195);
+    LeapHandState hand = LeapMotionFrameState::restRightHand();
+    hand.index.x = nan;
+    hand.palm.z = inf;
+    stage.setHandState(hand);
+    EXPECT_TRUE(isNear(rendered(stage), { 3, 97 }, Qt::black));
+}

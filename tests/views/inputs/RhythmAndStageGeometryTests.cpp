@@ -142,6 +142,9 @@ TEST(HandStage, ProjectsTheTrackedSpaceOntoTheStage)
         { 0.5, 2, 0.5, { 200, 70.416 } },
         { 0.5, -1, 0.5, { 200, 187.5 } },
         { 1.5, 0, 1, { 520, 267 } },
+        // What is not a number is drawn as 0, never as a point nowhere.
+        { notANumber, 0, 1, { 40, 267 } },
+        { 0.5, 0, std::numeric_limits<double>::infinity(), { 200, 108 } },
     };
     for (const auto &c : cases) {
         const QPointF point = HandStageGeometry::project3D(c.nx, c.ny, c.nz, 400, 300);

@@ -204,6 +204,33 @@ TEST_F(InputsFixture, TheBeatOutputAndAlgorithmAreChosenByKeyboard)
     model.setLanguage(AppLanguage::en);
 }
 
+TEST_F(InputsFixture, TheSilenceGateCountsALevelAtTheThresholdAsSignal)
+{
+    const auto page = host(beat.id);
+    auto *section = sectionOf<BeatDetectorInspectorSection>(*page);
+    controller().triggerAudioTestPulse();
+    const double level = controller().audioLevels().level;
+    // A threshold just above the level: the gate flag is down and the level under it.
+    ConnectionDocument document = controller().document();
+    document.inputConfig.beatSilenceThreshold = level + 0.01;
+    controller().setDocument(document);
+    controller().setBeatSilenceThresholdLive(level + 0.01, false);
+    ASSERT_FALSE(controller().audioLevels().isBeatGateOpen);
+    settle();
+    EXPECT_EQ(section->gateBadge()->text(), "MUTED IN SILENCE");
+    EXPECT_EQ(section->gateBadge()->colour(), Theme::warning());
+    // A threshold equal to the level lets the signal through, the flag down or not.
+    document.inputConfig.beatSilenceThreshold = level;
+    controller().setDocument(document);
+    ASSERT_FALSE(controller().audioLevels().isBeatGateOpen);
+    EXPECT_EQ(section->gateBadge()->text(), "GATE OPEN");
+    EXPECT_EQ(section->gateBadge()->colour(), Theme::alive());
+
+    document.inputConfig.beatSilenceThreshold = 0.005;
+    controller().setDocument(document);
+    EXPECT_EQ(section->silenceSlider()->valueText(), "1 %");
+}
+
 TEST_F(InputsFixture, ShowingAnotherRouteValueReportsNoChoice)
 {
     const auto page = host(beat.id);
