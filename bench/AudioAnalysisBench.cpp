@@ -81,6 +81,16 @@ std::unique_ptr<AudioInputEngine> makeEngine(
     return engine;
 }
 
+// The engine opens its input on its worker's thread: the sound goes in once it has.
+void startAndWait(AudioInputEngine &engine)
+{
+    engine.start();
+    while (engine.isOpening()) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 // The analysis tick alone, on the main thread, as fast as it goes.
 void measureTick(const std::vector<float> &mix)
 {
@@ -88,7 +98,7 @@ void measureTick(const std::vector<float> &mix)
     FeederAudioCapture *feeder = nullptr;
     auto engine = makeEngine(feeder, [&] { return clock; });
     engine->setEnableNeuralAudio(false);
-    engine->start();
+    startAndWait(*engine);
     const size_t hop = 400;
     const int ticks = 20000;
     double busy = 0;
@@ -135,7 +145,7 @@ void measureRealTime(const std::vector<float> &mix, double seconds)
     FeederAudioCapture *feeder = nullptr;
     auto engine = makeEngine(feeder, {});
     engine->setTargetMaxHz(120);
-    engine->start();
+    startAndWait(*engine);
 
     std::atomic<bool> playing = true;
     std::atomic<double> feederCpu = 0;

@@ -10,6 +10,7 @@ packages=(
     libavahi-client-dev avahi-daemon avahi-utils dbus
     libplist-dev libplist-utils
     jackd2 libjack-jackd2-dev liblo-tools
+    libwebrtc-audio-processing-dev
     fonts-dejavu-core
     libssl-dev unzip zip openssl
 )

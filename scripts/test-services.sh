@@ -61,6 +61,15 @@ start_jack() {
     log "jackd failed to start: $(tail -5 "$state/jack.log")"
 }
 
+# Puts back a daemon that a test stopped, started as start_avahi starts it. Who owns it does not
+# change: a daemon this script did not start is still left running by stop.
+restart_avahi() {
+    local owned=no
+    [ -f "$state/avahi.ours" ] && owned=yes
+    start_avahi
+    [ "$owned" = yes ] || rm -f "$state/avahi.ours"
+}
+
 stop_all() {
     if [ -f "$state/jack.pid" ]; then
         kill "$(cat "$state/jack.pid")" 2>/dev/null
@@ -78,6 +87,8 @@ stop_all() {
 
 case "${1:-}" in
     start) start_dbus; start_avahi; start_jack ;;
+    # For the test that stops the daemon to prove that Wirloom outlives its restart.
+    restart-avahi) restart_avahi ;;
     stop) stop_all ;;
-    *) echo "usage: $0 start|stop" >&2; exit 2 ;;
+    *) echo "usage: $0 start|restart-avahi|stop" >&2; exit 2 ;;
 esac

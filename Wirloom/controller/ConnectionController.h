@@ -172,6 +172,13 @@ public:
     void moveInteractiveHand(
         LeapHandSelection hand, LeapInputJoint joint, const LeapVector3 &position);
 
+    // What the engines say of the services they lean on: a service lost while running, and its
+    // return, are told in the status line.
+    void reportMIDIServiceReachable(bool reachable);
+    void reportAudioCaptureFailed(const LocalizedError &error);
+    void reportAudioCaptureStarted(const AudioInputDeviceDescriptor &device);
+    void takeAudioDevices(const QList<AudioInputDeviceDescriptor> &devices);
+
     // Learn mode.
     bool isLearning() const { return m_isLearning; }
     void setLearning(bool on);
@@ -372,6 +379,9 @@ private:
     QList<MIDIDeviceDescriptor> m_midiDevices;
     QList<ConnectedGamepadDescriptor> m_connectedGamepads;
     QList<AudioInputDeviceDescriptor> m_audioDevices;
+    // The audio input ran since it was last started; and it stopped by itself since.
+    bool m_audioInputRan = false;
+    bool m_audioInputLost = false;
     AudioSpectrumLevels m_audioLevels;
     LeapMotionFrameState m_leapFrame;
     // Kept in every mode: vector outputs read it while the drawn frame rests in energy-saver mode.

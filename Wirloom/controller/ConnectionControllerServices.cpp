@@ -86,8 +86,8 @@ void ConnectionController::startHTTPServer(quint16 port)
     // Each request is answered in one step on the main thread. The task is queued to the
     // application, not to us, so that a request outliving the controller still gets its answer.
     auto server = std::make_unique<TamselHTTPServer>(
-        [self = QPointer(this)](const TamselHTTPRequest &request,
-            const TamselHTTPServer::Responder &respond) {
+        [self = QPointer(this)](
+            const TamselHTTPRequest &request, const TamselHTTPServer::Responder &respond) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, request, respond] {
@@ -112,6 +112,9 @@ void ConnectionController::startMIDIEngine()
         [this](const QList<MIDIDeviceDescriptor> &devices) {
             postToMainThread([this, devices] { mergeDetectedMIDIDevices(devices); });
         });
+    m_midiEngine->setServiceHandler([this](bool reachable) {
+        postToMainThread([this, reachable] { reportMIDIServiceReachable(reachable); });
+    });
     m_midiEngine->start();
 }
 
@@ -147,7 +150,18 @@ void ConnectionController::startSensorAndGamepadEngines()
     m_leapMotionEngine->onEvent = [this](const SensorIncomingEvent &event) {
         postToMainThread([this, event] { handleSensorEvent(event); });
     };
-    m_audioDevices = m_audioInputEngine->availableInputDevices();
+    m_audioInputEngine->onInputDevicesChanged
+        = [this](const QList<AudioInputDeviceDescriptor> &devices) {
+              postToMainThread([this, devices] { takeAudioDevices(devices); });
+          };
+    m_audioInputEngine->onCaptureFailed = [this](const LocalizedError &error) {
+        postToMainThread([this, error] { reportAudioCaptureFailed(error); });
+    };
+    m_audioInputEngine->onCaptureStarted = [this](const AudioInputDeviceDescriptor &device) {
+        postToMainThread([this, device] { reportAudioCaptureStarted(device); });
+    };
+    // The list comes back later: listing can wait on the audio server.
+    m_audioInputEngine->refreshInputDevices();
     m_audioInputEngine->onLevelsChanged = [this](const AudioSpectrumLevels &levels) {
         postToMainThread([this, levels] {
             const InputSourcesConfiguration input = document().inputConfig;
@@ -279,10 +293,11 @@ void ConnectionController::syncRunningEngines(const ConnectionDocument &document
 {
     const InputSourcesConfiguration &input = document.inputConfig;
     if (input.enableAudio || input.enableBeatDetector) {
-        if (!m_audioInputEngine->isRunning())
+        if (!m_audioInputEngine->isStarted())
             m_audioInputEngine->start();
-    } else if (m_audioInputEngine->isRunning()) {
+    } else if (m_audioInputEngine->isStarted()) {
         m_audioInputEngine->stop();
+        m_audioInputRan = false;
         m_audioLevels = m_audioInputEngine->currentLevels();
         emit liveStateChanged();
     }

@@ -7,6 +7,7 @@
 #include "files/ConnectionDocumentFile.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <cstdio>
 
 namespace {
@@ -40,7 +41,11 @@ int runWindow(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     setApplicationIdentity();
-    quitOnTerminationSignals(application);
+    const TerminationSignals termination(
+        [&application] {
+            QMetaObject::invokeMethod(&application, &QCoreApplication::quit, Qt::QueuedConnection);
+        },
+        [] { QSettings().sync(); });
     ConnectionController controller(true, true);
     openDocuments(controller, documentPathArguments(QCoreApplication::arguments()));
     std::printf("Wirloom listening: routing UDP %u, control UDP %u, HTTP 127.0.0.1:%u\n",

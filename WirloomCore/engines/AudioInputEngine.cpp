@@ -27,13 +27,100 @@ LocalizedError noInput(const QString &name)
         QStringLiteral("Audio input not found: %1").arg(name) };
 }
 
+LocalizedError noInputAtAll()
+{
+    return { QStringLiteral("Aucune entrée audio"), QStringLiteral("No audio input") };
+}
+
 LocalizedError noSound(const QString &name)
 {
     return { QStringLiteral("L'entrée audio %1 ne fournit aucun son").arg(name),
         QStringLiteral("Audio input %1 delivers no sound").arg(name) };
 }
 
+// The device to open, as the engine knows it: its number, and its name when it was listed.
+struct DeviceChoice {
+    quint32 audioDeviceID = 0;
+    QString name;
+
+    // The same name under the same number first, then the same name under another number; a
+    // device whose name was never known is taken by number. 0 is the system default input.
+    std::optional<AudioInputDeviceDescriptor> in(const AudioInputList &inputs) const
+    {
+        if (audioDeviceID == 0)
+            return AudioInputDevices::fallbackDevice();
+        std::optional<AudioInputDeviceDescriptor> found;
+        for (const auto &device : inputs.devices) {
+            const bool sameID = device.audioDeviceID == audioDeviceID;
+            const bool sameName = device.name == name;
+            if (name.isEmpty() ? sameID : sameName && (!found || sameID))
+                found = device;
+        }
+        return found;
+    }
+
+    LocalizedError missing(const AudioInputList &inputs) const
+    {
+        if (inputs.devices.isEmpty())
+            return noInputAtAll();
+        return noInput(name.isEmpty() ? QString::number(audioDeviceID) : name);
+    }
+};
+
 } // namespace
+
+// Hands the captured buffers to the engine until it is cut off. The capture may go on delivering
+// for a while after that: it is closed later, on the worker's thread.
+struct AudioInputEngine::CaptureSink {
+    explicit CaptureSink(AudioInputEngine *engine)
+        : engine(engine)
+    {
+    }
+
+    // Capture thread: a buffer arriving while the engine cuts the sink off is dropped rather
+    // than waited for.
+    void deliver(const AudioCaptureBuffer &buffer)
+    {
+        std::unique_lock guard(lock, std::try_to_lock);
+        if (guard && engine)
+            engine->captureBuffer(buffer);
+    }
+
+    // Main thread: waits for the delivery under way, if any.
+    void cutOff()
+    {
+        std::lock_guard guard(lock);
+        engine = nullptr;
+    }
+
+    std::mutex lock;
+    AudioInputEngine *engine;
+};
+
+// What one attempt to open the input found: the listed inputs, the device chosen among them and
+// the format it opened with, or why it did not open.
+struct AudioInputEngine::OpenOutcome {
+    AudioInputList inputs;
+    AudioInputDeviceDescriptor device;
+    Result<AudioCaptureFormat> format;
+
+    // Worker's thread.
+    static OpenOutcome open(
+        AudioCapture &capture, const DeviceChoice &choice, const std::shared_ptr<CaptureSink> &sink)
+    {
+        AudioInputList inputs = capture.inputDevices();
+        const auto device = choice.in(inputs);
+        if (!device || inputs.devices.isEmpty())
+            return { inputs, {}, choice.missing(inputs) };
+        auto format = capture.start(*device, captureBufferFrames,
+            [sink](const AudioCaptureBuffer &buffer) { sink->deliver(buffer); });
+        if (format && !(format.value().sampleRate > 0 && format.value().channelCount > 0)) {
+            capture.stop();
+            return { inputs, *device, noSound(device->name) };
+        }
+        return { inputs, *device, std::move(format) };
+    }
+};
 
 AudioInputEngine::AudioInputEngine(QObject *parent)
     : AudioInputEngine(std::make_unique<RtAudioCapture>(),
@@ -44,7 +131,7 @@ AudioInputEngine::AudioInputEngine(QObject *parent)
 AudioInputEngine::AudioInputEngine(std::unique_ptr<AudioCapture> capture,
     std::unique_ptr<SoundClassifier> classifier, Clock clock, QObject *parent)
     : QObject(parent)
-    , m_capture(std::move(capture))
+    , m_worker(std::move(capture))
     , m_clock(clock ? std::move(clock) : Clock(steadySeconds))
     , m_classifierWorker(
           std::move(classifier), [this](const auto &labels) { receiveClassification(labels); })
@@ -52,6 +139,11 @@ AudioInputEngine::AudioInputEngine(std::unique_ptr<AudioCapture> capture,
     m_window.reserve(analysisWindow);
     m_displayTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_displayTimer, &QTimer::timeout, this, &AudioInputEngine::analyseNextWindow);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] {
+        if (m_started && !m_running && !m_opening)
+            openCapture();
+    });
 }
 
 AudioInputEngine::~AudioInputEngine()
@@ -61,29 +153,49 @@ AudioInputEngine::~AudioInputEngine()
 
 QList<AudioInputDeviceDescriptor> AudioInputEngine::availableInputDevices() const
 {
-    const AudioInputList inputs = m_capture->inputDevices();
-    m_listedDevices = inputs.devices;
-    return AudioInputDevices::ordered(inputs.devices, inputs.defaultDeviceID);
+    return m_inputs ? AudioInputDevices::ordered(m_inputs->devices, m_inputs->defaultDeviceID)
+                    : QList { AudioInputDevices::fallbackDevice() };
 }
 
 quint32 AudioInputEngine::defaultInputDeviceID() const
 {
-    return m_capture->inputDevices().defaultDeviceID;
+    return m_inputs ? m_inputs->defaultDeviceID : 0;
+}
+
+void AudioInputEngine::refreshInputDevices()
+{
+    // One listing at a time: asked for again while one is on its way, the answer to come is
+    // the fresh one. Listings must not pile up before the opens in the worker's queue.
+    if (m_listing)
+        return;
+    m_listing = true;
+    m_worker.call<AudioInputList>([](AudioCapture &capture) { return capture.inputDevices(); },
+        this,
+        [this](const AudioInputList &inputs) {
+            m_listing = false;
+            takeInputs(inputs);
+        });
+}
+
+void AudioInputEngine::takeInputs(const AudioInputList &inputs)
+{
+    if (m_inputs == inputs)
+        return;
+    m_inputs = inputs;
+    if (onInputDevicesChanged)
+        onInputDevicesChanged(availableInputDevices());
 }
 
 void AudioInputEngine::setSelectedDeviceID(quint32 audioDeviceID)
 {
     m_selectedDeviceID = audioDeviceID;
     m_selectedDeviceName.clear();
-    const auto named = [&](const QList<AudioInputDeviceDescriptor> &devices) {
-        for (const auto &device : devices) {
-            if (device.audioDeviceID == audioDeviceID)
-                m_selectedDeviceName = device.name;
-        }
-        return !m_selectedDeviceName.isEmpty();
-    };
-    if (audioDeviceID != 0 && !named(m_listedDevices))
-        named(m_capture->inputDevices().devices);
+    if (audioDeviceID == 0 || !m_inputs)
+        return;
+    for (const auto &device : m_inputs->devices) {
+        if (device.audioDeviceID == audioDeviceID)
+            m_selectedDeviceName = device.name;
+    }
 }
 
 void AudioInputEngine::selectDevice(quint32 audioDeviceID)
@@ -91,7 +203,7 @@ void AudioInputEngine::selectDevice(quint32 audioDeviceID)
     if (audioDeviceID == m_selectedDeviceID)
         return;
     setSelectedDeviceID(audioDeviceID);
-    if (m_running) {
+    if (m_started) {
         stop();
         start();
     }
@@ -105,58 +217,77 @@ void AudioInputEngine::setTargetMaxHz(int hz)
         restartDisplayTimer();
 }
 
-std::optional<AudioInputDeviceDescriptor> AudioInputEngine::resolveSelectedDevice()
-{
-    if (m_selectedDeviceID == 0)
-        return AudioInputDevices::fallbackDevice();
-    // The same name under the same number first, then the same name under another number; a
-    // device whose name was never known is taken by number.
-    const auto devices = m_capture->inputDevices().devices;
-    std::optional<AudioInputDeviceDescriptor> found;
-    for (const auto &device : devices) {
-        const bool sameID = device.audioDeviceID == m_selectedDeviceID;
-        const bool sameName = device.name == m_selectedDeviceName;
-        if (m_selectedDeviceName.isEmpty() ? sameID : sameName && (!found || sameID))
-            found = device;
-    }
-    return found;
-}
-
 void AudioInputEngine::start()
 {
-    if (m_running)
+    if (m_running || m_opening)
         return;
-    const auto device = resolveSelectedDevice();
-    if (!device) {
-        const QString name = m_selectedDeviceName.isEmpty() ? QString::number(m_selectedDeviceID)
-                                                            : m_selectedDeviceName;
-        failCapture(noInput(name));
+    m_started = true;
+    // Asked for again: the attempts that follow start over from the shortest delay.
+    m_failedAttempts = 0;
+    openCapture();
+}
+
+void AudioInputEngine::openCapture()
+{
+    m_retryTimer.stop();
+    m_opening = true;
+    m_captureMayBeOpen = true;
+    const quint64 attempt = ++m_openAttempt;
+    m_sink = std::make_shared<CaptureSink>(this);
+    const DeviceChoice choice { m_selectedDeviceID, m_selectedDeviceName };
+    m_worker.call<OpenOutcome>(
+        [choice, sink = m_sink](
+            AudioCapture &capture) { return OpenOutcome::open(capture, choice, sink); },
+        this, [this, attempt](const OpenOutcome &outcome) { opened(attempt, outcome); });
+}
+
+void AudioInputEngine::opened(quint64 attempt, const OpenOutcome &outcome)
+{
+    // A stop, or a newer open, came since: the input this one opened is closed already.
+    if (attempt != m_openAttempt)
+        return;
+    m_opening = false;
+    takeInputs(outcome.inputs);
+    if (!outcome.format) {
+        failCapture(outcome.format.error());
         return;
     }
-    m_selectedDeviceID = device->audioDeviceID;
+    if (outcome.device.audioDeviceID != 0) {
+        m_selectedDeviceID = outcome.device.audioDeviceID;
+        m_selectedDeviceName = outcome.device.name;
+    }
     m_ringBuffer.reset();
-    auto format = m_capture->start(*device, captureBufferFrames,
-        [this](const AudioCaptureBuffer &buffer) { captureBuffer(buffer); });
-    if (!format) {
-        failCapture(format.error());
-        return;
-    }
-    if (!(format.value().sampleRate > 0) || format.value().channelCount <= 0) {
-        m_capture->stop();
-        failCapture(noSound(device->name));
-        return;
-    }
-    m_availableChannelCount = std::max(format.value().channelCount, 1);
-    m_classifierWorker.start(format.value().sampleRate);
+    m_availableChannelCount = std::max(outcome.format.value().channelCount, 1);
+    m_classifierWorker.start(outcome.format.value().sampleRate);
     m_captureError.reset();
+    m_failedAttempts = 0;
     m_running = true;
     restartDisplayTimer();
+    if (onCaptureStarted)
+        onCaptureStarted(outcome.device);
 }
 
 void AudioInputEngine::stop()
 {
+    m_started = false;
+    m_retryTimer.stop();
+    m_failedAttempts = 0;
+    stopCapture();
+}
+
+void AudioInputEngine::stopCapture()
+{
+    ++m_openAttempt;
+    m_opening = false;
     m_displayTimer.stop();
-    m_capture->stop();
+    if (m_sink) {
+        m_sink->cutOff();
+        m_sink.reset();
+    }
+    if (m_captureMayBeOpen) {
+        m_worker.post([](AudioCapture &capture) { capture.stop(); });
+        m_captureMayBeOpen = false;
+    }
     m_classifierWorker.stop();
     m_ringBuffer.reset();
     m_running = false;
@@ -168,10 +299,22 @@ void AudioInputEngine::stop()
 
 void AudioInputEngine::failCapture(const LocalizedError &error)
 {
-    stop();
+    stopCapture();
+    const bool news = m_captureError != error;
     m_captureError = error;
-    if (onCaptureFailed)
+    scheduleRetry();
+    if (news && onCaptureFailed)
         onCaptureFailed(error);
+}
+
+void AudioInputEngine::scheduleRetry()
+{
+    if (!m_started)
+        return;
+    const auto delay
+        = std::min(firstRetryDelay * (1 << std::min(m_failedAttempts, 3)), longestRetryDelay);
+    ++m_failedAttempts;
+    m_retryTimer.start(delay);
 }
 
 void AudioInputEngine::restartDisplayTimer()
@@ -240,21 +383,26 @@ void AudioInputEngine::analyseNextWindow()
 {
     if (!m_running)
         return;
-    if (const auto failure = m_capture->failure()) {
+    if (const auto failure = m_worker.failure()) {
         failCapture(*failure);
         return;
     }
-    const auto sampleRate
+    const auto read
         = m_ringBuffer.readNextWindow(analysisWindow, std::clamp(m_targetMaxHz, 1, 240), m_window);
-    if (sampleRate)
-        processSamples(m_window, *sampleRate);
+    // A starved tick re-reads sound already analysed, up to a few samples earlier: going back in
+    // time would look like attacks to the beat tracker, and there is nothing new to show.
+    if (read && read->newSamples > 0)
+        processSamples(m_window, *read);
 }
 
-void AudioInputEngine::processSamples(std::span<const float> window, double sampleRate)
+void AudioInputEngine::processSamples(std::span<const float> window, const AudioWindowRead &read)
 {
     if (window.empty())
         return;
-    const double dt = m_timeStep.next(m_clock(), int(window.size()), sampleRate, m_running);
+    const double sampleRate = read.sampleRate;
+    // The analysis clock follows the sound analysed, not the timer: a late or early tick moves
+    // the beat clock exactly as far as the window moved in the sound.
+    const double dt = std::min(double(read.newSamples) / sampleRate, maximumTimeStep);
     AudioAnalysisSettings settings = m_settings;
     settings.beatAlgorithm = m_beatAlgorithm;
     const AudioSpectrumLevels previous = m_currentLevels;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AnalysisTimeStep.h"
 #include "AudioCapture.h"
+#include "AudioCaptureWorker.h"
 #include "AudioSlidingRingBuffer.h"
 #include "AudioSpectrumAnalyzer.h"
 #include "NeuralAudioClasses.h"
@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,11 @@
 // timer of the main thread (as fast as the fastest audio route asks, up to 240 Hz) analyses the
 // newest window into an `AudioSpectrumLevels` frame and de-duplicated sensor events. A sound
 // classifier runs beside it on its own thread. Everything public is for the main thread.
+//
+// The platform is only ever called on the capture worker's thread: listing and opening inputs
+// answer later, on the main thread, and a hung audio server holds up nothing else. A started
+// engine whose input fails or vanishes (a device unplugged, the JACK server gone) stays started
+// and opens it again as soon as it is back, trying once a second at first, then less often.
 class AudioInputEngine : public QObject {
     Q_OBJECT
 
@@ -30,6 +36,11 @@ public:
     static constexpr int captureBufferFrames = 256;
     static constexpr int analysisWindow = 512;
     static constexpr int ringCapacity = 32768;
+    // A tick never moves the beat clock further than this, even after the reader skipped ahead.
+    static constexpr double maximumTimeStep = 0.2;
+    // The pace of the attempts to open a failed input again: doubling from the first delay.
+    static constexpr std::chrono::milliseconds firstRetryDelay { 1000 };
+    static constexpr std::chrono::milliseconds longestRetryDelay { 8000 };
 
     // Captures through the platform (RtAudio) and classifies with the built-in spectral
     // classifier, on the steady clock.
@@ -41,15 +52,30 @@ public:
 
     std::function<void(const AudioSpectrumLevels &)> onLevelsChanged;
     std::function<void(const SensorIncomingEvent &)> onEvent;
-    // The capture could not start, or the running input vanished or failed; the engine is stopped.
+    // The capture could not start, or the running input vanished or failed. Called once per
+    // distinct reason: the attempts to open it again that fail the same way say nothing.
     std::function<void(const LocalizedError &)> onCaptureFailed;
+    // The capture started on this input (after a start, a device change or a failure).
+    std::function<void(const AudioInputDeviceDescriptor &)> onCaptureStarted;
+    // The inputs listed by the platform changed (see availableInputDevices()).
+    std::function<void(const QList<AudioInputDeviceDescriptor> &)> onInputDevicesChanged;
 
-    // The inputs in the order of the device picker; never empty. The engine remembers the list,
-    // so that a number chosen from it keeps naming the device that was shown.
+    // The inputs of the last listing in the order of the device picker; never empty (the
+    // fallback entry before the first listing). A number chosen from it keeps naming the device
+    // that was shown.
     QList<AudioInputDeviceDescriptor> availableInputDevices() const;
     quint32 defaultInputDeviceID() const;
+    // Lists the inputs again, unless a listing is on its way already; onInputDevicesChanged
+    // tells when the list differs. Every attempt to open an input lists them as well.
+    void refreshInputDevices();
 
+    // start() was called and stop() not since: the engine is capturing, opening its input or
+    // waiting to open it again.
+    bool isStarted() const { return m_started; }
+    // The input is open and the analysis timer runs.
     bool isRunning() const { return m_running; }
+    // An attempt to open the input is under way on the worker's thread.
+    bool isOpening() const { return m_opening; }
     const AudioSpectrumLevels &currentLevels() const { return m_currentLevels; }
     int availableChannelCount() const { return m_availableChannelCount; }
     // Why the last start failed or the last capture stopped by itself; cleared by a good start.
@@ -60,7 +86,7 @@ public:
     // devices came or went.
     quint32 selectedDeviceID() const { return m_selectedDeviceID; }
     void setSelectedDeviceID(quint32 audioDeviceID);
-    // Selects and, when running, restarts on the new device.
+    // Selects and, when started, opens the new device instead.
     void selectDevice(quint32 audioDeviceID);
     // 1-based channel to analyse; 0 or less analyses the mean of all channels.
     int selectedChannel() const { return m_selectedChannel; }
@@ -88,7 +114,11 @@ public:
     // Restarts the analysis timer at the new rate when running.
     void setTargetMaxHz(int hz);
 
+    // Opens the selected input on the worker's thread; the engine runs once it answers. On a
+    // started engine waiting to open its input again, tries at once.
     void start();
+    // Stops at once: no buffer is analysed any more and the input is closed on the worker's
+    // thread. Harmless when stopped.
     void stop();
 
     // The engine's monotonic clock: the time base of `tapTempo`.
@@ -105,28 +135,37 @@ public:
     NeuralAudioClasses latestNeuralClasses() const;
 
 private:
+    struct CaptureSink;
+    struct OpenOutcome;
+
+    void openCapture();
+    void opened(quint64 attempt, const OpenOutcome &outcome);
+    void stopCapture();
+    void takeInputs(const AudioInputList &inputs);
+    void scheduleRetry();
     void captureBuffer(const AudioCaptureBuffer &buffer);
     void takeMono(const float *samples, int count, double sampleRate, bool feedClassifier);
     void receiveClassification(const QList<SoundClassification> &labels);
-    void processSamples(std::span<const float> window, double sampleRate);
+    void processSamples(std::span<const float> window, const AudioWindowRead &read);
     void restartDisplayTimer();
     void failCapture(const LocalizedError &error);
-    std::optional<AudioInputDeviceDescriptor> resolveSelectedDevice();
     void emitIfChanged(SourceKind kind, const QString &deviceName, const QString &path,
         double value, double threshold);
     void emitFrameEvents(const AudioSpectrumLevels &previous, bool beatHappened);
     void emitSpectrumFrameEvents();
     void emitBeatFrameEvents(const AudioSpectrumLevels &previous, bool beatHappened);
 
-    std::unique_ptr<AudioCapture> m_capture;
+    AudioCaptureWorker m_worker;
+    // Where the open capture delivers; cut off by a stop before the capture itself is closed.
+    std::shared_ptr<CaptureSink> m_sink;
     Clock m_clock;
     AudioSlidingRingBuffer m_ringBuffer { ringCapacity };
     SoundClassifierWorker m_classifierWorker;
     AudioSpectrumAnalyzer m_analyzer;
-    AnalysisTimeStep m_timeStep;
     // Keyed by kind and path; gates and pulses always reach their exact 0 and 1.
     SensorChangeFilter m_eventGate { SensorChangeFilter::Extremes::alwaysPass };
     QTimer m_displayTimer;
+    QTimer m_retryTimer;
     std::vector<float> m_window;
 
     // Read by the capture thread.
@@ -143,10 +182,18 @@ private:
     bool m_emitSpectrumEvents = false;
     bool m_emitBeatEvents = false;
     int m_targetMaxHz = 120;
-    mutable QList<AudioInputDeviceDescriptor> m_listedDevices;
+    std::optional<AudioInputList> m_inputs;
     quint32 m_selectedDeviceID = 0;
     QString m_selectedDeviceName;
+    bool m_started = false;
+    bool m_opening = false;
+    bool m_listing = false;
     bool m_running = false;
+    // An open was asked since the last close: the next stop closes the input.
+    bool m_captureMayBeOpen = false;
+    // Tells the answer of the latest open from those of earlier ones.
+    quint64 m_openAttempt = 0;
+    int m_failedAttempts = 0;
     int m_availableChannelCount = 2;
     std::optional<LocalizedError> m_captureError;
     AudioSpectrumLevels m_currentLevels;

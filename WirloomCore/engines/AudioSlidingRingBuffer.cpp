@@ -16,6 +16,7 @@ void AudioSlidingRingBuffer::reset()
     m_writeIndex = 0;
     m_readIndex = 0;
     m_totalWritten = 0;
+    m_furthestEnd = 0;
 }
 
 void AudioSlidingRingBuffer::append(const float *samples, int count, double sampleRate)
@@ -35,7 +36,7 @@ void AudioSlidingRingBuffer::append(const float *samples, int count, double samp
         m_readIndex = std::max<int64_t>(m_totalWritten - catchUpDistance, 0);
 }
 
-std::optional<double> AudioSlidingRingBuffer::readNextWindow(
+std::optional<AudioWindowRead> AudioSlidingRingBuffer::readNextWindow(
     int windowSize, int targetHz, std::vector<float> &window)
 {
     std::lock_guard guard(m_lock);
@@ -46,7 +47,10 @@ std::optional<double> AudioSlidingRingBuffer::readNextWindow(
     const int64_t hop = std::max<int64_t>(std::llround(rate / hz), 64);
     int64_t end = 0;
     if (m_readIndex + hop <= m_totalWritten) {
-        end = m_readIndex + hop;
+        // A timer slower than asked would leave the reader further and further behind, and the
+        // catch-up jump would then skip a stretch of sound (and the beats in it): instead the
+        // window never ends more than one hop before the newest sample.
+        end = std::max(m_readIndex + hop, m_totalWritten - hop);
         m_readIndex = end;
     } else {
         // Starved: re-read the newest audio with a small moving offset rather than skip a tick.
@@ -55,11 +59,14 @@ std::optional<double> AudioSlidingRingBuffer::readNextWindow(
         end = std::max<int64_t>(m_totalWritten - jitter, windowSize);
         m_readIndex = m_totalWritten;
     }
+    const int64_t newSamples
+        = m_furthestEnd == 0 ? windowSize : std::max<int64_t>(end - m_furthestEnd, 0);
+    m_furthestEnd = std::max(m_furthestEnd, end);
     window.resize(size_t(std::max(windowSize, 0)));
     const int64_t start = std::max<int64_t>(end - windowSize, 0);
     for (int i = 0; i < windowSize; ++i)
         window[size_t(i)] = m_buffer[size_t((start + i) % m_capacity)];
-    return rate;
+    return AudioWindowRead { rate, newSamples };
 }
 
 int64_t AudioSlidingRingBuffer::totalWritten() const

@@ -163,10 +163,8 @@ void AudioSpectrumAnalyzer::updateEnvelopes(Raw &raw, double dt)
 void AudioSpectrumAnalyzer::updateRises(Raw &raw)
 {
     raw.lowRise = std::max(0.0, raw.low - m_prevLowEnergy);
-    raw.midRise = std::max(0.0, raw.mid - m_prevMidEnergy);
     raw.highRise = std::max(0.0, raw.high - m_prevHighEnergy);
     m_prevLowEnergy = raw.low;
-    m_prevMidEnergy = raw.mid;
     m_prevHighEnergy = raw.high;
 }
 
@@ -198,9 +196,7 @@ AudioAnalysisResult AudioSpectrumAnalyzer::process(std::span<const float> window
         .gatedLevel = raw.gatedLevel,
         .low = raw.low,
         .mid = raw.mid,
-        .lowRise = raw.lowRise,
-        .midRise = raw.midRise,
-        .highRise = raw.highRise,
+        .high = raw.high,
         .onsetSubBands = bank.onsetSubBands,
         .chromaNovelty = raw.novelty,
         .slowEnvelope = m_slowEnvelope,

@@ -49,7 +49,6 @@ private:
         double melodic = 0;
         double subBass = 0;
         double lowRise = 0;
-        double midRise = 0;
         double highRise = 0;
     };
 
@@ -61,7 +60,6 @@ private:
     double m_slowEnvelope = 0;
     double m_phraseSlowEnvelope = 0;
     double m_prevLowEnergy = 0;
-    double m_prevMidEnergy = 0;
     double m_prevHighEnergy = 0;
     BeatTracker m_beatTracker;
 };

@@ -9,8 +9,16 @@ namespace {
 
 constexpr double gridStep = 1.0 / 60;
 constexpr int gridWindow = 160;
-constexpr size_t maximumBeatTimestamps = 12;
 constexpr double beatMemorySeconds = 6;
+// Two tempos this close to a whole number of octaves apart are one tempo counted differently.
+constexpr double sameTempoOctaves = 0.1;
+// A band rising this far above its held peak (by this ratio and at least this much) is an
+// attack, and an onset up to this long after it is that attack.
+constexpr double attackRatio = 1.15;
+constexpr double attackMinimumRise = 0.01;
+constexpr double attackSpan = 0.03;
+// Seconds for a held band peak to fall to 1/e: about the ring of a drum.
+constexpr double bandHoldRelease = 0.3;
 
 int wrapped(int position, int size)
 {
@@ -35,6 +43,12 @@ double foldedTempo(double bpm)
     while (bpm > 182)
         bpm /= 2;
     return bpm;
+}
+
+// `bpm` doubled or halved to lie within half an octave of `reference`.
+double nearestOctave(double bpm, double reference)
+{
+    return bpm * std::exp2(std::round(std::log2(reference / bpm)));
 }
 
 } // namespace
@@ -65,6 +79,27 @@ std::array<double, 4> BeatTracker::bandOnsets(const BeatTrackerInput &input, dou
     return onsets;
 }
 
+std::array<double, 3> BeatTracker::heldBandRises(const BeatTrackerInput &input)
+{
+    // A recorded drum rings for a few hundred milliseconds, and on a short window its bands
+    // wobble from one tick to the next as they decay. Rising above the previous tick would count
+    // each wobble as an attack; rising above the band's recently held peak counts only sound that
+    // is louder than what was just heard.
+    const double release = std::exp(-input.dt / bandHoldRelease);
+    const std::array<double, 3> levels { input.low, input.mid, input.high };
+    std::array<double, 3> rises {};
+    for (size_t band = 0; band < levels.size(); ++band) {
+        const double held = m_heldBandLevels[band];
+        rises[band] = std::max(0.0, levels[band] - held);
+        // A loud band near its ceiling wobbles by a few percent; an attack lifts a band well
+        // above what it held.
+        if (levels[band] > attackRatio * held && rises[band] > attackMinimumRise)
+            m_lastAttackTime = m_virtualTime;
+        m_heldBandLevels[band] = std::max(levels[band], held * release);
+    }
+    return rises;
+}
+
 BeatTracker::Flux BeatTracker::onsetStrength(const BeatTrackerInput &input,
     const BeatTrackerSettings &settings, const AudioSpectrumLevels &previous)
 {
@@ -83,7 +118,8 @@ BeatTracker::Flux BeatTracker::onsetStrength(const BeatTrackerInput &input,
     result.adaptive
         = m_fluxMean + m_fluxMAD * (2.1 - 1.25 * sensitivity) + (0.14 - 0.08 * sensitivity);
 
-    result.rise = 0.55 * input.lowRise + 0.3 * input.midRise + 0.15 * input.highRise;
+    const auto rises = heldBandRises(input);
+    result.rise = 0.55 * rises[0] + 0.3 * rises[1] + 0.15 * rises[2];
     if (settings.algorithm == BeatDetectionAlgorithm::neuralEnginePLL) {
         result.rise *= (1 + 0.45 * input.neuralPercussion + 0.15 * input.neuralMusic)
             * (1 + 0.28 * std::max(0.0, oscillatorCue));
@@ -147,13 +183,21 @@ BeatTrackerOutput BeatTracker::process(const BeatTrackerInput &input,
     bool accepted = false;
     bool active = false;
     if (out.isBeatGateOpen) {
+        // A drum's ring wobbles from one short window to the next, in the log-flux as in the
+        // bands near their ceiling: an onset also needs an attack, some band clearly louder than
+        // it was just heard, on this tick or the one before (an attack may straddle two windows).
+        const bool attack = vt - m_lastAttackTime <= attackSpan;
         const bool fluxOnset
-            = flux.flux > flux.adaptive && blend > std::max(0.022, 0.7 * gateLevel);
+            = attack && flux.flux > flux.adaptive && blend > std::max(0.022, 0.7 * gateLevel);
         const bool energyOnset
-            = flux.rise > flux.onsetFloor && blend > std::max(0.035, 0.85 * gateLevel);
+            = attack && flux.rise > flux.onsetFloor && blend > std::max(0.035, 0.85 * gateLevel);
         const bool usesFlux = settings.algorithm == BeatDetectionAlgorithm::rudazOdadudevMultiRes;
-        accepted
-            = vt - m_lastBeatTimestamp >= refractory && ((usesFlux && fluxOnset) || energyOnset);
+        // The wait runs from the last attack heard (the first attack counts, and its ring does
+        // not). A beat the oscillator predicted a little early must not hide the attack it
+        // predicted: that attack confirms the beat instead.
+        const bool pastRefractory
+            = m_lastAcousticOnsetTime == 0 || vt - m_lastAcousticOnsetTime >= refractory;
+        accepted = pastRefractory && ((usesFlux && fluxOnset) || energyOnset);
         active = true;
     } else {
         active = m_lastAcousticOnsetTime > 0 && vt - m_lastAcousticOnsetTime < 1.8
@@ -161,6 +205,11 @@ BeatTrackerOutput BeatTracker::process(const BeatTrackerInput &input,
     }
 
     if (accepted) {
+        const bool confirmsPrediction = m_lastBeatTimestamp > m_lastAcousticOnsetTime
+            && vt - m_lastBeatTimestamp < refractory;
+        // A confirmed prediction already moved the bar on: count from where it stood before.
+        const int count
+            = confirmsPrediction ? wrapped(previous.beatCount - 2, 4) + 1 : previous.beatCount;
         out.phraseCount = previous.phraseCount;
         out.phrasePulse = decayedPhrase;
         if (m_lastAcousticOnsetTime == 0) {
@@ -172,7 +221,7 @@ BeatTrackerOutput BeatTracker::process(const BeatTrackerInput &input,
         m_lastAcousticOnsetTime = vt;
         const double downbeatWeight
             = 0.52 * input.low + 0.33 * input.chromaNovelty + 0.15 * strength;
-        const Onset onset = registerBeatOnset(vt, previous.bpm, previous.beatCount, downbeatWeight);
+        const Onset onset = registerBeatOnset(vt, previous.bpm, count, downbeatWeight);
         out.bpm = onset.bpm;
         out.beatCount = onset.beatCount;
         out.rhythmConfidence = onset.confidence;
@@ -260,6 +309,27 @@ void BeatTracker::updateMultiResolutionTempogram()
     }
 }
 
+double BeatTracker::octaveConsistentMedian(
+    std::array<double, maximumBeatTimestamps> &candidates, size_t count, double currentBPM)
+{
+    // The same groove gives candidates an octave apart (hits on eighths and on beats) that the
+    // counting range keeps apart when the tempo lies near its edges or in its overlap (93 BPM is
+    // both 93 and 186). A median taken across octaves jumps between them, and the blend below
+    // turns the jumps into tempos heard nowhere. So every candidate joins the octave of the
+    // plain median first.
+    std::sort(candidates.begin(), candidates.begin() + ptrdiff_t(count));
+    const double reference = candidates[count / 2];
+    for (size_t i = 0; i < count; ++i)
+        candidates[i] = nearestOctave(candidates[i], reference);
+    std::sort(candidates.begin(), candidates.begin() + ptrdiff_t(count));
+    const double median = candidates[count / 2];
+    // And the tempo stays in the octave it is counted in while the groove stays the same.
+    const double octaves = std::log2(median / currentBPM);
+    if (std::abs(octaves - std::round(octaves)) < sameTempoOctaves)
+        return nearestOctave(median, currentBPM);
+    return median;
+}
+
 double BeatTracker::tempoTarget(double medianTempo) const
 {
     const auto largest = std::max_element(m_tempogramBank.begin(), m_tempogramBank.end());
@@ -334,9 +404,8 @@ BeatTracker::Onset BeatTracker::registerBeatOnset(
     double intervalConfidence = 0.45;
     if (count > 0) {
         std::sort(intervals.begin(), intervals.begin() + ptrdiff_t(count));
-        std::sort(candidates.begin(), candidates.begin() + ptrdiff_t(count));
         m_localMedianIOI = intervals[count / 2];
-        const double median = candidates[count / 2];
+        const double median = octaveConsistentMedian(candidates, count, currentBPM);
         const double mean
             = std::accumulate(candidates.begin(), candidates.begin() + ptrdiff_t(count), 0.0)
             / double(count);

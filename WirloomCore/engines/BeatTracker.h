@@ -10,12 +10,10 @@
 struct BeatTrackerInput {
     double dt = 0;
     double gatedLevel = 0;
-    // This tick's unsmoothed broad bands and their rises since the previous tick.
+    // This tick's unsmoothed broad bands.
     double low = 0;
     double mid = 0;
-    double lowRise = 0;
-    double midRise = 0;
-    double highRise = 0;
+    double high = 0;
     std::array<double, 4> onsetSubBands {};
     double chromaNovelty = 0;
     double slowEnvelope = 0;
@@ -50,14 +48,16 @@ struct BeatTrackerOutput {
     bool beatHappened = false;
 };
 
-// Finds note onsets (four-band log-flux with an adaptive threshold, and energy rises), tracks the
-// tempo from inter-onset intervals checked against a comb-filter tempogram of a 60 Hz onset grid,
-// predicts beats between onsets with a free-running oscillator, and follows the bar position and
-// phrases. Its clock is `virtualTime`, which advances by each tick's time step.
+// Finds note onsets (four-band log-flux with an adaptive threshold, and energy rising above each
+// band's held peak, both confirmed by an attack), tracks the tempo from inter-onset intervals
+// checked against a comb-filter tempogram of a 60 Hz onset grid, predicts beats between onsets
+// with a free-running oscillator, and follows the bar position and phrases. Its clock is
+// `virtualTime`, which advances by each tick's time step: the stretch of sound the tick analysed.
 class BeatTracker {
 public:
     static constexpr int tempogramSize = 48;
     static constexpr int gridSize = 240;
+    static constexpr size_t maximumBeatTimestamps = 12;
 
     BeatTracker();
 
@@ -87,11 +87,14 @@ private:
     };
 
     std::array<double, 4> bandOnsets(const BeatTrackerInput &input, double gate);
+    std::array<double, 3> heldBandRises(const BeatTrackerInput &input);
     Flux onsetStrength(const BeatTrackerInput &input, const BeatTrackerSettings &settings,
         const AudioSpectrumLevels &previous);
     void advanceGrid(double dt, double strength);
     void updateMultiResolutionTempogram();
     Onset registerBeatOnset(double at, double currentBPM, int currentCount, double downbeatWeight);
+    static double octaveConsistentMedian(
+        std::array<double, maximumBeatTimestamps> &candidates, size_t count, double currentBPM);
     double tempoTarget(double medianTempo) const;
     double tempogramSharpness() const;
     int nextBarPosition(int currentCount, double downbeatWeight);
@@ -119,4 +122,6 @@ private:
     double m_lastBeatTimestamp = 0;
     double m_lastAcousticOnsetTime = 0;
     std::vector<double> m_beatTimestamps;
+    std::array<double, 3> m_heldBandLevels {};
+    double m_lastAttackTime = -1;
 };

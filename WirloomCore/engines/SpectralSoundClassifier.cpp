@@ -79,33 +79,6 @@ std::vector<size_t> onsetFrames(const std::vector<double> &flux)
     return onsets;
 }
 
-// The share of the envelope's 1–20 Hz modulation that lies between 3 and 8 Hz, where syllables
-// of speech and singing fall.
-double syllabicShare(const std::vector<double> &envelope, double frameRate)
-{
-    if (envelope.size() < 8)
-        return 0;
-    const double mean
-        = std::accumulate(envelope.begin(), envelope.end(), 0.0) / double(envelope.size());
-    double inBand = 0;
-    double total = 1e-12;
-    for (double frequency = 1; frequency <= 20; frequency += 0.5) {
-        std::complex<double> sum;
-        for (size_t t = 0; t < envelope.size(); ++t) {
-            const double taper = 0.5
-                - 0.5 * std::cos(2 * std::numbers::pi * double(t) / double(envelope.size() - 1));
-            const double phase = -2 * std::numbers::pi * frequency * double(t) / frameRate;
-            sum += (envelope[t] - mean) * taper
-                * std::complex<double>(std::cos(phase), std::sin(phase));
-        }
-        const double power = std::norm(sum);
-        total += power;
-        if (frequency >= 3 && frequency <= 8)
-            inBand += power;
-    }
-    return inBand / total;
-}
-
 } // namespace
 
 void SpectralSoundClassifier::prepare(int frameSize, double sampleRate)
@@ -264,8 +237,6 @@ SpectralSoundClassifier::Features SpectralSoundClassifier::features(
     features.onsetContrast
         = onsets.empty() ? 0 : onsetFlux / double(onsets.size()) / std::max(median(flux), 0.002);
     features.dynamicRangeDb = percentile(loudness, 0.9) - percentile(loudness, 0.1);
-    const double frameRate = sampleRate / hop;
-    features.syllabicModulation = syllabicShare(envelope, frameRate);
     const double envelopeMean
         = std::accumulate(envelope.begin(), envelope.end(), 0.0) / double(envelope.size());
     double envelopeVariance = 0;
@@ -276,6 +247,10 @@ SpectralSoundClassifier::Features SpectralSoundClassifier::features(
     features.voiceBandShare = voiceEnergy / std::max(energy, 1e-12);
     features.peakiness = 1 - flatness / double(frames.size());
     features.stability = similarity / double(frames.size());
+    const auto &voiced = m_voiceDetector.frames(window, sampleRate);
+    if (!voiced.empty())
+        features.voicedShare
+            = double(std::count(voiced.begin(), voiced.end(), true)) / double(voiced.size());
     return features;
 }
 
@@ -287,14 +262,29 @@ QList<SoundClassification> SpectralSoundClassifier::classify(
         return { { QStringLiteral("silence"), 1.0 } };
     const double applause
         = smoothstep(6, 12, f.broadbandOnsetRate) * smoothstep(0.5, 0.7, 1 - f.peakiness);
-    const double voice = smoothstep(0.3, 0.6, f.syllabicModulation)
-        * smoothstep(0.25, 0.6, f.modulationDepth) * smoothstep(0.4, 0.7, f.voiceBandShare);
-    // Distinct onsets at a playing rate, standing out from the sound between them.
-    const double percussion = smoothstep(0.8, 2.5, f.onsetRate)
-        * (1 - smoothstep(14, 24, f.onsetRate))
+    // The voice detector hears voiced sound, sung and played notes included; speech is that sound
+    // when it is pitched and in the voice band (not drums or noise), keeps stopping and starting
+    // (pauses between syllables and words, unlike held notes) and keeps changing its spectrum as
+    // it speaks (unlike notes, which ring on unchanged between their attacks).
+    const double voiced = smoothstep(0.2, 0.5, f.voicedShare);
+    const double pitched
+        = smoothstep(0.65, 0.85, f.peakiness) * smoothstep(0.05, 0.2, f.voiceBandShare);
+    const double broken
+        = std::max(smoothstep(15, 30, f.dynamicRangeDb), smoothstep(0.5, 0.9, f.modulationDepth));
+    const double changing = 1 - smoothstep(0.87, 0.94, f.stability);
+    const double voice = voiced * pitched * broken * changing;
+    // Distinct onsets at a playing rate, standing out from the sound between them; noisy hits
+    // (drums rather than struck strings) count from a slower rate, as a slow groove has one or
+    // two in a window.
+    const double noisy = smoothstep(0.1, 0.25, 1 - f.peakiness);
+    const double playingRate
+        = std::max(smoothstep(0.8, 2.5, f.onsetRate), noisy * smoothstep(0.3, 1.5, f.onsetRate));
+    const double percussion = playingRate * (1 - smoothstep(14, 24, f.onsetRate))
         * std::max(smoothstep(6, 18, f.dynamicRangeDb), smoothstep(3, 8, f.onsetContrast))
         * (1 - 0.8 * applause) * (1 - 0.6 * voice);
-    const double music = smoothstep(0.5, 0.8, f.peakiness) * smoothstep(0.7, 0.95, f.stability);
+    // Speech is tonal too: where a voice speaks, it outranks the tonal reading.
+    const double music = smoothstep(0.5, 0.8, f.peakiness) * smoothstep(0.7, 0.95, f.stability)
+        * (1 - 0.5 * voice);
     QList<SoundClassification> labels { { QStringLiteral("percussion"), percussion },
         { QStringLiteral("speech"), voice }, { QStringLiteral("music"), music },
         { QStringLiteral("applause"), applause } };

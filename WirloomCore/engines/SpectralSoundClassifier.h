@@ -1,14 +1,15 @@
 #pragma once
 
 #include "SoundClassifier.h"
+#include "VoiceActivityDetector.h"
 
 #include <complex>
 #include <vector>
 
 // A small classifier of our own, from spectral and temporal features of the window: the density
-// of percussive onsets, the 3–8 Hz (syllabic) modulation of the voice band, sustained tonal
-// energy, and dense broadband transients. Its labels are "percussion", "speech", "music",
-// "applause", or "silence" alone when the window is quiet.
+// of percussive onsets, a voice heard by WebRTC's voice detector in pitched sound that stops and
+// starts as speech does, sustained tonal energy, and dense broadband transients. Its labels are
+// "percussion", "speech", "music", "applause", or "silence" alone when the window is quiet.
 class SpectralSoundClassifier final : public SoundClassifier {
 public:
     QList<SoundClassification> classify(std::span<const float> window, double sampleRate) override;
@@ -20,11 +21,11 @@ public:
         double broadbandOnsetRate = 0; // onsets that rise in most bands at once, per second
         double dynamicRangeDb = 0; // spread of frame loudness (10th to 90th percentile)
         double onsetContrast = 0; // mean onset flux over the median flux
-        double syllabicModulation = 0; // share of the voice-band envelope's modulation in 3–8 Hz
         double modulationDepth = 0; // voice-band envelope deviation over its mean
         double voiceBandShare = 0; // energy between 300 Hz and 3.4 kHz over all
         double peakiness = 0; // one minus the mean spectral flatness
         double stability = 0; // mean similarity of successive spectra
+        double voicedShare = 0; // share of 10 ms frames in which the voice detector hears a voice
     };
     Features features(std::span<const float> window, double sampleRate);
 
@@ -59,4 +60,5 @@ private:
     std::vector<double> m_previousMagnitude;
     std::vector<double> m_bandEnergy;
     std::vector<double> m_previousBandEnergy;
+    VoiceActivityDetector m_voiceDetector;
 };

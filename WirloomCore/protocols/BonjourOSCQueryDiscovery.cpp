@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QPointer>
+#include <QStringList>
 #include <atomic>
 #include <avahi-client/client.h>
 #include <avahi-client/lookup.h>
@@ -66,7 +67,8 @@ QHostAddress hostAddress(const AvahiAddress &address, AvahiIfIndex interface)
 struct AvahiServiceEntry;
 
 // Everything Avahi-side for one start..stop. Its callbacks run on Avahi's poll thread, which
-// owns `services`; they only record addresses and post notifications to the main thread.
+// owns `services`, `client` and `browser` once started; they only record addresses and post
+// notifications to the main thread.
 struct AvahiBrowseSession {
     QPointer<BonjourOSCQueryDiscovery> owner;
     quint64 generation = 0;
@@ -76,6 +78,10 @@ struct AvahiBrowseSession {
     std::map<ServiceKey, std::unique_ptr<AvahiServiceEntry>> services;
 
     ~AvahiBrowseSession();
+    // The client waits for the daemon when it is not running (yet, or again).
+    bool connect();
+    void browse(AvahiClient *connected);
+    void disconnected();
     void post(std::function<void(BonjourOSCQueryDiscovery &)> notification) const;
     void found(const ServiceKey &key);
     void resolved(const QString &name, const QString &host, quint16 port) const;
@@ -159,10 +165,37 @@ void onBrowse(AvahiServiceBrowser *, AvahiIfIndex interface, AvahiProtocol proto
         session->removed(key);
 }
 
-void onClientState(AvahiClient *client, AvahiClientState state, void *)
+void onReconnect(AvahiTimeout *timeout, void *userdata)
 {
-    if (state == AVAHI_CLIENT_FAILURE)
+    auto *session = static_cast<AvahiBrowseSession *>(userdata);
+    avahi_threaded_poll_get(session->poll)->timeout_free(timeout);
+    session->disconnected();
+}
+
+void onClientState(AvahiClient *client, AvahiClientState state, void *userdata)
+{
+    auto *session = static_cast<AvahiBrowseSession *>(userdata);
+    switch (state) {
+    case AVAHI_CLIENT_S_REGISTERING:
+    case AVAHI_CLIENT_S_RUNNING:
+    case AVAHI_CLIENT_S_COLLISION:
+        session->browse(client);
+        return;
+    case AVAHI_CLIENT_CONNECTING:
+        sayUnavailableOnce(QString::fromUtf8(avahi_strerror(AVAHI_ERR_NO_DAEMON)));
+        return;
+    case AVAHI_CLIENT_FAILURE:
         sayUnavailableOnce(QString::fromUtf8(avahi_strerror(avahi_client_errno(client))));
+        // The daemon went away (it restarted, or stopped). The client is replaced out of its own
+        // callback, on the next turn of the poll.
+        if (avahi_client_errno(client) == AVAHI_ERR_DISCONNECTED) {
+            timeval now {};
+            avahi_elapse_time(&now, 0, 0);
+            const AvahiPoll *poll = avahi_threaded_poll_get(session->poll);
+            poll->timeout_new(poll, &now, onReconnect, session);
+        }
+        return;
+    }
 }
 
 } // namespace
@@ -176,6 +209,46 @@ AvahiBrowseSession::~AvahiBrowseSession()
         avahi_client_free(client);
     if (poll)
         avahi_threaded_poll_free(poll);
+}
+
+bool AvahiBrowseSession::connect()
+{
+    int error = 0;
+    client = avahi_client_new(
+        avahi_threaded_poll_get(poll), AVAHI_CLIENT_NO_FAIL, onClientState, this, &error);
+    if (!client)
+        sayUnavailableOnce(QString::fromUtf8(avahi_strerror(error)));
+    return client != nullptr;
+}
+
+void AvahiBrowseSession::browse(AvahiClient *connected)
+{
+    // Called again when the daemon's own state changes; one browser per connection is enough.
+    if (browser)
+        return;
+    browser = avahi_service_browser_new(connected, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, serviceType,
+        serviceDomain, AvahiLookupFlags(0), onBrowse, this);
+    if (!browser)
+        sayUnavailableOnce(QString::fromUtf8(avahi_strerror(avahi_client_errno(connected))));
+}
+
+// Everything found through the lost connection is gone with it; the new connection finds again
+// whatever is still announced.
+void AvahiBrowseSession::disconnected()
+{
+    QStringList names;
+    for (const auto &[key, entry] : services) {
+        if (!names.contains(key.name))
+            names.append(key.name);
+    }
+    services.clear();
+    browser = nullptr;
+    // Frees the browser too.
+    avahi_client_free(client);
+    client = nullptr;
+    for (const QString &name : std::as_const(names))
+        post([name](BonjourOSCQueryDiscovery &discovery) { discovery.reportRemoved(name); });
+    connect();
 }
 
 void AvahiBrowseSession::post(std::function<void(BonjourOSCQueryDiscovery &)> notification) const
@@ -244,22 +317,8 @@ void BonjourOSCQueryDiscovery::start()
     session->owner = this;
     session->generation = m_generation;
     session->poll = avahi_threaded_poll_new();
-    if (!session->poll)
+    if (!session->poll || !session->connect())
         return;
-    int error = 0;
-    session->client = avahi_client_new(avahi_threaded_poll_get(session->poll), AvahiClientFlags(0),
-        onClientState, session.get(), &error);
-    if (!session->client) {
-        sayUnavailableOnce(QString::fromUtf8(avahi_strerror(error)));
-        return;
-    }
-    session->browser
-        = avahi_service_browser_new(session->client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
-            serviceType, serviceDomain, AvahiLookupFlags(0), onBrowse, session.get());
-    if (!session->browser) {
-        sayUnavailableOnce(QString::fromUtf8(avahi_strerror(avahi_client_errno(session->client))));
-        return;
-    }
     if (avahi_threaded_poll_start(session->poll) < 0)
         return;
     m_session = std::move(session);

@@ -7,8 +7,10 @@
 struct AvahiBrowseSession;
 
 // Discovery through the system's mDNS responder (avahi-daemon). Without a running daemon it
-// reports nothing and says so once on standard error. Each resolved address is also recorded in
-// MDNSHostTable under the service's host name.
+// reports nothing and says so once on standard error, and it browses as soon as one starts. When
+// the daemon goes away (a restart), every service found through it is reported removed, and the
+// services still announced are found again through the next one. Each resolved address is also
+// recorded in MDNSHostTable under the service's host name.
 class BonjourOSCQueryDiscovery : public OSCQueryDiscovery {
 public:
     BonjourOSCQueryDiscovery();

@@ -29,6 +29,10 @@ public:
 
     // Connects to the service; false when none is available.
     virtual bool open(PacketHandler onPacket, ChangeHandler onSourcesChanged) = 0;
+    // Whether the service answers now. An open backend can lose its service (a JACK server that
+    // stopped) and find it again: it reports both through the change handler, and lists no
+    // source while the service is gone.
+    virtual bool isServiceReachable() = 0;
     // Disconnects; once it returns, no handler runs any more. Harmless when closed.
     virtual void close() = 0;
     // The sources present now, in the service's order; empty when closed.

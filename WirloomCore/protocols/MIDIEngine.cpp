@@ -85,10 +85,12 @@ struct MIDIEngine::Core {
     void openService(quint64 generation);
     void stop();
     void rescan(bool fromService);
+    void reportReachability(bool reachable);
     void handlePacket(const QString &sourceKey, std::span<const quint8> bytes);
 
     const EventHandler onEvent;
     const DevicesHandler onDevicesChanged;
+    ServiceHandler onServiceChanged;
     const std::unique_ptr<MIDIBackend> backend;
 
     // Serialises opening and closing the service; held across a possibly blocking open.
@@ -104,6 +106,8 @@ struct MIDIEngine::Core {
     quint64 generation = 0;
     // Source key → (device id, device name), from the last scan.
     QHash<QString, std::pair<QString, QString>> connectedSources;
+    // Whether the service answered at the last scan since the start; nothing before the first.
+    std::optional<bool> reachable;
 };
 
 void MIDIEngine::Core::openService(quint64 startGeneration)
@@ -149,6 +153,7 @@ void MIDIEngine::Core::stop()
         open = false;
         ++generation;
         connectedSources.clear();
+        reachable.reset();
         closeHere = !opening;
     }
     // Waits for the delivery under way; later ones see the engine stopped.
@@ -170,6 +175,7 @@ void MIDIEngine::Core::rescan(bool fromService)
         if (!started || !open)
             return;
     }
+    const bool serviceReachable = backend->isServiceReachable();
     const QList<MIDIBackend::Source> sources = backend->sources();
     QHash<QString, std::pair<QString, QString>> connected;
     QList<MIDIDeviceDescriptor> devices;
@@ -192,6 +198,20 @@ void MIDIEngine::Core::rescan(bool fromService)
     if (listening)
         backend->listenTo(sources);
     onDevicesChanged(devices);
+    if (listening)
+        reportReachability(serviceReachable);
+}
+
+void MIDIEngine::Core::reportReachability(bool serviceReachable)
+{
+    bool changed = false;
+    {
+        std::lock_guard guard(lock);
+        changed = reachable.has_value() && *reachable != serviceReachable;
+        reachable = serviceReachable;
+    }
+    if (changed && onServiceChanged)
+        onServiceChanged(serviceReachable);
 }
 
 void MIDIEngine::Core::handlePacket(const QString &sourceKey, std::span<const quint8> bytes)
@@ -227,6 +247,11 @@ MIDIEngine::~MIDIEngine()
 std::unique_ptr<MIDIBackend> MIDIEngine::defaultBackend()
 {
     return std::make_unique<RtMidiBackend>();
+}
+
+void MIDIEngine::setServiceHandler(ServiceHandler onServiceChanged)
+{
+    m_core->onServiceChanged = std::move(onServiceChanged);
 }
 
 void MIDIEngine::start()

@@ -17,6 +17,8 @@ class MIDIEngine {
 public:
     using EventHandler = std::function<void(const MIDIIncomingEvent &)>;
     using DevicesHandler = std::function<void(const QList<MIDIDeviceDescriptor> &)>;
+    // The service went away (false: its devices are gone with it) or came back (true).
+    using ServiceHandler = std::function<void(bool reachable)>;
 
     // Packets longer than this are parsed on their first bytes only.
     static constexpr size_t maxPacketBytes = 256;
@@ -29,6 +31,10 @@ public:
 
     // The ALSA sequencer, or JACK where the kernel has none.
     static std::unique_ptr<MIDIBackend> defaultBackend();
+
+    // Set before start(); called like the devices handler, right after the device list that
+    // shows the change. The state found by the first scan after a start is not reported.
+    void setServiceHandler(ServiceHandler onServiceChanged);
 
     // Opens the service and scans on a thread of its own, so a hung service never blocks the
     // caller; does nothing when already started. Reports nothing itself.

@@ -1,5 +1,7 @@
 #include "RtMidiBackend.h"
 
+#include "JackServerWatch.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <rtmidi/RtMidi.h>
 #include <thread>
@@ -15,7 +18,8 @@ namespace {
 
 const char *const clientName = "Wirloom.MIDIClient";
 const char *const inputPortName = "Wirloom.MIDIInput";
-// RtMidi has no hot-plug notice: the source list is compared this often.
+// RtMidi has no hot-plug notice: the source list is compared this often, and a JACK server that
+// went away is looked for again this often.
 constexpr auto scanInterval = std::chrono::seconds(1);
 
 RtMidi::Api rtMidiApi(RtMidiBackend::Api api)
@@ -72,10 +76,18 @@ struct RtMidiBackend::Impl {
         std::unique_ptr<RtMidiIn> midi;
     };
 
+    // What listening through JACK needs: a scanner and a watch on their server.
+    struct JackConnection {
+        std::unique_ptr<JackServerWatch> watch;
+        std::unique_ptr<RtMidiIn> scanner;
+    };
+
     QList<Api> apis;
     std::mutex lock;
     Api api = Api::alsa;
+    // None while the JACK server is gone.
     std::unique_ptr<RtMidiIn> scanner;
+    std::unique_ptr<JackServerWatch> watch;
     std::map<QString, std::unique_ptr<Input>> inputs;
     // Set while open; read without the lock by the delivery threads, which close() ends first.
     PacketHandler onPacket;
@@ -93,12 +105,31 @@ struct RtMidiBackend::Impl {
             input->owner->onPacket(input->key, std::span<const quint8>(*message));
     }
 
+    // The service through JACK, when a server answers. Blocks as long as a hung server does.
+    static std::optional<JackConnection> connectJack()
+    {
+        auto watch = JackServerWatch::connect();
+        if (!watch)
+            return std::nullopt;
+        auto scanner = makeInput(RtMidi::UNIX_JACK);
+        if (!scanner)
+            return std::nullopt;
+        return JackConnection { std::move(watch), std::move(scanner) };
+    }
+
+    void install(JackConnection connection)
+    {
+        watch = std::move(connection.watch);
+        scanner = std::move(connection.scanner);
+    }
+
     void scanLoop()
     {
         std::unique_lock guard(lock);
         while (!wake.wait_for(guard, scanInterval, [this] { return closing; })) {
-            QStringList ports = portNames(*scanner);
-            if (ports == lastPorts)
+            const bool serviceChanged = followJackServer(guard);
+            QStringList ports = scanner ? portNames(*scanner) : QStringList {};
+            if (!serviceChanged && ports == lastPorts)
                 continue;
             lastPorts = std::move(ports);
             const ChangeHandler handler = onSourcesChanged;
@@ -106,6 +137,30 @@ struct RtMidiBackend::Impl {
             handler();
             guard.lock();
         }
+    }
+
+    // Through JACK, the clients of a server that went away are dead for good: everything is
+    // dropped, and opened anew once a server answers again. True when either happened.
+    bool followJackServer(std::unique_lock<std::mutex> &guard)
+    {
+        if (api != Api::jack)
+            return false;
+        if (scanner && !watch->isServerGone())
+            return false;
+        if (scanner) {
+            inputs.clear();
+            scanner.reset();
+            watch.reset();
+            return true;
+        }
+        // Without the lock: a hung server must not hold up the other calls.
+        guard.unlock();
+        auto connection = connectJack();
+        guard.lock();
+        if (!connection || closing)
+            return false;
+        install(std::move(*connection));
+        return true;
     }
 
     std::unique_ptr<Input> openInput(const QString &key)
@@ -124,6 +179,26 @@ struct RtMidiBackend::Impl {
         midi->openPort(static_cast<unsigned int>(index), inputPortName);
         input->midi = std::move(midi);
         return input;
+    }
+
+    // The first API that can be used: the ALSA sequencer when the kernel has one, else JACK,
+    // whose server may come later.
+    bool chooseApi()
+    {
+        for (const Api candidate : std::as_const(apis)) {
+            if (!isCompiled(rtMidiApi(candidate)))
+                continue;
+            api = candidate;
+            if (candidate == Api::jack) {
+                if (auto connection = connectJack())
+                    install(std::move(*connection));
+                return true;
+            }
+            scanner = makeInput(rtMidiApi(candidate));
+            if (scanner)
+                return true;
+        }
+        return false;
     }
 };
 
@@ -144,25 +219,23 @@ bool RtMidiBackend::open(PacketHandler onPacket, ChangeHandler onSourcesChanged)
     std::lock_guard guard(impl.lock);
     if (impl.isOpen)
         return true;
-    for (const Api api : impl.apis) {
-        if (!isCompiled(rtMidiApi(api)))
-            continue;
-        impl.scanner = makeInput(rtMidiApi(api));
-        if (impl.scanner) {
-            impl.api = api;
-            break;
-        }
-    }
-    if (!impl.scanner)
+    if (!impl.chooseApi())
         return false;
     impl.onPacket = std::move(onPacket);
     impl.onSourcesChanged = std::move(onSourcesChanged);
     impl.isOpen = true;
     impl.closing = false;
-    impl.lastPorts = portNames(*impl.scanner);
+    impl.lastPorts = impl.scanner ? portNames(*impl.scanner) : QStringList {};
     impl.scanThread = std::thread([&impl] { impl.scanLoop(); });
     pthread_setname_np(impl.scanThread.native_handle(), "wirloom-midi");
     return true;
+}
+
+bool RtMidiBackend::isServiceReachable()
+{
+    Impl &impl = *m_impl;
+    std::lock_guard guard(impl.lock);
+    return impl.isOpen && impl.scanner != nullptr;
 }
 
 void RtMidiBackend::close()
@@ -180,6 +253,7 @@ void RtMidiBackend::close()
     // Closing each input waits for its delivery thread, so no packet arrives after this.
     impl.inputs.clear();
     impl.scanner.reset();
+    impl.watch.reset();
     impl.onPacket = nullptr;
     impl.onSourcesChanged = nullptr;
     impl.isOpen = false;
@@ -189,7 +263,7 @@ QList<MIDIBackend::Source> RtMidiBackend::sources()
 {
     Impl &impl = *m_impl;
     std::lock_guard guard(impl.lock);
-    if (!impl.isOpen)
+    if (!impl.isOpen || !impl.scanner)
         return {};
     impl.lastPorts = portNames(*impl.scanner);
     QList<Source> sources;
@@ -202,7 +276,7 @@ void RtMidiBackend::listenTo(const QList<Source> &sources)
 {
     Impl &impl = *m_impl;
     std::lock_guard guard(impl.lock);
-    if (!impl.isOpen || impl.closing)
+    if (!impl.isOpen || impl.closing || !impl.scanner)
         return;
     std::erase_if(impl.inputs, [&](const auto &entry) {
         return std::none_of(sources.begin(), sources.end(),

@@ -5,7 +5,8 @@
 #include <memory>
 
 // The platform's MIDI service through RtMidi: one input per source, and a scan of the source list
-// about once a second (RtMidi has no hot-plug notice) that reports changes.
+// about once a second (RtMidi has no hot-plug notice) that reports changes. Through JACK it also
+// follows the server: it lets go of a server that went away and connects again once one answers.
 class RtMidiBackend : public MIDIBackend {
 public:
     enum class Api { alsa, jack };
@@ -15,6 +16,7 @@ public:
     ~RtMidiBackend() override;
 
     bool open(PacketHandler onPacket, ChangeHandler onSourcesChanged) override;
+    bool isServiceReachable() override;
     void close() override;
     QList<Source> sources() override;
     void listenTo(const QList<Source> &sources) override;

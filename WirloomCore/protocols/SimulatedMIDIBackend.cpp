@@ -11,6 +11,12 @@ bool SimulatedMIDIBackend::open(PacketHandler onPacket, ChangeHandler onSourcesC
     return true;
 }
 
+bool SimulatedMIDIBackend::isServiceReachable()
+{
+    std::lock_guard guard(m_lock);
+    return m_reachable;
+}
+
 void SimulatedMIDIBackend::close()
 {
     std::lock_guard guard(m_lock);
@@ -23,7 +29,7 @@ void SimulatedMIDIBackend::close()
 QList<MIDIBackend::Source> SimulatedMIDIBackend::sources()
 {
     std::lock_guard guard(m_lock);
-    return m_open ? m_sources : QList<Source> {};
+    return m_open && m_reachable ? m_sources : QList<Source> {};
 }
 
 void SimulatedMIDIBackend::listenTo(const QList<Source> &sources)
@@ -53,6 +59,17 @@ void SimulatedMIDIBackend::removeSource(const QString &key)
         std::lock_guard guard(m_lock);
         m_sources.removeIf([&](const Source &present) { return present.key == key; });
         m_listened.removeIf([&](const Source &present) { return present.key == key; });
+    }
+    reportChange();
+}
+
+void SimulatedMIDIBackend::setServiceReachable(bool reachable)
+{
+    {
+        std::lock_guard guard(m_lock);
+        m_reachable = reachable;
+        if (!reachable)
+            m_listened.clear();
     }
     reportChange();
 }

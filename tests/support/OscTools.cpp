@@ -84,3 +84,21 @@ bool OscDump::waitForLine(const QString &text, int timeoutMs) const
 {
     return waitUntil([&] { return !printedLines().filter(text).isEmpty(); }, timeoutMs);
 }
+
+const QHash<QString, double> &OscDump::latest()
+{
+    QFile file(m_folder.filePath(QStringLiteral("oscdump.txt")));
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_latestReadUpTo))
+        return m_latest;
+    // Whole lines only: the last one may still be being written.
+    const QByteArray printedSince = file.readAll();
+    const qsizetype wholeLines = printedSince.lastIndexOf('\n') + 1;
+    m_latestReadUpTo += wholeLines;
+    for (const QString &line : QString::fromUtf8(printedSince.left(wholeLines))
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() >= 4 && fields.at(1) != readinessAddress)
+            m_latest.insert(fields.at(1), fields.at(3).toDouble());
+    }
+    return m_latest;
+}

@@ -10,9 +10,12 @@
 //                                          runs and does not listen)
 //   dump.waitForLine("/out f 5.0")         true once a printed line holds the text ("5.000000")
 //   dump.lines("/out")                     the messages to /out so far, parsed: types, numbers
+//   dump.latest()                          the last number sent to each address so far; reads
+//                                          only what was printed since the last call
 //
 // Each oscsend is a process start (a few milliseconds): for functional tests, not for load.
 // oscdump prints into a file, so a test that stops turning the event loop loses nothing.
+#include <QHash>
 #include <QList>
 #include <QProcess>
 #include <QStringList>
@@ -36,6 +39,7 @@ public:
     quint16 port() const { return m_port; }
     QList<Line> lines(const QString &address = {}) const;
     bool waitForLine(const QString &text, int timeoutMs = 10000) const;
+    const QHash<QString, double> &latest();
 
 private:
     QString printed() const;
@@ -44,4 +48,6 @@ private:
     quint16 m_port;
     QTemporaryDir m_folder;
     QProcess m_process;
+    qint64 m_latestReadUpTo = 0;
+    QHash<QString, double> m_latest;
 };

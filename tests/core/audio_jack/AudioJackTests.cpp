@@ -70,10 +70,19 @@ private:
     QProcess m_process;
 };
 
-std::optional<AudioInputDeviceDescriptor> deviceNamed(
-    const AudioInputEngine &engine, const QString &name)
+// Looks in the last listing, and asks for the next one (it answers in the event loop, before the
+// next look).
+std::optional<AudioInputDeviceDescriptor> deviceNamed(AudioInputEngine &engine, const QString &name)
 {
+    engine.refreshInputDevices();
     return AudioInputDevices::matching(engine.availableInputDevices(), name);
+}
+
+// The input is opened on the engine's worker thread.
+void startAndWait(AudioInputEngine &engine)
+{
+    engine.start();
+    waitUntil([&] { return !engine.isOpening(); }, 10000);
 }
 
 } // namespace
@@ -96,7 +105,7 @@ TEST(AudioJack, CapturesAClickTrackAndFollowsItsBeat)
         = [&](const AudioSpectrumLevels &levels) { loudest = std::max(loudest, levels.level); };
     engine.setEmitBeatEvents(true);
     engine.setSelectedDeviceID(device->audioDeviceID);
-    engine.start();
+    startAndWait(engine);
     ASSERT_TRUE(engine.isRunning())
         << engine.captureError().value_or(LocalizedError {}).english.toStdString();
     EXPECT_EQ(engine.availableChannelCount(), 1);
@@ -108,8 +117,7 @@ TEST(AudioJack, CapturesAClickTrackAndFollowsItsBeat)
     };
     EXPECT_TRUE(waitUntil([&] { return pulses() >= 5; }, 15000)) << pulses() << " beats heard";
     EXPECT_GT(loudest, 0.2);
-    // The tempo itself is checked on generated sound: in real time it depends on how busy the
-    // machine keeps the main thread.
+    // The tempo itself is checked on recorded grooves, offline and end to end through JACK.
     EXPECT_GE(engine.currentLevels().bpm, 45);
     engine.stop();
 }
@@ -129,7 +137,7 @@ TEST(AudioJack, AnInputThatLeftLeavesTheEngineStoppedWithAClearStatus)
     ASSERT_TRUE(waitUntil([&] { return !deviceNamed(engine, name); }, 10000));
     QList<LocalizedError> failures;
     engine.onCaptureFailed = [&](const LocalizedError &error) { failures.append(error); };
-    engine.start();
+    startAndWait(engine);
     EXPECT_FALSE(engine.isRunning());
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures.first().english, "Audio input not found: " + name);

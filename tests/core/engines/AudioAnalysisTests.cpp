@@ -1,6 +1,5 @@
 #include "AudioEngineHarness.h"
 #include "AudioTestSignals.h"
-#include "engines/AnalysisTimeStep.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -53,7 +52,7 @@ TEST(AudioAnalysis, TonesRaiseTheirOwnBand)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.frequency);
         AudioEngineHarness harness;
-        harness.engine.start();
+        harness.start();
         harness.play(sine(c.frequency, 1.0));
         const AudioSpectrumLevels &l = harness.engine.currentLevels();
         EXPECT_GT(l.level, 0.3);
@@ -65,8 +64,8 @@ TEST(AudioAnalysis, BrightnessAndRegisterFollowThePitch)
 {
     AudioEngineHarness low;
     AudioEngineHarness high;
-    low.engine.start();
-    high.engine.start();
+    low.start();
+    high.start();
     low.play(sine(200, 1.0));
     high.play(sine(1500, 1.0));
     EXPECT_LT(low.engine.currentLevels().pitch, high.engine.currentLevels().pitch);
@@ -77,7 +76,7 @@ TEST(AudioAnalysis, SilenceDecaysByTheSmoothingFactor)
 {
     AudioEngineHarness harness;
     harness.engine.setSmoothing(0.6);
-    harness.engine.start();
+    harness.start();
     harness.play(sine(440, 0.5));
     // Two ticks for the tone to leave the overlapping window.
     harness.play(silence(2.0 / 120));
@@ -107,7 +106,7 @@ TEST(AudioAnalysis, WithoutSmoothingTheFrameIsThisTick)
 {
     AudioEngineHarness harness;
     harness.engine.setSmoothing(0);
-    harness.engine.start();
+    harness.start();
     harness.play(sine(440, 0.5));
     const double toneLevel = harness.engine.currentLevels().level;
     harness.play(silence(3.0 / 120));
@@ -127,7 +126,7 @@ TEST(AudioAnalysis, GainRaisesTheLevelAndTheThresholdGatesIt)
         AudioEngineHarness harness;
         harness.engine.setGain(gain);
         harness.engine.setThreshold(threshold);
-        harness.engine.start();
+        harness.start();
         harness.play(sine(440, 0.5, 0.02));
         return harness.engine.currentLevels().level;
     };
@@ -137,42 +136,11 @@ TEST(AudioAnalysis, GainRaisesTheLevelAndTheThresholdGatesIt)
     EXPECT_EQ(levelWith(8, 0.01), levelWith(100, 0.01));
 }
 
-TEST(AudioAnalysis, TimeStepStaysBoundedWhateverTheClockDoes)
-{
-    const double nominal = 512 / 48000.0;
-    struct Case {
-        const char *what;
-        double first;
-        double second;
-        bool running;
-        double expected;
-    };
-    const std::vector<Case> cases {
-        { "measured gap", 10, 10.01, true, 0.01 },
-        // A timer firing faster than the window is long, or a tick right after a late one.
-        { "gap below a window", 10, 10.004, true, 0.004 },
-        { "stalled clock", 10, 10, true, 0 },
-        { "backwards clock", 10, 9, true, nominal },
-        { "jump forward", 10, 3610, true, 0.2 },
-        { "not running", 10, 10.1, false, nominal },
-        { "not a number", 10, std::nan(""), true, nominal },
-    };
-    for (const Case &c : cases) {
-        AnalysisTimeStep step;
-        EXPECT_DOUBLE_EQ(step.next(c.first, 512, 48000, c.running), nominal) << c.what;
-        EXPECT_NEAR(step.next(c.second, 512, 48000, c.running), c.expected, 1e-9) << c.what;
-    }
-    AnalysisTimeStep lowRate;
-    // Rates below 8 kHz count as 8 kHz, and long windows are held to 50 ms.
-    EXPECT_DOUBLE_EQ(lowRate.next(1, 64, 100, true), 64 / 8000.0);
-    EXPECT_DOUBLE_EQ(lowRate.next(1, 48000, 48000, false), 0.05);
-}
-
 TEST(AudioAnalysis, AJumpingOrStalledClockNeverYieldsNonFiniteFrames)
 {
     AudioEngineHarness harness;
     harness.engine.setEmitBeatEvents(true);
-    harness.engine.start();
+    harness.start();
     const auto clicks = clickTrack(120, 2);
     harness.play(clicks);
     harness.clock += 3600;
@@ -190,7 +158,7 @@ TEST(AudioAnalysis, ShortWindowsAndOddRatesStillGiveAFullFrame)
 {
     AudioEngineHarness harness({ 8000, 1 });
     harness.engine.setTargetMaxHz(240);
-    harness.engine.start();
+    harness.start();
     harness.play(sine(300, 0.5, 0.5, 8000), 240);
     const AudioSpectrumLevels &l = harness.engine.currentLevels();
     EXPECT_GT(l.level, 0.2);

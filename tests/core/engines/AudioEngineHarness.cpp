@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 AudioEngineHarness::AudioEngineHarness(
     AudioCaptureFormat captureFormat, std::unique_ptr<SoundClassifier> classifier)
@@ -13,6 +14,32 @@ AudioEngineHarness::AudioEngineHarness(
           [this] { return clock; })
 {
     engine.setSelectedDeviceID(1);
+    engine.onInputDevicesChanged = [this](const auto &) { ++listings; };
+}
+
+void AudioEngineHarness::settle()
+{
+    waitUntil([this] { return !engine.isOpening(); });
+}
+
+void AudioEngineHarness::start()
+{
+    engine.start();
+    settle();
+}
+
+void AudioEngineHarness::selectDevice(quint32 audioDeviceID)
+{
+    engine.selectDevice(audioDeviceID);
+    settle();
+}
+
+QList<AudioInputDeviceDescriptor> AudioEngineHarness::listInputs()
+{
+    const int before = listings;
+    engine.refreshInputDevices();
+    waitUntil([&] { return listings > before; });
+    return engine.availableInputDevices();
 }
 
 void AudioEngineHarness::play(const std::vector<std::vector<float>> &channels, int hz,
@@ -41,4 +68,33 @@ void AudioEngineHarness::play(const std::vector<float> &mono, int hz,
     const std::function<void(const AudioSpectrumLevels &)> &afterTick)
 {
     play(std::vector<std::vector<float>> { mono }, hz, afterTick);
+}
+
+void AudioEngineHarness::playLive(const std::vector<float> &mono, unsigned seed,
+    const std::function<void(double, const AudioSpectrumLevels &)> &afterTick)
+{
+    constexpr size_t bufferFrames = 256;
+    constexpr double timerPeriod = 0.008;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> lateness(0, 0.001);
+    const double start = clock;
+    const double rate = format.sampleRate;
+    double scheduled = timerPeriod;
+    double firing = scheduled;
+    size_t captured = 0;
+    while (captured + bufferFrames <= mono.size()) {
+        if (firing < double(captured + bufferFrames) / rate) {
+            clock = start + firing;
+            engine.analyseNextWindow();
+            if (afterTick)
+                afterTick(double(captured) / rate, engine.currentLevels());
+            while (scheduled <= firing)
+                scheduled += timerPeriod;
+            const bool veryLate = random() % 10 == 0;
+            firing = scheduled + lateness(random) * (veryLate ? 12 : 1);
+            continue;
+        }
+        feeder->feedMono(std::span(mono).subspan(captured, bufferFrames));
+        captured += bufferFrames;
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -23,7 +24,7 @@ TEST(AudioInputEngine, StartsStopsAndKeepsTheTempoAcrossAStop)
     harness.engine.onLevelsChanged = [&](const AudioSpectrumLevels &) { ++frames; };
     EXPECT_FALSE(harness.engine.isRunning());
     EXPECT_EQ(harness.engine.availableChannelCount(), 2);
-    harness.engine.start();
+    harness.start();
     ASSERT_TRUE(harness.engine.isRunning());
     EXPECT_EQ(harness.engine.availableChannelCount(), 3);
     EXPECT_EQ(harness.feeder->startedDevice().name, "Feeder");
@@ -40,7 +41,8 @@ TEST(AudioInputEngine, StartsStopsAndKeepsTheTempoAcrossAStop)
 
     harness.engine.stop();
     EXPECT_FALSE(harness.engine.isRunning());
-    EXPECT_FALSE(harness.feeder->isStarted());
+    // The input itself is closed on the worker's thread.
+    EXPECT_TRUE(waitUntil([&] { return !harness.feeder->isStarted(); }));
     AudioSpectrumLevels expected;
     expected.bpm = before.bpm;
     expected.beatCount = before.beatCount;
@@ -48,7 +50,7 @@ TEST(AudioInputEngine, StartsStopsAndKeepsTheTempoAcrossAStop)
     // A stopped engine analyses nothing; the tracker's tempo survives into the next start.
     harness.engine.analyseNextWindow();
     EXPECT_EQ(harness.engine.currentLevels(), expected);
-    harness.engine.start();
+    harness.start();
     harness.play(silence(0.2));
     EXPECT_EQ(harness.engine.currentLevels().bpm, before.bpm);
 }
@@ -60,7 +62,7 @@ TEST(AudioInputEngine, ChoosesTheChannelOrTheMeanOfAll)
     const auto levelOn = [&](int channel) {
         AudioEngineHarness harness({ 48000, 2 });
         harness.engine.setSelectedChannel(channel);
-        harness.engine.start();
+        harness.start();
         harness.play({ tone, quiet });
         return harness.engine.currentLevels().level;
     };
@@ -82,12 +84,12 @@ TEST(AudioInputEngine, ADeviceThatFailsToStartLeavesTheEngineStoppedWithItsReaso
     QList<LocalizedError> failures;
     harness.engine.onCaptureFailed = [&](const LocalizedError &error) { failures.append(error); };
     harness.feeder->failNextStart(unplugged);
-    harness.engine.start();
+    harness.start();
     EXPECT_FALSE(harness.engine.isRunning());
     EXPECT_EQ(harness.engine.captureError(), unplugged);
     EXPECT_EQ(failures, QList<LocalizedError> { unplugged });
     // A later start tries again, and a good start clears the reason.
-    harness.engine.start();
+    harness.start();
     EXPECT_TRUE(harness.engine.isRunning());
     EXPECT_FALSE(harness.engine.captureError());
 }
@@ -97,7 +99,7 @@ TEST(AudioInputEngine, AVanishingDeviceStopsTheEngineAtTheNextTick)
     AudioEngineHarness harness;
     QList<LocalizedError> failures;
     harness.engine.onCaptureFailed = [&](const LocalizedError &error) { failures.append(error); };
-    harness.engine.start();
+    harness.start();
     harness.play(sine(440, 0.3));
     harness.feeder->vanish(unplugged);
     EXPECT_FALSE(harness.feeder->feedMono(sine(440, 0.01)));
@@ -106,8 +108,143 @@ TEST(AudioInputEngine, AVanishingDeviceStopsTheEngineAtTheNextTick)
     EXPECT_EQ(harness.engine.captureError(), unplugged);
     EXPECT_EQ(failures.size(), 1);
     EXPECT_EQ(harness.engine.currentLevels().level, 0);
-    harness.engine.start();
+    harness.start();
     EXPECT_TRUE(harness.engine.isRunning());
+}
+
+TEST(AudioInputEngine, AnInputThatWentAwayIsOpenedAgainWhenItIsBack)
+{
+    AudioEngineHarness harness;
+    QList<LocalizedError> failures;
+    QList<AudioInputDeviceDescriptor> starts;
+    harness.engine.onCaptureFailed = [&](const LocalizedError &error) { failures.append(error); };
+    harness.engine.onCaptureStarted
+        = [&](const AudioInputDeviceDescriptor &device) { starts.append(device); };
+    harness.start();
+    ASSERT_EQ(starts.size(), 1);
+
+    // The audio server goes away with every input it had.
+    harness.feeder->setDevices({});
+    harness.feeder->vanish(unplugged);
+    harness.engine.analyseNextWindow();
+    EXPECT_FALSE(harness.engine.isRunning());
+    EXPECT_TRUE(harness.engine.isStarted());
+    // Attempts that fail for a new reason say it; the same reason again says nothing.
+    harness.start();
+    harness.start();
+    const LocalizedError noInput { "Aucune entrée audio", "No audio input" };
+    EXPECT_EQ(failures, (QList<LocalizedError> { unplugged, noInput }));
+    EXPECT_EQ(harness.engine.captureError(), noInput);
+
+    // Back: the engine's own next attempt opens it, and it is heard again.
+    harness.feeder->setDevices({ AudioInputDevices::descriptor(1, "Feeder") });
+    ASSERT_TRUE(waitUntil([&] { return harness.engine.isRunning(); }));
+    EXPECT_EQ(starts.size(), 2);
+    EXPECT_FALSE(harness.engine.captureError());
+    harness.play(sine(440, 0.3));
+    EXPECT_GT(harness.engine.currentLevels().level, 0.3);
+
+    // A stopped engine tries nothing more.
+    harness.feeder->vanish(unplugged);
+    harness.engine.analyseNextWindow();
+    harness.engine.stop();
+    QElapsedTimer waited;
+    waited.start();
+    waitUntil([&] { return waited.elapsed() > 1500; });
+    EXPECT_FALSE(harness.engine.isRunning());
+    EXPECT_EQ(starts.size(), 2);
+}
+
+namespace {
+// Holds the calls that reach it until released, as a stopped JACK server holds every call of its
+// clients.
+class Gate {
+public:
+    void pass()
+    {
+        std::unique_lock guard(m_lock);
+        m_entered = true;
+        m_changed.notify_all();
+        m_changed.wait(guard, [this] { return m_open; });
+    }
+    bool waitUntilEntered()
+    {
+        std::unique_lock guard(m_lock);
+        return m_changed.wait_for(guard, std::chrono::seconds(10), [this] { return m_entered; });
+    }
+    void setOpen(bool open)
+    {
+        std::lock_guard guard(m_lock);
+        m_open = open;
+        m_entered = false;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_open = false;
+};
+
+class HangingCapture final : public AudioCapture {
+public:
+    HangingCapture(std::shared_ptr<Gate> gate, std::shared_ptr<std::atomic<bool>> destroyed)
+        : m_gate(std::move(gate))
+        , m_destroyed(std::move(destroyed))
+    {
+    }
+    ~HangingCapture() override { *m_destroyed = true; }
+
+    AudioInputList inputDevices() override
+    {
+        m_gate->pass();
+        return feeder.inputDevices();
+    }
+    Result<AudioCaptureFormat> start(
+        const AudioInputDeviceDescriptor &device, int frames, BufferHandler handler) override
+    {
+        return feeder.start(device, frames, std::move(handler));
+    }
+    void stop() override { feeder.stop(); }
+    std::optional<LocalizedError> failure() override { return feeder.failure(); }
+
+    FeederAudioCapture feeder;
+
+private:
+    std::shared_ptr<Gate> m_gate;
+    std::shared_ptr<std::atomic<bool>> m_destroyed;
+};
+} // namespace
+
+TEST(AudioInputEngine, APlatformThatHangsHoldsUpNeitherStartStopNorDestruction)
+{
+    const auto gate = std::make_shared<Gate>();
+    const auto destroyed = std::make_shared<std::atomic<bool>>(false);
+    auto owned = std::make_unique<HangingCapture>(gate, destroyed);
+    FeederAudioCapture &feeder = owned->feeder;
+    auto engine = std::make_unique<AudioInputEngine>(
+        std::move(owned), std::make_unique<QuietClassifier>(), AudioInputEngine::Clock {});
+    engine->setSelectedDeviceID(1);
+
+    engine->start();
+    ASSERT_TRUE(gate->waitUntilEntered());
+    EXPECT_TRUE(engine->isOpening());
+    engine->stop();
+    engine->start();
+    gate->setOpen(true);
+    // The first open ends after the stop: it is closed again, and only the second one runs.
+    ASSERT_TRUE(waitUntil([&] { return engine->isRunning(); }));
+    EXPECT_TRUE(feeder.feedMono(sine(440, 0.1)));
+
+    // Hung again, the engine goes: the capture is closed and destroyed once the call ends.
+    gate->setOpen(false);
+    engine->refreshInputDevices();
+    ASSERT_TRUE(gate->waitUntilEntered());
+    engine.reset();
+    EXPECT_FALSE(*destroyed);
+    gate->setOpen(true);
+    EXPECT_TRUE(waitUntil([&] { return destroyed->load(); }));
 }
 
 TEST(AudioInputEngine, FindsTheChosenDeviceByNameAfterTheNumbersShift)
@@ -115,17 +252,18 @@ TEST(AudioInputEngine, FindsTheChosenDeviceByNameAfterTheNumbersShift)
     AudioEngineHarness harness;
     harness.feeder->setDevices(
         { AudioInputDevices::descriptor(1, "system"), AudioInputDevices::descriptor(2, "metro") });
+    harness.listInputs();
     harness.engine.setSelectedDeviceID(2);
     // "system" left; "metro" is now number 1.
     harness.feeder->setDevices({ AudioInputDevices::descriptor(1, "metro") });
-    harness.engine.start();
+    harness.start();
     ASSERT_TRUE(harness.engine.isRunning());
     EXPECT_EQ(harness.feeder->startedDevice(), AudioInputDevices::descriptor(1, "metro"));
     EXPECT_EQ(harness.engine.selectedDeviceID(), 1u);
     harness.engine.stop();
 
     harness.feeder->setDevices({ AudioInputDevices::descriptor(1, "system") });
-    harness.engine.start();
+    harness.start();
     EXPECT_FALSE(harness.engine.isRunning());
     ASSERT_TRUE(harness.engine.captureError());
     EXPECT_EQ(harness.engine.captureError()->english, "Audio input not found: metro");
@@ -137,20 +275,20 @@ TEST(AudioInputEngine, ANumberNamesTheDeviceThatWasListedUnderIt)
     AudioEngineHarness harness;
     harness.feeder->setDevices(
         { AudioInputDevices::descriptor(1, "system"), AudioInputDevices::descriptor(2, "metro") });
-    ASSERT_EQ(harness.engine.availableInputDevices().size(), 2);
+    ASSERT_EQ(harness.listInputs().size(), 2);
     // A client joins between the listing and the choice, and the numbers shift.
     harness.feeder->setDevices({ AudioInputDevices::descriptor(1, "late"),
         AudioInputDevices::descriptor(2, "system"), AudioInputDevices::descriptor(3, "metro") });
     harness.engine.setSelectedDeviceID(2);
-    harness.engine.start();
+    harness.start();
     EXPECT_EQ(harness.feeder->startedDevice(), AudioInputDevices::descriptor(3, "metro"));
     // A number never listed is looked up on the platform.
-    harness.engine.selectDevice(7);
+    harness.selectDevice(7);
     EXPECT_FALSE(harness.engine.isRunning());
     harness.feeder->setDevices({ AudioInputDevices::descriptor(7, "seventh") });
-    harness.engine.selectDevice(0);
-    harness.engine.selectDevice(7);
-    harness.engine.start();
+    harness.selectDevice(0);
+    harness.selectDevice(7);
+    harness.start();
     EXPECT_EQ(harness.feeder->startedDevice().name, "seventh");
 }
 
@@ -160,17 +298,17 @@ TEST(AudioInputEngine, SelectingAnotherDeviceRestartsARunningEngine)
     harness.feeder->setDevices(
         { AudioInputDevices::descriptor(1, "system"), AudioInputDevices::descriptor(2, "metro") },
         2);
-    EXPECT_EQ(harness.engine.availableInputDevices().first().name, "metro");
+    EXPECT_EQ(harness.listInputs().first().name, "metro");
     EXPECT_EQ(harness.engine.defaultInputDeviceID(), 2u);
-    harness.engine.selectDevice(0);
-    harness.engine.start();
+    harness.selectDevice(0);
+    harness.start();
     // 0 asks the capture for the system default.
     EXPECT_EQ(harness.feeder->startedDevice().audioDeviceID, 0u);
-    harness.engine.selectDevice(1);
+    harness.selectDevice(1);
     EXPECT_TRUE(harness.engine.isRunning());
     EXPECT_EQ(harness.feeder->startedDevice().name, "system");
     harness.engine.stop();
-    harness.engine.selectDevice(2);
+    harness.selectDevice(2);
     EXPECT_FALSE(harness.engine.isRunning());
 }
 
@@ -178,7 +316,7 @@ TEST(AudioInputEngine, NoDeviceAtAllListsTheFallbackEntry)
 {
     AudioEngineHarness harness;
     harness.feeder->setDevices({});
-    const auto devices = harness.engine.availableInputDevices();
+    const auto devices = harness.listInputs();
     ASSERT_EQ(devices.size(), 1);
     EXPECT_EQ(devices.first(), AudioInputDevices::fallbackDevice());
 }
@@ -188,7 +326,7 @@ TEST(AudioInputEngine, SpectrumEventsAreDeduplicatedAndRoundedToThousandths)
     AudioEngineHarness harness;
     QList<SensorIncomingEvent> events;
     harness.engine.onEvent = [&](const SensorIncomingEvent &event) { events.append(event); };
-    harness.engine.start();
+    harness.start();
     harness.play(sine(440, 0.3));
     EXPECT_TRUE(events.isEmpty());
 
@@ -236,7 +374,7 @@ TEST(AudioInputEngine, BeatEventsComeFromTheBeatDetector)
     QList<SensorIncomingEvent> events;
     harness.engine.onEvent = [&](const SensorIncomingEvent &event) { events.append(event); };
     harness.engine.setEmitBeatEvents(true);
-    harness.engine.start();
+    harness.start();
     harness.play(clickTrack(120, 4));
     int pulses = 0;
     int downbeats = 0;

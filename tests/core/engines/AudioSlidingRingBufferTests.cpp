@@ -22,7 +22,7 @@ TEST(AudioSlidingRingBuffer, ReadsNothingUntilAWindowWasWritten)
     EXPECT_FALSE(buffer.readNextWindow(512, 120, window));
     EXPECT_EQ(buffer.readIndex(), 0);
     buffer.append(ramp(511, 1).data(), 1, 48000);
-    EXPECT_EQ(buffer.readNextWindow(512, 120, window), 48000);
+    EXPECT_EQ(buffer.readNextWindow(512, 120, window)->sampleRate, 48000);
 }
 
 TEST(AudioSlidingRingBuffer, SmallCapacityIsRaisedAndResetForgetsEverything)
@@ -36,7 +36,7 @@ TEST(AudioSlidingRingBuffer, SmallCapacityIsRaisedAndResetForgetsEverything)
     EXPECT_FALSE(buffer.readNextWindow(512, 120, window));
     // The rate of the last append survives the reset.
     buffer.append(ramp(0, 600).data(), 600, 0);
-    EXPECT_EQ(buffer.readNextWindow(512, 120, window), 44100);
+    EXPECT_EQ(buffer.readNextWindow(512, 120, window)->sampleRate, 44100);
 }
 
 TEST(AudioSlidingRingBuffer, ReaderJumpsCloseToTheNewestSampleWhenItFallsBehind)
@@ -52,28 +52,64 @@ TEST(AudioSlidingRingBuffer, ReaderJumpsCloseToTheNewestSampleWhenItFallsBehind)
     EXPECT_EQ(buffer.readIndex(), 9000 - 2048);
 }
 
-TEST(AudioSlidingRingBuffer, WindowsAdvanceByOneHopOfTheAnalysisRate)
+TEST(AudioSlidingRingBuffer, WindowsAdvanceByOneHopAndNeverLagMoreThanOne)
 {
     AudioSlidingRingBuffer buffer(4096);
     buffer.append(ramp(0, 2048).data(), 2048, 48000);
     std::vector<float> window;
-    // At 120 Hz a hop is 400 samples. The first window cannot start before sample 0.
-    ASSERT_TRUE(buffer.readNextWindow(512, 120, window));
+    // At 120 Hz a hop is 400 samples: the first window ends one hop before the newest sample.
+    auto read = buffer.readNextWindow(512, 120, window);
+    ASSERT_TRUE(read);
     ASSERT_EQ(window.size(), 512u);
-    EXPECT_EQ(window.front(), 0);
-    EXPECT_EQ(window.back(), 511);
-    ASSERT_TRUE(buffer.readNextWindow(512, 120, window));
-    EXPECT_EQ(window.front(), 800 - 512);
-    EXPECT_EQ(window.back(), 799);
+    EXPECT_EQ(window.back(), 2048 - 400 - 1);
+    EXPECT_EQ(read->newSamples, 512);
+    read = buffer.readNextWindow(512, 120, window);
+    EXPECT_EQ(window.front(), 2048 - 512);
+    EXPECT_EQ(window.back(), 2047);
+    EXPECT_EQ(read->newSamples, 400);
     // Writing and reading in step, well past the end of the ring.
     int written = 2048;
-    for (int tick = 3; tick <= 40; ++tick) {
+    for (int tick = 0; tick < 40; ++tick) {
         buffer.append(ramp(written, 400).data(), 400, 48000);
         written += 400;
-        ASSERT_TRUE(buffer.readNextWindow(512, 120, window));
-        EXPECT_EQ(window.back(), tick * 400 - 1);
-        EXPECT_EQ(window.front(), tick * 400 - 512);
+        read = buffer.readNextWindow(512, 120, window);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(window.back(), written - 1);
+        EXPECT_EQ(window.front(), written - 512);
+        EXPECT_EQ(read->newSamples, 400);
     }
+    // A timer firing at a third of its rate: each read catches up to one hop before the newest
+    // sample, and counts every sample it moved over, analysed or not.
+    for (int tick = 0; tick < 5; ++tick) {
+        buffer.append(ramp(written, 1200).data(), 1200, 48000);
+        written += 1200;
+        read = buffer.readNextWindow(512, 120, window);
+        EXPECT_EQ(window.back(), written - 400 - 1);
+        EXPECT_EQ(read->newSamples, tick == 0 ? 800 : 1200);
+    }
+}
+
+TEST(AudioSlidingRingBuffer, ARereadOfSoundAlreadyReadBringsNoNewSamples)
+{
+    AudioSlidingRingBuffer buffer(32768);
+    buffer.append(ramp(0, 1000).data(), 1000, 48000);
+    std::vector<float> window;
+    int64_t covered = buffer.readNextWindow(512, 120, window)->newSamples;
+    int64_t furthest = int64_t(window.back()) + 1;
+    // Starved reads land 0…96 samples before the newest one: some move a little further, most
+    // move nowhere, none go back.
+    for (int tick = 0; tick < 40; ++tick) {
+        const auto read = buffer.readNextWindow(512, 120, window);
+        ASSERT_TRUE(read);
+        EXPECT_GE(read->newSamples, 0);
+        covered += read->newSamples;
+        furthest = std::max(furthest, int64_t(window.back()) + 1);
+        EXPECT_EQ(covered, furthest - 600 + 512) << tick;
+    }
+    // A reset starts counting afresh.
+    buffer.reset();
+    buffer.append(ramp(0, 600).data(), 600, 48000);
+    EXPECT_EQ(buffer.readNextWindow(512, 120, window)->newSamples, 512);
 }
 
 TEST(AudioSlidingRingBuffer, RatesOutsideOneTo240HzAreBounded)

@@ -1,5 +1,6 @@
 #include "AudioEngineHarness.h"
 #include "AudioTestSignals.h"
+#include "RecordedSounds.h"
 #include "model/SourceKind.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,14 @@ PulseCount countPulses(AudioEngineHarness &harness, const std::vector<float> &so
     return count;
 }
 
+// Within `tolerance` of the tempo, or of its double or half.
+bool sameTempo(double heard, double bpm, double tolerance = 0.03)
+{
+    const std::array factors { 1.0, 2.0, 0.5 };
+    return std::any_of(factors.begin(), factors.end(),
+        [&](double factor) { return std::abs(heard - bpm * factor) <= tolerance * bpm * factor; });
+}
+
 } // namespace
 
 class ClickTrackTempo : public testing::TestWithParam<BeatDetectionAlgorithm> { };
@@ -42,7 +51,7 @@ TEST_P(ClickTrackTempo, FindsOneHundredTwentyBeatsPerMinuteInTenSeconds)
 {
     AudioEngineHarness harness;
     harness.engine.setBeatAlgorithm(GetParam());
-    harness.engine.start();
+    harness.start();
     const PulseCount pulses = countPulses(harness, clickTrack(120, 10));
     const AudioSpectrumLevels &l = harness.engine.currentLevels();
     EXPECT_GE(l.bpm, 117);
@@ -74,7 +83,7 @@ TEST(BeatTracking, TempoHoldsWhateverTheTimerRateAndItsJitter)
     for (const auto &[what, ticks] : timers) {
         AudioEngineHarness harness;
         harness.engine.setTargetMaxHz(240);
-        harness.engine.start();
+        harness.start();
         const auto clicks = clickTrack(120, 10);
         size_t tick = 0;
         for (size_t first = 0; first + 1600 <= clicks.size(); ++tick) {
@@ -85,6 +94,37 @@ TEST(BeatTracking, TempoHoldsWhateverTheTimerRateAndItsJitter)
             harness.engine.analyseNextWindow();
         }
         EXPECT_NEAR(harness.engine.currentLevels().bpm, 120, 3) << what;
+    }
+}
+
+TEST(BeatTracking, RecordedGroovesSettleOnTheirTempoWithinTenSeconds)
+{
+    if (RecordedSounds::drumGroove(120, 1).empty())
+        GTEST_SKIP() << "the recorded drum hits are missing from tests/fixtures/audio";
+    // Each run starts the groove elsewhere in the bar (and so elsewhere against the timer) and
+    // lets the timer fire late differently.
+    for (const double bpm : { 70.0, 93.0, 120.0, 140.0, 175.0 }) {
+        for (unsigned run = 0; run < 10; ++run) {
+            SCOPED_TRACE(testing::Message() << bpm << " BPM, run " << run);
+            const double startBeat = run * 0.37;
+            const double beat = 60 / bpm;
+            AudioEngineHarness harness;
+            harness.start();
+            int unsettled = 0;
+            int beatsBesideAHit = 0;
+            harness.playLive(RecordedSounds::drumGroove(bpm, 10.5, startBeat), run,
+                [&](double captured, const AudioSpectrumLevels &l) {
+                    if (captured >= 10 && !sameTempo(l.bpm, bpm))
+                        ++unsettled;
+                    // Hits fall on eighth notes; a heard beat comes within 60 ms of one, never
+                    // in the ring of a drum between them.
+                    const double sinceHit = std::fmod(captured / beat + startBeat, 0.5) * beat;
+                    if (l.beatPulse == 1 && sinceHit > 0.06)
+                        ++beatsBesideAHit;
+                });
+            EXPECT_EQ(unsettled, 0) << "last tempo " << harness.engine.currentLevels().bpm;
+            EXPECT_EQ(beatsBesideAHit, 0);
+        }
     }
 }
 
@@ -101,7 +141,7 @@ TEST(BeatTracking, OnlyThePredictingAlgorithmsContinueWhenTheClicksStop)
         SCOPED_TRACE(rawValue(algorithm).toStdString());
         AudioEngineHarness harness;
         harness.engine.setBeatAlgorithm(algorithm);
-        harness.engine.start();
+        harness.start();
         const PulseCount heard = countPulses(harness, clicks);
         EXPECT_GE(heard.heard, 7);
         ASSERT_GE(harness.engine.currentLevels().rhythmConfidence, 0.52);
@@ -115,7 +155,7 @@ TEST(BeatTracking, OnlyThePredictingAlgorithmsContinueWhenTheClicksStop)
 TEST(BeatTracking, AGapLongerThanTheBeatStartsAPhrase)
 {
     AudioEngineHarness harness;
-    harness.engine.start();
+    harness.start();
     double firstPhrasePulse = 0;
     // Clicks before 0.19 s fall in the refractory time of the tracker's clock starting at 0.
     harness.play(clickTrack(120, 0.8), 120, [&](const AudioSpectrumLevels &l) {
@@ -134,7 +174,7 @@ TEST(BeatTracking, AGapLongerThanTheBeatStartsAPhrase)
 TEST(BeatTracking, SilenceClosesTheGateAndConfidenceDecays)
 {
     AudioEngineHarness harness;
-    harness.engine.start();
+    harness.start();
     harness.play(clickTrack(120, 4));
     const double confidence = harness.engine.currentLevels().rhythmConfidence;
     harness.play(silence(4));
@@ -184,6 +224,37 @@ TEST(TapTempo, IntervalsAreFoldedIntoTheCountingRangeOrIgnored)
     }
 }
 
+TEST(TapTempo, BeatsHeardAtTwoLevelsOfTheBarKeepOneOctave)
+{
+    // Beats heard on eighth notes and on quarter notes of the same groove give tempos an octave
+    // apart, both inside the counting range (70 and 140, or 93 and 186 for the 182 edge): the
+    // tempo must settle on one of them, never wander between. (Taps leave their tempos in the
+    // tempogram, which pulls the tempo a little towards the first ones: hence 5 %.)
+    struct Case {
+        double bpm;
+        std::vector<double> eighths; // successive gaps, in eighth notes
+    };
+    const std::vector<Case> cases {
+        { 70, { 1, 2, 1, 2, 1, 1, 2, 2, 1, 2, 1, 2, 2, 1 } },
+        { 93, { 1, 1, 2, 1, 2, 2, 1, 2, 1, 1, 2, 2, 1, 2 } },
+        { 175, { 2, 4, 2, 2, 4, 2, 4, 2, 2, 4, 2, 4, 2, 2 } },
+    };
+    for (const Case &c : cases) {
+        AudioEngineHarness harness;
+        double at = harness.engine.now();
+        // Timed a little unevenly, as a live input is heard.
+        const double jitter[] = { 0.002, -0.003, 0.001, -0.002, 0.003 };
+        for (size_t i = 0; i < c.eighths.size(); ++i) {
+            at += c.eighths[i] * 30 / c.bpm + jitter[i % 5];
+            const double bpm = harness.engine.tapTempo(at).bpm;
+            if (i >= 6) {
+                EXPECT_TRUE(sameTempo(bpm, c.bpm, 0.05))
+                    << c.bpm << " BPM, tap " << i << ": " << bpm;
+            }
+        }
+    }
+}
+
 TEST(TapTempo, SendsItsBeatEventsWhateverTheSwitchesSay)
 {
     AudioEngineHarness harness;
@@ -207,7 +278,7 @@ TEST(TapTempo, SendsItsBeatEventsWhateverTheSwitchesSay)
 TEST(TapTempo, ResyncMakesTheCurrentBeatTheDownbeat)
 {
     AudioEngineHarness harness;
-    harness.engine.start();
+    harness.start();
     harness.play(clickTrack(120, 3.1));
     harness.play(clickTrack(120, 0.2));
     int frames = 0;

@@ -1,6 +1,7 @@
 #include "AudioEngineHarness.h"
 #include "AudioTestSignals.h"
 #include "EventLoopWait.h"
+#include "RecordedSounds.h"
 #include "engines/NeuralAudioClasses.h"
 #include "engines/SoundClassifierWorker.h"
 #include "engines/SpectralSoundClassifier.h"
@@ -8,6 +9,7 @@
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <map>
 #include <numeric>
 
 using namespace AudioTestSignals;
@@ -59,6 +61,25 @@ QList<SoundClassification> classifyMiddle(const std::vector<float> &sound)
     const size_t window = size_t(SoundClassifier::windowDuration * sampleRate);
     return classifier.classify(
         std::span(sound).subspan(sound.size() / 2 - window / 2, window), sampleRate);
+}
+
+// How often each label comes first over the classifier's windows of a sound (0.65 s, 75 %
+// overlap), as shares of the windows.
+std::map<QString, double> topLabelShares(const std::vector<float> &sound)
+{
+    SpectralSoundClassifier classifier;
+    const auto window = size_t(SoundClassifier::windowDuration * sampleRate);
+    const auto hop = size_t(double(window) * (1 - SoundClassifier::overlapFactor));
+    std::map<QString, double> shares;
+    int windows = 0;
+    for (size_t first = 0; first + window <= sound.size(); first += hop, ++windows)
+        shares[classifier.classify(std::span(sound).subspan(first, window), sampleRate)
+                   .first()
+                   .identifier]
+            += 1;
+    for (auto &[label, share] : shares)
+        share /= std::max(windows, 1);
+    return shares;
 }
 
 } // namespace
@@ -130,6 +151,35 @@ TEST(SpectralSoundClassifier, RanksSpeechAndApplauseFirst)
     }
 }
 
+TEST(SpectralSoundClassifier, RecordedSoundsGetTheirLabel)
+{
+    struct Case {
+        const char *what;
+        std::vector<float> sound;
+        const char *label;
+    };
+    const std::vector<Case> cases {
+        { "spoken words", RecordedSounds::load("speech"), "speech" },
+        { "piano chords and melody", RecordedSounds::load("piano"), "music" },
+        // Sung vowels: voiced, pitched and in the voice band, but held like notes.
+        { "choir", RecordedSounds::load("choir"), "music" },
+        { "groove at 70 BPM", RecordedSounds::drumGroove(70, 6), "percussion" },
+        { "groove at 120 BPM", RecordedSounds::drumGroove(120, 6), "percussion" },
+        { "groove at 175 BPM", RecordedSounds::drumGroove(175, 6), "percussion" },
+        { "silence", silence(3), "silence" },
+    };
+    for (const Case &c : cases) {
+        if (c.sound.empty())
+            GTEST_SKIP() << "the recordings are missing from tests/fixtures/audio";
+        auto shares = topLabelShares(c.sound);
+        EXPECT_GE(shares[c.label], 0.6) << c.what;
+        // A stage opens a microphone on "speech": no other sound may read as speech often.
+        if (QString(c.label) != "speech") {
+            EXPECT_LE(shares["speech"], 0.1) << c.what;
+        }
+    }
+}
+
 TEST(SpectralSoundClassifier, SilenceReducesToNothing)
 {
     const auto labels = classifyMiddle(silence(2));
@@ -196,7 +246,7 @@ TEST(SoundClassifierWorker, EngineFeedsItOnlyWhenTheClassesAreWanted)
     auto *classifier = recording.get();
     AudioEngineHarness harness({ 48000, 1 }, std::move(recording));
     harness.engine.setEnableNeuralAudio(false);
-    harness.engine.start();
+    harness.start();
     harness.play(drumLoop(120, 1.5));
     QThread::msleep(100);
     EXPECT_EQ(classifier->count(), 0u);

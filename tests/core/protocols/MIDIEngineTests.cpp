@@ -306,6 +306,29 @@ TEST_F(MIDIEngineTest, StopClosesTheServiceAndStartOpensItAgain)
     EXPECT_EQ(events.size(), 1);
 }
 
+TEST_F(MIDIEngineTest, ReportsTheServiceGoingAwayAndComingBack)
+{
+    QList<bool> serviceChanges;
+    engine->setServiceHandler([&](bool reachable) {
+        std::lock_guard guard(lock);
+        serviceChanges.append(reachable);
+    });
+    service->addSource({ "k1", "Faders", "" });
+    startAndWaitForReport();
+    // What the first scan finds is the starting point, not a change.
+    EXPECT_TRUE(serviceChanges.isEmpty());
+
+    // The server stops: its sources go with it, and nothing is delivered.
+    service->setServiceReachable(false);
+    EXPECT_EQ(lastDevices(), QList<MIDIDeviceDescriptor> {});
+    EXPECT_FALSE(service->inject("k1", Bytes { 0xB0, 0x01, 0x02 }));
+    service->setServiceReachable(true);
+    EXPECT_EQ(lastDevices(), QList<MIDIDeviceDescriptor> { online("Faders") });
+    EXPECT_TRUE(service->inject("k1", Bytes { 0xB0, 0x01, 0x02 }));
+    EXPECT_EQ(serviceChanges, (QList<bool> { false, true }));
+    EXPECT_EQ(events.size(), 1);
+}
+
 class UnavailableMIDIBackend : public SimulatedMIDIBackend {
 public:
     bool open(PacketHandler, ChangeHandler) override { return false; }
