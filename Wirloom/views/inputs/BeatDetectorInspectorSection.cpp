@@ -28,17 +28,6 @@ QString sliderPercent(qreal value)
 {
     return ModuleReadouts::percent(value) + QStringLiteral(" %");
 }
-
-QLabel *textLabel(const QFont &font, const QColor &colour)
-{
-    auto *label = new QLabel;
-    PlainText::makePlain(label);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 } // namespace
 
 BeatDetectorInspectorSection::BeatDetectorInspectorSection(

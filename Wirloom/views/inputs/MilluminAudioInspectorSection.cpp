@@ -58,22 +58,6 @@ QString entryLabel(const BadgeEntry &entry)
     return L(QString::fromUtf8(entry.french), QString::fromUtf8(entry.english));
 }
 
-void setColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
-QLabel *plainLabel(qreal size, QFont::Weight weight, const QColor &colour)
-{
-    auto *label = new QLabel;
-    PlainText::makePlain(label);
-    label->setFont(KitFont::make(size, weight));
-    setColour(label, colour);
-    return label;
-}
-
 // What the descriptor badges read: the route's band amplitude, and the descriptors only while the
 // band hears something (or there is no spectrum), as the route's own evaluation gates them.
 struct BadgeReadings {
@@ -190,7 +174,7 @@ void MilluminAudioInspectorSection::buildNeuralRow()
     row->addWidget(m_neuralSwitch);
     m_neuralSymbol = new QLabel;
     row->addWidget(m_neuralSymbol);
-    m_neuralText = plainLabel(10.5, QFont::DemiBold, Theme::text());
+    m_neuralText = textLabel(KitFont::make(10.5, QFont::DemiBold), Theme::text());
     row->addWidget(m_neuralText);
     row->addStretch(1);
     row->addSpacing(4);
@@ -252,7 +236,7 @@ void MilluminAudioInspectorSection::buildTuningRow()
     };
     AudioInputEngine &engine = controller().audioInputEngine();
 
-    QLabel *gain = plainLabel(10.5, QFont::Normal, Theme::textDim());
+    QLabel *gain = textLabel(KitFont::make(10.5, QFont::Normal), Theme::textDim());
     gain->setText(QStringLiteral("Gain"));
     m_gainSlider
         = new SmoothParameterSlider(1.0, ModuleTuning::gain.lower, ModuleTuning::gain.upper);
@@ -268,7 +252,7 @@ void MilluminAudioInspectorSection::buildTuningRow()
     });
     group(gain, m_gainSlider);
 
-    m_smoothingLabel = plainLabel(10.5, QFont::Normal, Theme::textDim());
+    m_smoothingLabel = textLabel(KitFont::make(10.5, QFont::Normal), Theme::textDim());
     m_smoothingSlider = new SmoothParameterSlider(
         0.0, ModuleTuning::smoothing.lower, ModuleTuning::smoothing.upper);
     m_smoothingSlider->setTint(Theme::tcp());
@@ -346,7 +330,7 @@ void MilluminAudioInspectorSection::showDocument()
     const qreal side = SymbolIcon::boxFor(10.5);
     m_neuralSymbol->setPixmap(SymbolIcon::get(
         QStringLiteral("brain.head.profile"), side, neural ? Theme::alive() : Theme::textFaint()));
-    setColour(m_neuralText, neural ? Theme::text() : Theme::textDim());
+    setTextColour(m_neuralText, neural ? Theme::text() : Theme::textDim());
     showDevices();
     showFrame();
 }

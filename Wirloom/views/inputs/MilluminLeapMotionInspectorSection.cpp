@@ -112,12 +112,7 @@ void MilluminLeapMotionInspectorSection::buildQuickBind()
     const qreal side = SymbolIcon::boxFor(10.5);
     cube->setPixmap(SymbolIcon::get(QStringLiteral("cube.transparent.fill"), side, Theme::alive()));
     title->addWidget(cube);
-    m_quickBindTitle = new QLabel;
-    PlainText::makePlain(m_quickBindTitle);
-    m_quickBindTitle->setFont(KitFont::make(10, QFont::DemiBold));
-    QPalette palette = m_quickBindTitle->palette();
-    palette.setColor(QPalette::WindowText, Theme::textDim());
-    m_quickBindTitle->setPalette(palette);
+    m_quickBindTitle = textLabel(KitFont::make(10, QFont::DemiBold), Theme::textDim());
     title->addWidget(m_quickBindTitle);
     title->addStretch(1);
     block->addLayout(title);

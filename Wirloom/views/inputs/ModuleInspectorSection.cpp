@@ -124,26 +124,17 @@ QLabel *ModuleInspectorSection::addHeaderTitle(const QString &symbol, const QCol
     m_headerLayout->addWidget(symbolLabel(QStringLiteral("chevron.down"), 9.5, Theme::textDim()));
     if (!symbol.isEmpty())
         m_headerLayout->addWidget(symbolLabel(symbol, 11, tint));
-    auto *title = new QLabel;
-    PlainText::makePlain(title);
-    title->setFont(KitFont::make(12, QFont::DemiBold));
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, Theme::text());
-    title->setPalette(palette);
+    QLabel *title = textLabel(KitFont::make(12, QFont::DemiBold), Theme::text());
     m_headerLayout->addWidget(title);
     return title;
 }
 
 QLabel *ModuleInspectorSection::rowLabel(const QString &text)
 {
-    auto *label = new QLabel(text);
-    PlainText::makePlain(label);
-    label->setFont(KitFont::make(11.5));
+    QLabel *label = textLabel(KitFont::make(11.5), Theme::textDim());
+    label->setText(text);
     label->setFixedWidth(m_labelWidth);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::textDim());
-    label->setPalette(palette);
     m_labelColumn.append(label);
     return label;
 }
@@ -185,6 +176,22 @@ void ModuleInspectorSection::fitLabelColumn()
     }
     for (QWidget *widget : std::as_const(m_labelColumn))
         widget->setFixedWidth(width);
+}
+
+QLabel *ModuleInspectorSection::textLabel(const QFont &font, const QColor &colour)
+{
+    auto *label = new QLabel;
+    PlainText::makePlain(label);
+    label->setFont(font);
+    setTextColour(label, colour);
+    return label;
+}
+
+void ModuleInspectorSection::setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
 }
 
 QComboBox *ModuleInspectorSection::picker()

@@ -65,6 +65,9 @@ protected:
     QHBoxLayout *addUnlabelledRow(int spacing = 10);
     // An empty place as wide as the label column.
     QWidget *columnSpacer();
+    // A plain-text label in the interface's font.
+    static QLabel *textLabel(const QFont &font, const QColor &colour);
+    static void setTextColour(QLabel *label, const QColor &colour);
     static QComboBox *picker();
     // Shows an entry without reporting a choice.
     static void showChoice(QComboBox *picker, int index);
