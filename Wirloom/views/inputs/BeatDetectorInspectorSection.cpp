@@ -182,9 +182,9 @@ void BeatDetectorInspectorSection::buildHintRow()
     antenna->setPixmap(
         SymbolIcon::get(QStringLiteral("antenna.radiowaves.left.and.right"), side, Theme::osc()));
     row->addWidget(antenna);
-    m_hint = textLabel(KitFont::make(9.5, QFont::Normal, true), Theme::textDim());
-    row->addWidget(m_hint);
-    row->addStretch(1);
+    m_hint
+        = new ElidedLabel(KitFont::make(9.5, QFont::Normal, true), Theme::textDim(), Qt::AlignLeft);
+    row->addWidget(m_hint, 1);
 }
 
 void BeatDetectorInspectorSection::retranslate()

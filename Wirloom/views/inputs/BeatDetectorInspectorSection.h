@@ -48,7 +48,7 @@ private:
         const QString &symbol, const QColor &tint, std::function<void()> action);
     void showModuleSettings();
 
-    QLabel *m_title = nullptr;
+    ElidedLabel *m_title = nullptr;
     TextButton *m_testButton = nullptr;
     QLabel *m_algorithmLabel = nullptr;
     QComboBox *m_algorithmPicker = nullptr;
@@ -64,7 +64,7 @@ private:
     QLabel *m_silenceLabel = nullptr;
     SmoothParameterSlider *m_silenceSlider = nullptr;
     LiveBadge *m_gateBadge = nullptr;
-    QLabel *m_hint = nullptr;
+    ElidedLabel *m_hint = nullptr;
     // The module settings as the document held them at its last write.
     InputSourcesConfiguration m_input;
     std::optional<bool> m_signalPresent;

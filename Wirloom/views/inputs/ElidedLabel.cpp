@@ -12,7 +12,7 @@ ElidedLabel::ElidedLabel(
     , m_alignment(alignment)
 {
     setFont(font);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void ElidedLabel::setText(const QString &text)
@@ -20,9 +20,30 @@ void ElidedLabel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    setToolTip(PlainText::toolTip(text));
+    updateToolTip();
     updateGeometry();
     update();
+}
+
+void ElidedLabel::setColour(const QColor &colour)
+{
+    if (colour == m_colour)
+        return;
+    m_colour = colour;
+    update();
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateToolTip();
+}
+
+// Only a cut text needs its tooltip.
+void ElidedLabel::updateToolTip()
+{
+    const bool cut = fontMetrics().horizontalAdvance(m_text) > width();
+    setToolTip(cut ? PlainText::toolTip(m_text) : QString());
 }
 
 QSize ElidedLabel::sizeHint() const

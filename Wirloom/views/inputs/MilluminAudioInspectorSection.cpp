@@ -2,6 +2,7 @@
 
 #include "AudioModeMenuButton.h"
 #include "BeatCellsView.h"
+#include "ElidedLabel.h"
 #include "LiveBadge.h"
 #include "MilluminAudioSpectrumBoxView.h"
 #include "ModeBadge.h"
@@ -174,7 +175,8 @@ void MilluminAudioInspectorSection::buildNeuralRow()
     row->addWidget(m_neuralSwitch);
     m_neuralSymbol = new QLabel;
     row->addWidget(m_neuralSymbol);
-    m_neuralText = textLabel(KitFont::make(10.5, QFont::DemiBold), Theme::text());
+    m_neuralText
+        = new ElidedLabel(KitFont::make(10.5, QFont::DemiBold), Theme::text(), Qt::AlignLeft);
     row->addWidget(m_neuralText);
     row->addStretch(1);
     row->addSpacing(4);
@@ -330,7 +332,7 @@ void MilluminAudioInspectorSection::showDocument()
     const qreal side = SymbolIcon::boxFor(10.5);
     m_neuralSymbol->setPixmap(SymbolIcon::get(
         QStringLiteral("brain.head.profile"), side, neural ? Theme::alive() : Theme::textFaint()));
-    setTextColour(m_neuralText, neural ? Theme::text() : Theme::textDim());
+    m_neuralText->setColour(neural ? Theme::text() : Theme::textDim());
     showDevices();
     showFrame();
 }

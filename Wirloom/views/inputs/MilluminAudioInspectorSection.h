@@ -7,6 +7,7 @@
 
 class AudioModeMenuButton;
 class BeatCellsView;
+class ElidedLabel;
 class LiveBadge;
 class MiniSwitch;
 class ModeBadge;
@@ -58,7 +59,7 @@ private:
     void showDevices();
     void showBadgeValues();
 
-    QLabel *m_title = nullptr;
+    ElidedLabel *m_title = nullptr;
     LiveBadge *m_microphoneBadge = nullptr;
     TextButton *m_testButton = nullptr;
     QComboBox *m_devicePicker = nullptr;
@@ -70,7 +71,7 @@ private:
     QList<ModeBadge *> m_classifierBadges;
     MiniSwitch *m_neuralSwitch = nullptr;
     QLabel *m_neuralSymbol = nullptr;
-    QLabel *m_neuralText = nullptr;
+    ElidedLabel *m_neuralText = nullptr;
     BeatCellsView *m_barCells = nullptr;
     LiveBadge *m_tempoBadge = nullptr;
     TextButton *m_tapButton = nullptr;

@@ -1,5 +1,6 @@
 #include "MilluminLeapMotionInspectorSection.h"
 
+#include "ElidedLabel.h"
 #include "LiveBadge.h"
 #include "MilluminLeap3DStageView.h"
 #include "TripleFloatChip.h"
@@ -112,9 +113,9 @@ void MilluminLeapMotionInspectorSection::buildQuickBind()
     const qreal side = SymbolIcon::boxFor(10.5);
     cube->setPixmap(SymbolIcon::get(QStringLiteral("cube.transparent.fill"), side, Theme::alive()));
     title->addWidget(cube);
-    m_quickBindTitle = textLabel(KitFont::make(10, QFont::DemiBold), Theme::textDim());
-    title->addWidget(m_quickBindTitle);
-    title->addStretch(1);
+    m_quickBindTitle
+        = new ElidedLabel(KitFont::make(10, QFont::DemiBold), Theme::textDim(), Qt::AlignLeft);
+    title->addWidget(m_quickBindTitle, 1);
     block->addLayout(title);
 
     auto *chips = new QHBoxLayout;

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+class ElidedLabel;
 class LiveBadge;
 class MilluminLeap3DStageView;
 class QScrollArea;
@@ -44,14 +45,14 @@ private:
     void showServers();
     void showChipStates();
 
-    QLabel *m_title = nullptr;
+    ElidedLabel *m_title = nullptr;
     LiveBadge *m_statusBadge = nullptr;
     TextButton *m_testButton = nullptr;
     QComboBox *m_handPicker = nullptr;
     QComboBox *m_jointPicker = nullptr;
     QComboBox *m_axisPicker = nullptr;
     MilluminLeap3DStageView *m_stage = nullptr;
-    QLabel *m_quickBindTitle = nullptr;
+    ElidedLabel *m_quickBindTitle = nullptr;
     QWidget *m_chipRow = nullptr;
     QList<TripleFloatChip *> m_chips;
     QList<OSCQueryParser::SearchPair> m_tripleFloats;

@@ -1,6 +1,7 @@
 #include "ModuleInspectorSection.h"
 
 #include "BeatDetectorInspectorSection.h"
+#include "ElidedLabel.h"
 #include "MilluminAudioInspectorSection.h"
 #include "MilluminLeapMotionInspectorSection.h"
 #include "shell/AppModel.h"
@@ -119,12 +120,12 @@ void ModuleInspectorSection::writeInputConfig(
     controller().setDocument(document);
 }
 
-QLabel *ModuleInspectorSection::addHeaderTitle(const QString &symbol, const QColor &tint)
+ElidedLabel *ModuleInspectorSection::addHeaderTitle(const QString &symbol, const QColor &tint)
 {
     m_headerLayout->addWidget(symbolLabel(QStringLiteral("chevron.down"), 9.5, Theme::textDim()));
     if (!symbol.isEmpty())
         m_headerLayout->addWidget(symbolLabel(symbol, 11, tint));
-    QLabel *title = textLabel(KitFont::make(12, QFont::DemiBold), Theme::text());
+    auto *title = new ElidedLabel(KitFont::make(12, QFont::DemiBold), Theme::text(), Qt::AlignLeft);
     m_headerLayout->addWidget(title);
     return title;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 
 class AppModel;
+class ElidedLabel;
 class ConnectionController;
 class QHBoxLayout;
 class QLabel;
@@ -57,7 +58,7 @@ protected:
     QHBoxLayout *headerLayout() const { return m_headerLayout; }
     QVBoxLayout *rowsLayout() const { return m_rowsLayout; }
     // The header's chevron, the module's symbol when one is given, and the title label.
-    QLabel *addHeaderTitle(const QString &symbol = QString(), const QColor &tint = QColor());
+    ElidedLabel *addHeaderTitle(const QString &symbol = QString(), const QColor &tint = QColor());
     // A row: a label of the label column, then what the caller adds.
     QHBoxLayout *addRow(QLabel *label, int spacing = 10);
     QLabel *rowLabel(const QString &text = QString());
