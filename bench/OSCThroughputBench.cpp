@@ -5,6 +5,7 @@
 #include "protocols/OSCFastSender.h"
 #include "protocols/OSCUDPServer.h"
 
+#include <QCoreApplication>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -60,40 +61,52 @@ void measureCodec(double seconds)
         repetitionsPerSecond(seconds, [&] { sink += OSCCodec::decode(richPacket).size(); }));
 }
 
-// The shared sender floods one receiver on loopback; what arrives per second is the receiver's
-// sustained rate, the rest was dropped by the kernel.
+// The shared sender floods one receiver on loopback from another thread; what arrives per second
+// is the receiver's sustained rate (it reads on this thread's event loop), the rest was dropped by
+// the kernel.
 void measureLoopback(double seconds)
 {
-    std::atomic<long long> received = 0;
+    long long received = 0;
     OSCUDPServer receiver(0, [&](const Message &) { ++received; });
     if (!receiver.start()) {
         std::printf("loopback: cannot bind a receiver\n");
         return;
     }
-    const Message fader { QStringLiteral("/fader/1"), { Value(0.5f) } };
-    OSCFastSender &sender = OSCFastSender::shared();
-    long long sent = 0;
+    const quint16 port = receiver.port();
+    std::atomic<long long> sent = 0;
+    std::atomic<bool> sending = true;
     const auto start = Clock::now();
-    const auto end = start + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-        for (int i = 0; i < 1000; ++i)
-            sender.send(fader, QStringLiteral("127.0.0.1"), receiver.port());
-        sent += 1000;
-    }
+    std::thread flood([&] {
+        const Message fader { QStringLiteral("/fader/1"), { Value(0.5f) } };
+        OSCFastSender &sender = OSCFastSender::shared();
+        const auto end = start + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            for (int i = 0; i < 1000; ++i)
+                sender.send(fader, QStringLiteral("127.0.0.1"), port);
+            sent += 1000;
+        }
+        sending = false;
+    });
+    while (sending)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    flood.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     // Let the receiver drain what the socket buffer still holds.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto drainEnd = Clock::now() + std::chrono::milliseconds(300);
+    while (Clock::now() < drainEnd)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     receiver.stop();
     report("sender, datagrams", sent / elapsed);
     report("receiver, sustained", received / elapsed);
-    std::printf(
-        "%-34s %10.2f %% of %lld datagrams lost\n", "", 100.0 * (sent - received) / sent, sent);
+    std::printf("%-34s %10.2f %% of %lld datagrams lost\n", "", 100.0 * (sent - received) / sent,
+        sent.load());
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    QCoreApplication application(argc, argv);
     const double seconds = argc > 1 ? std::max(0.1, std::atof(argv[1])) : 1.0;
     measureCodec(seconds);
     measureLoopback(seconds);

@@ -5,7 +5,9 @@ For each scenario it writes a show file, starts Wirloom on it, and drives it wit
 generator while the sink measures what comes out; then it sends the same load through the relay.
 Every socket is on 127.0.0.1, on ports the system hands out. Usage:
 
-    python3 bench/route-benchmark.py [--build build] [--scenario NAME]...
+    python3 bench/route-benchmark.py [--build build] [--scenario NAME]... [--profile FOLDER]
+
+It ends with a Markdown table of every scenario run, with the load average at its start.
 """
 import argparse
 import json
@@ -22,7 +24,12 @@ import uuid
 
 SCENARIOS = {
     "one-route-100hz": dict(routes=1, rate=100, cap=240, fanout=1, duration_ms=5000),
+    # The same route in a large show: its cost must not grow with the routes it does not touch.
+    "one-route-beside-10000": dict(routes=1, rate=100, cap=240, fanout=1, duration_ms=5000,
+                                   idle_routes=10000),
     "200-routes-250hz-cap240": dict(routes=200, rate=250, cap=240, fanout=1, duration_ms=5000),
+    # Under every cap, so that nothing is held: the cost of each message on its own.
+    "200-routes-50hz": dict(routes=200, rate=50, cap=240, fanout=1, duration_ms=5000),
     "burst-10000": dict(routes=1, burst=10000, cap=240, fanout=1),
     "fanout-16": dict(routes=1, rate=100, cap=240, fanout=16, duration_ms=5000),
     # The 200-route load while a client reads the HTTP API's state 200 times a second.
@@ -76,21 +83,26 @@ class MemoryWatch(threading.Thread):
             self.own, self.total = max(self.own, own), max(self.total, total)
 
 
+def route_record(source, output, target, scenario):
+    destinations = [
+        {"id": str(uuid.uuid4()).upper(), "actionKind": "osc_forward", "targetID": target,
+         "address": f"{output}/{index}", "memo": "", "outputType": "f", "inMin": 0,
+         "inMax": 1, "cap": False, "outMin": 0, "outMax": 1, "curve": "linear",
+         "fixedArguments": []}
+        for index in range(scenario["fanout"])]
+    return {"id": str(uuid.uuid4()).upper(), "isEnabled": True, "isSolo": False,
+            "label": f"route {source}", "source": {"kind": "osc", "oscAddress": source},
+            "destinations": destinations, "softTakeover": False,
+            "sendRateHz": scenario["cap"], "outputSmoothing": 0}
+
+
 def show_document(scenario, routing_port, sink_port):
     target = str(uuid.uuid4()).upper()
-    routes = []
-    for route in range(scenario["routes"]):
-        destinations = [
-            {"id": str(uuid.uuid4()).upper(), "actionKind": "osc_forward", "targetID": target,
-             "address": f"/out/{route}/{index}", "memo": "", "outputType": "f", "inMin": 0,
-             "inMax": 1, "cap": False, "outMin": 0, "outMax": 1, "curve": "linear",
-             "fixedArguments": []}
-            for index in range(scenario["fanout"])]
-        routes.append({"id": str(uuid.uuid4()).upper(), "isEnabled": True, "isSolo": False,
-                       "label": f"route {route}",
-                       "source": {"kind": "osc", "oscAddress": f"/r/{route}"},
-                       "destinations": destinations, "softTakeover": False,
-                       "sendRateHz": scenario["cap"], "outputSmoothing": 0})
+    routes = [route_record(f"/r/{route}", f"/out/{route}", target, scenario)
+              for route in range(scenario["routes"])]
+    # Routes the load never touches, listening to addresses of their own.
+    routes += [route_record(f"/idle/{route}", f"/idle-out/{route}", target, scenario)
+               for route in range(scenario.get("idle_routes", 0))]
     return {"version": 1, "name": "Benchmark", "oscInputPort": routing_port,
             "oscInputEnabled": True,
             "targets": [{"id": target, "index": 1, "name": "Sink", "host": "127.0.0.1",
@@ -119,8 +131,9 @@ class Tools:
         return subprocess.Popen(arguments, stdout=subprocess.PIPE, text=True)
 
 
-def drive(tools, scenario, port, sink_port, fanout_copies=1):
-    """Runs the sink and the generator; returns (generator result, sink result)."""
+def drive(tools, scenario, port, sink_port, watched_pid=None):
+    """Runs the sink and the generator; returns (generator result, sink result). With a watched
+    process, the generator result also holds the share of one core it used while the load ran."""
     sink = tools.start("sink", port=sink_port, idle_ms=1500)
     read_json_line(sink)
     load = {"port": port, "routes": scenario["routes"]}
@@ -128,17 +141,38 @@ def drive(tools, scenario, port, sink_port, fanout_copies=1):
         load["burst"] = scenario["burst"]
     else:
         load.update(rate=scenario["rate"], duration_ms=scenario["duration_ms"])
+    cpu_before = cpu_seconds(watched_pid) if watched_pid else 0
     start_ns = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
     generator = tools.start("generate", **load)
     generated = read_json_line(generator)
     generator.wait()
+    if watched_pid:
+        seconds = (time.clock_gettime_ns(time.CLOCK_MONOTONIC) - start_ns) / 1e9
+        generated["cpuSeconds"] = cpu_seconds(watched_pid) - cpu_before
+        generated["cpuPercent"] = generated["cpuSeconds"] / seconds * 100
     received = read_json_line(sink)
     sink.wait()
     generated["startNs"] = start_ns
     return generated, received
 
 
-def run_wirloom(tools, name, scenario):
+def start_profile(pid, folder, name):
+    """perf record of the process while the load runs, when asked for."""
+    if not folder:
+        return None
+    os.makedirs(folder, exist_ok=True)
+    output = os.path.join(folder, f"{name}.perf.data")
+    return subprocess.Popen(["perf", "record", "-g", "-q", "-o", output, "-p", str(pid)],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def stop_profile(profiler):
+    if profiler:
+        profiler.send_signal(signal.SIGINT)
+        profiler.wait(timeout=60)
+
+
+def run_wirloom(tools, name, scenario, profile_folder=None):
     routing_port, sink_port = free_udp_port(), free_udp_port()
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, f"{name}.wirloom")
@@ -146,14 +180,16 @@ def run_wirloom(tools, name, scenario):
             json.dump(show_document(scenario, routing_port, sink_port), show)
         environment = dict(os.environ, WIRLOOM_API_PORT="0", WIRLOOM_OSC_IN_PORT="0",
                            JACK_NO_START_SERVER="1", QT_QPA_PLATFORM="offscreen")
-        wirloom = subprocess.Popen([tools.wirloom, path], stdout=subprocess.PIPE, text=True,
-                                   env=environment)
+        # Its diagnostics (the sound libraries are talkative) go to a file, shown if it fails.
+        log = open(os.path.join(folder, "wirloom.log"), "w+")
+        wirloom = subprocess.Popen([tools.wirloom, path], stdout=subprocess.PIPE, stderr=log,
+                                   text=True, env=environment)
         line = wirloom.stdout.readline()
         match = re.search(r"routing UDP (\d+).* HTTP 127\.0\.0\.1:(\d+)", line)
         if not match:
-            raise RuntimeError(f"Wirloom did not start: {line!r}")
-        errors_before, cpu_before = udp_receive_errors(), cpu_seconds(wirloom.pid)
-        wall_before = time.monotonic()
+            log.seek(0)
+            raise RuntimeError(f"Wirloom did not start: {line!r}\n{log.read()}")
+        errors_before = udp_receive_errors()
         memory = MemoryWatch(wirloom.pid)
         memory.start()
         api_load = None
@@ -162,15 +198,19 @@ def run_wirloom(tools, name, scenario):
                 [tools.api_load, "--port", match.group(2), "--path", "/v1/state",
                  "--rate", str(scenario["api_rate"]), "--duration-ms", str(scenario["duration_ms"])],
                 stdout=subprocess.PIPE, text=True)
-        generated, received = drive(tools, scenario, int(match.group(1)), sink_port)
+        profiler = start_profile(wirloom.pid, profile_folder, name)
+        generated, received = drive(tools, scenario, int(match.group(1)), sink_port, wirloom.pid)
+        stop_profile(profiler)
         api = read_json_line(api_load) if api_load else None
-        cpu = (cpu_seconds(wirloom.pid) - cpu_before) / (time.monotonic() - wall_before) * 100
+        cpu = generated["cpuPercent"]
+        cpu_ms = generated["cpuSeconds"] * 1000
         memory.stopped.set()
         memory.join()
         errors = udp_receive_errors() - errors_before
         wirloom.send_signal(signal.SIGTERM)
         wirloom.wait(timeout=10)
-    return dict(generated=generated, received=received, cpu_percent=cpu, api=api,
+        log.close()
+    return dict(generated=generated, received=received, cpu_percent=cpu, cpu_ms=cpu_ms, api=api,
                 peak_own_mb=memory.own, peak_rss_mb=memory.total, receive_buffer_drops=errors)
 
 
@@ -186,47 +226,86 @@ def run_relay(tools, scenario):
                 receive_buffer_drops=udp_receive_errors() - errors_before)
 
 
+def last_values_delivered(scenario, received):
+    expected_last = scenario.get("burst") or scenario["rate"] * scenario["duration_ms"] // 1000
+    routes = received["routes"].values()
+    return len(routes) == scenario["routes"] and all(
+        route["last"] == expected_last for route in routes)
+
+
+def burst_drain_ms(run):
+    return (run["received"]["lastArrivalNs"] - run["generated"]["startNs"]) / 1e6
+
+
 def summary(name, scenario, wirloom, relay):
     w, r = wirloom["received"], relay["received"]
-    expected_last = scenario.get("burst") or scenario["rate"] * scenario["duration_ms"] // 1000
     routes = w["routes"].values()
-    lines = [f"== {name}: {json.dumps(scenario)}",
+    lines = [f"== {name}: {json.dumps(scenario)} (load average {wirloom['load']:.1f})",
              "             p50 µs   p99 µs  p99.9 µs    max µs   received",
              f"  Wirloom {w['p50']:9.1f} {w['p99']:8.1f} {w['p999']:9.1f} {w['max']:9.1f} {w['received']:10d}",
              f"  relay   {r['p50']:9.1f} {r['p99']:8.1f} {r['p999']:9.1f} {r['max']:9.1f} {r['received']:10d}",
              f"  sent {wirloom['generated']['sent']}; datagrams dropped by receive buffers: "
              f"Wirloom run {wirloom['receive_buffer_drops']}, relay run {relay['receive_buffer_drops']}",
-             f"  every route's last value delivered: "
-             f"{all(route['last'] == expected_last for route in routes)} "
+             f"  every route's last value delivered: {last_values_delivered(scenario, w)} "
              f"({len(w['routes'])} routes)",
              f"  per-route output rate: max {max(route['ratePerSecond'] for route in routes):.1f}/s, "
              f"min {min(route['ratePerSecond'] for route in routes):.1f}/s (cap {scenario['cap']} Hz)",
-             f"  Wirloom CPU {wirloom['cpu_percent']:.1f} % of one core; peak RSS {wirloom['peak_own_mb']:.1f} MB "
-             f"of its own ({wirloom['peak_rss_mb']:.1f} MB with shared memory)"]
+             f"  Wirloom CPU {wirloom['cpu_percent']:.1f} % of one core while the load ran "
+             f"({wirloom['cpu_ms']:.0f} ms); peak RSS "
+             f"{wirloom['peak_own_mb']:.1f} MB of its own ({wirloom['peak_rss_mb']:.1f} MB with shared memory)"]
     if wirloom.get("api"):
         api = wirloom["api"]
         lines.append(f"  API GET /v1/state at {scenario['api_rate']}/s: {api['requests']} requests, "
                      f"{api['failures']} failed; p50 {api['p50Ms']:.2f} ms, p99 {api['p99Ms']:.2f} ms "
                      f"(target under 10 ms), max {api['maxMs']:.2f} ms")
     if "burst" in scenario:
-        drain_w = (w["lastArrivalNs"] - wirloom["generated"]["startNs"]) / 1e6
-        drain_r = (r["lastArrivalNs"] - relay["generated"]["startNs"]) / 1e6
+        drain_w, drain_r = burst_drain_ms(wirloom), burst_drain_ms(relay)
         lines.append(f"  burst drained: Wirloom {drain_w:.1f} ms, relay {drain_r:.1f} ms "
                      f"(difference {drain_w - drain_r:.1f} ms)")
     return "\n".join(lines)
+
+
+TABLE_HEADER = """| scenario | load | p50 µs W / relay | p99 µs W / relay | received W / relay / sent | buffer drops W / relay | last values | per-route rate | CPU | own RSS |
+|---|---|---|---|---|---|---|---|---|---|"""
+
+
+def table_row(name, scenario, wirloom, relay):
+    """One line of the README's table."""
+    w, r = wirloom["received"], relay["received"]
+    rates = [route["ratePerSecond"] for route in w["routes"].values()]
+    rate = f"{min(rates):.1f}-{max(rates):.1f}/s" if len(rates) > 1 else f"{rates[0]:.1f}/s"
+    # A burst lasts a fraction of a second: its share of a core says little, its CPU time more.
+    cpu = f"{wirloom['cpu_percent']:.0f} %"
+    if "burst" in scenario:
+        rate += f"; drained {burst_drain_ms(wirloom) - burst_drain_ms(relay):+.1f} ms vs relay"
+        cpu = f"{wirloom['cpu_ms']:.0f} ms"
+    return (f"| {name} | {wirloom['load']:.1f} | {w['p50']:,.0f} / {r['p50']:,.0f} "
+            f"| {w['p99']:,.0f} / {r['p99']:,.0f} "
+            f"| {w['received']:,} / {r['received']:,} / {wirloom['generated']['sent']:,} "
+            f"| {wirloom['receive_buffer_drops']} / {relay['receive_buffer_drops']} "
+            f"| {'yes' if last_values_delivered(scenario, w) else 'NO'} | {rate} "
+            f"| {cpu} | {wirloom['peak_own_mb']:.0f} MB |")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build")
     parser.add_argument("--scenario", action="append", choices=sorted(SCENARIOS))
+    parser.add_argument("--profile", metavar="FOLDER",
+                        help="record a perf profile of each Wirloom run into FOLDER")
     arguments = parser.parse_args()
     tools = Tools(arguments.build)
+    rows = []
     for name in arguments.scenario or SCENARIOS:
         scenario = SCENARIOS[name]
-        wirloom = run_wirloom(tools, name, scenario)
+        load = os.getloadavg()[0]
+        wirloom = run_wirloom(tools, name, scenario, arguments.profile)
+        wirloom["load"] = load
         relay = run_relay(tools, scenario)
         print(summary(name, scenario, wirloom, relay), flush=True)
+        rows.append(table_row(name, scenario, wirloom, relay))
+    print("\n" + TABLE_HEADER)
+    print("\n".join(rows))
     return 0
 
 

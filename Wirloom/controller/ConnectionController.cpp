@@ -71,10 +71,9 @@ ConnectionController::ConnectionController(
     , m_audioInputEngine(std::make_unique<AudioInputEngine>())
 {
     m_uiTelemetryFlushTimer.setSingleShot(true);
-    m_uiTelemetryFlushTimer.setInterval(450);
     connect(
         &m_uiTelemetryFlushTimer, &QTimer::timeout, this, &ConnectionController::flushTelemetry);
-    connect(&m_sendPacer, &RouteSendPacer::due, this, &ConnectionController::sendDeferredRoute);
+    connect(&m_sendPacer, &RouteSendPacer::due, this, &ConnectionController::sendDeferredRoutes);
     buildStartupState();
     if (m_startServices)
         startServicesAtLaunch();
@@ -295,6 +294,11 @@ void ConnectionController::setDemoRigActive(bool active)
 {
     m_isDemoRigActive = active;
     emit demoRigActiveChanged();
+}
+
+std::optional<QString> ConnectionController::lastOSCMessage() const
+{
+    return m_lastOSCMessage ? std::optional(m_lastOSCMessage->summary()) : std::nullopt;
 }
 
 void ConnectionController::setStatusMessage(const QString &message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/ExchangeLog.h"
+#include "controller/RouteIndex.h"
 #include "controller/RouteLiveTelemetry.h"
 #include "controller/RouteSendPacer.h"
 #include "engines/AudioInputDeviceDescriptor.h"
@@ -25,6 +26,7 @@
 #include "protocols/TamselHTTPResponse.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -34,9 +36,7 @@
 #include <QUuid>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <vector>
 
 class MIDIEngine;
 class OSCUDPServer;
@@ -108,7 +108,7 @@ public:
 
     const QString &statusMessage() const { return m_statusMessage; }
     std::optional<QString> lastError() const { return m_lastError; }
-    std::optional<QString> lastOSCMessage() const { return m_lastOSCMessage; }
+    std::optional<QString> lastOSCMessage() const;
     qint64 routedPacketCount() const { return m_routedPacketCount; }
 
     // Services.
@@ -251,6 +251,9 @@ signals:
     void learnStateChanged();
     void exchangesChanged();
     void liveStateChanged();
+    // The live values of the routes that played were copied into the active document; the rest
+    // of the setlist is unchanged.
+    void liveValuesFlushed();
     void oscQueryServersChanged();
 
 private:
@@ -267,11 +270,6 @@ private:
         QString sourceDescription;
         std::optional<OSCCodec::Message> rawOSCMessage;
     };
-    // OSC messages handed over by the receiver threads, taken by the main thread in one batch.
-    struct IncomingOSC {
-        OSCCodec::Message message;
-        bool fromControlPort = false;
-    };
 
     void buildStartupState();
     void recordUndoStep(const ConnectionDocument &current);
@@ -284,11 +282,11 @@ private:
     void syncAudioEngineSettings(const ConnectionDocument &document);
     void syncRunningEngines(const ConnectionDocument &document);
     void routingServerMustListenOn(quint16 port);
+    std::unique_ptr<OSCUDPServer> makeOSCServer(quint16 port, bool fromControlPort);
     template <typename Action> void postToMainThread(Action action);
-    void enqueueIncomingOSC(const OSCCodec::Message &message, bool fromControlPort);
-    void drainIncomingOSC();
-    const QList<qsizetype> &routesListeningTo(const QString &address);
-    void routesChanged() { m_oscRouteIndexValid = false; }
+    // The index of the active document, rebuilt on first use after its routes or targets change.
+    const RouteIndex &routeIndex();
+    void routesChanged() { m_routeIndexValid = false; }
 
     void applyTelemetryDocument(const ConnectionDocument &working);
     void flushTelemetry();
@@ -305,7 +303,7 @@ private:
     void applySyntheticAudioTestFrame(double phaseOffset, double amplitudeScale, bool advanceBeat);
     void publishAudioFrame(const AudioSpectrumLevels &levels);
     void logUnassigned(ConnectionExchange::Direction direction, const QString &sourceLabel,
-        const QString &address, const QString &valueSummary);
+        const QString &address, const std::function<QString()> &valueSummary);
 
     void mergeProbedOSCQueryServer(const OSCQueryServer &server, quint16 httpPort);
     OSCTarget bindingTarget(ConnectionDocument &working, const std::optional<QString> &serverName,
@@ -322,22 +320,24 @@ private:
     double smoothedInput(const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double input);
     bool holdBackForRate(const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double value,
         const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage);
-    void sendDeferredRoute(const QUuid &routeID);
+    void sendDeferredRoutes(const QList<QUuid> &routeIDs);
     void runDestination(const ConnectionRoute &route, const ConnectionDestination &destination,
         double value, double mapped, ConnectionDocument &working,
-        const std::optional<OSCCodec::Message> &rawOSCMessage, QStringList &lines);
+        const std::optional<OSCCodec::Message> &rawOSCMessage, QList<ExchangeLine> *lines);
     void sendOSCDestination(const ConnectionRoute &route, const ConnectionDestination &destination,
         double value, double mapped, const ConnectionDocument &working,
-        const std::optional<OSCCodec::Message> &rawOSCMessage, QStringList &lines);
+        const std::optional<OSCCodec::Message> &rawOSCMessage, QList<ExchangeLine> *lines);
     // The arguments of an OSC destination's message; none when nothing is to be sent.
     std::optional<QList<OSCCodec::Value>> outputArguments(const ConnectionRoute &route,
         const ConnectionDestination &destination, double value, double mapped,
         const std::optional<OSCCodec::Message> &rawOSCMessage) const;
     void toggleGroup(const ConnectionDestination &destination, double mapped,
-        ConnectionDocument &working, QStringList &lines);
+        ConnectionDocument &working, QList<ExchangeLine> *lines);
     bool isOwnControlPort(const OSCTarget &target) const;
     bool isOwnRoutingPort(const OSCTarget &target) const;
     OSCTarget fallbackTarget() const;
+    std::optional<OSCTarget> targetOf(
+        const ConnectionDocument &working, const std::optional<QUuid> &targetID);
 
     bool recallPresetTriggeredBy(const QString &address);
     std::optional<bool> presetOrConfigurationCommand(
@@ -395,7 +395,11 @@ private:
     bool m_isEnergySaverMode = false;
     bool m_isDemoRigActive = false;
     qint64 m_routedPacketCount = 0;
+    static constexpr qint64 telemetryFlushDelayMs = 450;
     QTimer m_uiTelemetryFlushTimer;
+    QElapsedTimer m_lastTelemetryUpdate;
+    // Routes whose live values changed since they were last copied into the document.
+    QList<QUuid> m_unflushedRoutes;
     RouteSendPacer m_sendPacer;
     QHash<QUuid, PendingRouteSend> m_pendingRouteSend;
     bool m_isLearning = false;
@@ -405,16 +409,11 @@ private:
     std::optional<double> m_lastLearnedValue;
     bool m_isMonitorPaused = false;
     ExchangeLog m_exchangeLog;
-    // Route indices of the active document by the OSC address that drives them; rebuilt after
-    // the routes change, so that a message costs one lookup however many routes there are.
-    QHash<QString, QList<qsizetype>> m_oscRouteIndex;
-    bool m_oscRouteIndexValid = false;
-    std::mutex m_incomingLock;
-    std::vector<IncomingOSC> m_incomingOSC;
-    bool m_isIncomingDrainScheduled = false;
+    RouteIndex m_routeIndex;
+    bool m_routeIndexValid = false;
     QString m_statusMessage;
     std::optional<QString> m_lastError;
-    std::optional<QString> m_lastOSCMessage;
+    std::optional<OSCCodec::Message> m_lastOSCMessage;
     SnapshotRenderer m_snapshotRenderer;
 
     std::unique_ptr<OSCUDPServer> m_routingOSCServer;

@@ -10,12 +10,6 @@ namespace {
 constexpr double audioChangeThreshold = 0.0005;
 constexpr double unseenAudioValue = -1;
 
-bool hasSoloRoute(const ConnectionDocument &document)
-{
-    return std::any_of(document.routes.cbegin(), document.routes.cend(),
-        [](const ConnectionRoute &route) { return route.isSolo; });
-}
-
 double normalizedBPM(double bpm)
 {
     return std::clamp((bpm - 60) / 120, 0.0, 1.0);
@@ -78,15 +72,18 @@ void ConnectionController::handleAudioSpectrumUpdate(const AudioSpectrumLevels &
     const InputSourcesConfiguration input = working.inputConfig;
     if (!working.oscInputEnabled || (!input.enableAudio && !input.enableBeatDetector))
         return;
-    const bool anySolo = hasSoloRoute(working);
+    const RouteIndex &index = routeIndex();
+    const bool anySolo = index.anySolo();
     const bool hasSpectrum = !levels.fftCurve.isEmpty();
     const QString microphone
         = m_audioDevices.isEmpty() ? QStringLiteral("Microphone") : m_audioDevices.first().name;
     const QString beatLabel
         = QStringLiteral("Beat Detector (") + wholeBPMText(levels.bpm) + QStringLiteral(" BPM)");
     bool executed = false;
-    for (qsizetype index = 0; index < working.routes.size(); ++index) {
-        const ConnectionRoute &route = working.routes.at(index);
+    // Only the routes the analysis feeds: a frame costs nothing for the rest of the show.
+    const QList<qsizetype> candidates = index.analysisRoutes();
+    for (const qsizetype position : candidates) {
+        const ConnectionRoute &route = working.routes.at(position);
         if (!route.isEnabled || (anySolo && !route.isSolo))
             continue;
         double value = 0;
@@ -105,7 +102,7 @@ void ConnectionController::handleAudioSpectrumUpdate(const AudioSpectrumLevels &
             route.lastInputValue.value_or(unseenAudioValue));
         if (!audioValueChanged(value, previous))
             continue;
-        executeRoute(index, working, value, label, std::nullopt, false);
+        executeRoute(position, working, value, label, std::nullopt, false);
         executed = true;
     }
     if (executed)

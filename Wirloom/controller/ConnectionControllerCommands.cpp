@@ -87,8 +87,9 @@ bool isCommandWord(QStringView word)
         QStringLiteral("panic"), QStringLiteral("eco"), QStringLiteral("energysaver"),
         QStringLiteral("beat"), QStringLiteral("audio"), QStringLiteral("module"),
         QStringLiteral("route"), QStringLiteral("group"), QStringLiteral("tag") };
-    return std::any_of(words.cbegin(), words.cend(),
-        [&](const QString &command) { return word.compare(command, Qt::CaseInsensitive) == 0; });
+    return std::any_of(words.cbegin(), words.cend(), [&](const QString &command) {
+        return word.size() == command.size() && word.compare(command, Qt::CaseInsensitive) == 0;
+    });
 }
 
 // A switchable input module: its names, its label in the status and where its state lives.

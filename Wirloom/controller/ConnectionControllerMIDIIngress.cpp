@@ -77,14 +77,15 @@ void ConnectionController::handleMIDIEvent(const MIDIIncomingEvent &event)
     if (!document().oscInputEnabled)
         return;
     ConnectionDocument working = document();
-    const bool anySolo = std::any_of(working.routes.cbegin(), working.routes.cend(),
-        [](const ConnectionRoute &route) { return route.isSolo; });
+    const RouteIndex &index = routeIndex();
+    const bool anySolo = index.anySolo();
     const QString name = alias.isEmpty() ? event.deviceName : alias;
     const QString sourceDescription
         = name + QStringLiteral(" Ch ") + QString::number(event.channel);
     bool executed = false;
-    for (qsizetype index = 0; index < working.routes.size(); ++index) {
-        const ConnectionRoute &route = working.routes.at(index);
+    const QList<qsizetype> candidates = index.ofKind(event.kind);
+    for (const qsizetype position : candidates) {
+        const ConnectionRoute &route = working.routes.at(position);
         if (!route.isEnabled || (anySolo && !route.isSolo))
             continue;
         if (!route.source.matchesMIDI(
@@ -92,7 +93,7 @@ void ConnectionController::handleMIDIEvent(const MIDIIncomingEvent &event)
             continue;
         if (route.softTakeover && !passesSoftTakeover(route, event.value))
             continue;
-        executeRoute(index, working, event.value, sourceDescription, std::nullopt, false);
+        executeRoute(position, working, event.value, sourceDescription, std::nullopt, false);
         executed = true;
     }
     if (executed) {
@@ -101,7 +102,7 @@ void ConnectionController::handleMIDIEvent(const MIDIIncomingEvent &event)
     }
     if (!m_isMonitorPaused)
         logUnassigned(ConnectionExchange::Direction::incomingMIDI, name, midiEventPath(event),
-            Format::number(event.value));
+            [&] { return Format::number(event.value); });
 }
 
 bool ConnectionController::passesSoftTakeover(const ConnectionRoute &route, double value)

@@ -11,12 +11,6 @@ QString unassignedText()
     return L(QStringLiteral("(non assigné)"), QStringLiteral("(unassigned)"));
 }
 
-bool hasSoloRoute(const ConnectionDocument &document)
-{
-    return std::any_of(document.routes.cbegin(), document.routes.cend(),
-        [](const ConnectionRoute &route) { return route.isSolo; });
-}
-
 // The value a route reads from a message: its own argument when that gives a number, else the
 // message's first value, else 1. None when the argument read is a number that is not finite.
 std::optional<double> routeInput(const OSCCodec::Message &message, int index)
@@ -39,58 +33,20 @@ std::optional<double> routeInput(const OSCCodec::Message &message, int index)
 }
 } // namespace
 
-void ConnectionController::enqueueIncomingOSC(
-    const OSCCodec::Message &message, bool fromControlPort)
+const RouteIndex &ConnectionController::routeIndex()
 {
-    // Bounded, so that a flood the main thread cannot keep up with costs no more than this much
-    // memory; what arrives beyond it is dropped like a datagram the socket had no room for.
-    constexpr size_t capacity = 65536;
-    std::lock_guard lock(m_incomingLock);
-    if (m_incomingOSC.size() >= capacity)
-        return;
-    m_incomingOSC.push_back(IncomingOSC { message, fromControlPort });
-    if (m_isIncomingDrainScheduled)
-        return;
-    m_isIncomingDrainScheduled = true;
-    // Queued to this object: dropped with it. The destructor stops the receivers first.
-    QMetaObject::invokeMethod(this, &ConnectionController::drainIncomingOSC, Qt::QueuedConnection);
-}
-
-void ConnectionController::drainIncomingOSC()
-{
-    std::vector<IncomingOSC> batch;
-    {
-        std::lock_guard lock(m_incomingLock);
-        batch.swap(m_incomingOSC);
-        m_isIncomingDrainScheduled = false;
+    if (!m_routeIndexValid) {
+        m_routeIndex.rebuild(document());
+        m_routeIndexValid = true;
     }
-    for (const IncomingOSC &incoming : batch)
-        handleIncomingOSCMessage(incoming.message, incoming.fromControlPort);
-}
-
-const QList<qsizetype> &ConnectionController::routesListeningTo(const QString &address)
-{
-    if (!m_oscRouteIndexValid) {
-        m_oscRouteIndex.clear();
-        const QList<ConnectionRoute> routes = document().routes;
-        for (qsizetype index = 0; index < routes.size(); ++index) {
-            const ConnectionSource &source = routes.at(index).source;
-            const QString path = source.oscEquivalentPath();
-            m_oscRouteIndex[path].append(index);
-            if (source.kind == SourceKind::osc && source.oscAddress != path)
-                m_oscRouteIndex[source.oscAddress].append(index);
-        }
-        m_oscRouteIndexValid = true;
-    }
-    static const QList<qsizetype> none;
-    const auto found = m_oscRouteIndex.constFind(address);
-    return found == m_oscRouteIndex.constEnd() ? none : *found;
+    return m_routeIndex;
 }
 
 void ConnectionController::handleIncomingOSCMessage(
     const OSCCodec::Message &message, bool fromControlPort)
 {
-    m_lastOSCMessage = message.summary();
+    // Its text is written when asked for, not for every message.
+    m_lastOSCMessage = message;
     if (handleBuiltInControlOSC(message))
         return;
     const QString address = message.address.trimmed();
@@ -105,18 +61,19 @@ void ConnectionController::handleIncomingOSCMessage(
         return;
 
     ConnectionDocument working = current;
-    const bool anySolo = hasSoloRoute(working);
+    const RouteIndex &index = routeIndex();
+    const bool anySolo = index.anySolo();
     const QString sourceLabel = QStringLiteral("OSC :") + QString::number(routingPort());
     bool matched = false;
-    const QList<qsizetype> listening = routesListeningTo(address);
-    for (const qsizetype index : listening) {
-        const ConnectionRoute &route = working.routes.at(index);
+    const QList<qsizetype> listening = index.listeningTo(address);
+    for (const qsizetype position : listening) {
+        const ConnectionRoute &route = working.routes.at(position);
         if (!route.isEnabled || (anySolo && !route.isSolo))
             continue;
         const ConnectionSource &source = route.source;
         matched = true;
         if (const auto value = routeInput(message, source.oscArgumentIndex))
-            executeRoute(index, working, *value, sourceLabel, message, false);
+            executeRoute(position, working, *value, sourceLabel, message, false);
     }
     if (matched) {
         commitTelemetryUpdate(working, false);
@@ -124,24 +81,21 @@ void ConnectionController::handleIncomingOSCMessage(
     }
     if (m_isMonitorPaused || fromControlPort)
         return;
-    QStringList values;
-    for (const OSCCodec::Value &argument : message.arguments)
-        values.append(argument.stringValue());
-    logUnassigned(ConnectionExchange::Direction::incomingOSC, sourceLabel, address,
-        values.join(QLatin1Char(' ')));
+    logUnassigned(ConnectionExchange::Direction::incomingOSC, sourceLabel, address, [&] {
+        QStringList values;
+        for (const OSCCodec::Value &argument : message.arguments)
+            values.append(argument.stringValue());
+        return values.join(QLatin1Char(' '));
+    });
 }
 
 bool ConnectionController::recallPresetTriggeredBy(const QString &address)
 {
-    const QList<ConnectionSnapshot> presets = document().snapshots;
-    for (const ConnectionSnapshot &preset : presets) {
-        if (preset.oscTriggerAddress
-            && preset.oscTriggerAddress->compare(address, Qt::CaseInsensitive) == 0) {
-            recallSnapshot(preset.id);
-            return true;
-        }
-    }
-    return false;
+    const std::optional<QUuid> preset = routeIndex().presetTriggeredBy(address);
+    if (!preset)
+        return false;
+    recallSnapshot(*preset);
+    return true;
 }
 
 bool ConnectionController::learnOSCSource(const QString &address)
@@ -188,15 +142,19 @@ bool ConnectionController::assignLearnedSource(
 }
 
 void ConnectionController::logUnassigned(ConnectionExchange::Direction direction,
-    const QString &sourceLabel, const QString &address, const QString &valueSummary)
+    const QString &sourceLabel, const QString &address,
+    const std::function<QString()> &valueSummary)
 {
+    // A stream of unassigned input mostly refreshes one line: what the log would drop is not built.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (!m_exchangeLog.wouldTake(address, direction, now))
+        return;
     ConnectionExchange exchange;
-    exchange.id = QUuid::createUuid();
-    exchange.timestamp = QDateTime::currentDateTimeUtc();
+    exchange.timestamp = now;
     exchange.direction = direction;
     exchange.sourceLabel = sourceLabel;
     exchange.addressOrControl = address;
-    exchange.valueSummary = valueSummary;
+    exchange.valueSummary = valueSummary();
     exchange.targetSummary = unassignedText();
     appendExchange(exchange);
 }

@@ -1,7 +1,6 @@
 // The road from a matched route to the OSC on the wire: smoothing, the send-rate cap, mapping,
 // fan-out to every destination, the route's live values and one console line.
 #include "ConnectionController.h"
-#include "model/Format.h"
 #include "model/ScalingCurve.h"
 #include "protocols/OSCFastSender.h"
 
@@ -32,6 +31,14 @@ qint32 clampedInteger(double mapped)
     if (rounded <= static_cast<double>(std::numeric_limits<qint32>::min()))
         return std::numeric_limits<qint32>::min();
     return static_cast<qint32>(rounded);
+}
+
+// A float argument is 32-bit: a finite value beyond that range is held at the largest float of
+// its sign, so that finite input never leaves as an infinity.
+float clampedFloat(double mapped)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(mapped, -largest, largest));
 }
 
 bool releasesSendNothing(SourceKind kind)
@@ -92,13 +99,22 @@ void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &wor
     if (!bypassRateLimit)
         m_pendingRouteSend.remove(route.id);
 
-    QStringList lines;
+    // The console lines are gathered only when the log will take them.
+    const auto direction = route.source.kind == SourceKind::osc
+        ? ConnectionExchange::Direction::incomingOSC
+        : ConnectionExchange::Direction::incomingMIDI;
+    const QString logAddress = route.source.oscEquivalentPath();
+    std::optional<QList<ExchangeLine>> lines;
+    if (!m_isMonitorPaused && !m_isEnergySaverMode
+        && m_exchangeLog.wouldTake(logAddress, direction, now))
+        lines.emplace();
     std::optional<double> firstOutput;
     for (const ConnectionDestination &destination : route.destinations) {
         const double mapped = mapThrough(destination, value);
         if (!firstOutput)
             firstOutput = mapped;
-        runDestination(route, destination, value, mapped, working, rawOSCMessage, lines);
+        runDestination(
+            route, destination, value, mapped, working, rawOSCMessage, lines ? &*lines : nullptr);
     }
     const std::optional<double> output
         = firstOutput && std::isfinite(*firstOutput) ? firstOutput : std::nullopt;
@@ -108,20 +124,11 @@ void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &wor
         live->setLastOutputValue(output);
     emit liveStateChanged();
 
-    if (m_isMonitorPaused || m_isEnergySaverMode || lines.isEmpty())
+    if (!lines || lines->isEmpty())
         return;
-    ConnectionExchange exchange;
-    exchange.id = QUuid::createUuid();
-    exchange.timestamp = now;
-    exchange.direction = route.source.kind == SourceKind::osc
-        ? ConnectionExchange::Direction::incomingOSC
-        : ConnectionExchange::Direction::incomingMIDI;
-    exchange.sourceLabel = sourceDescription;
-    exchange.addressOrControl = route.source.oscEquivalentPath();
-    exchange.valueSummary = Format::number(inputValue);
-    exchange.targetSummary = lines.join(QStringLiteral(" | "));
-    exchange.matchedRouteID = route.id;
-    appendExchange(exchange);
+    if (m_exchangeLog.append(ExchangeLog::RoutedEvent {
+            now, direction, sourceDescription, logAddress, inputValue, route.id, *lines }))
+        emit exchangesChanged();
 }
 
 bool ConnectionController::holdBackForRate(const ConnectionRoute &route, RouteLiveTelemetry *live,
@@ -140,28 +147,35 @@ bool ConnectionController::holdBackForRate(const ConnectionRoute &route, RouteLi
     return true;
 }
 
-void ConnectionController::sendDeferredRoute(const QUuid &routeID)
+void ConnectionController::sendDeferredRoutes(const QList<QUuid> &routeIDs)
 {
-    const auto pending = m_pendingRouteSend.constFind(routeID);
-    if (pending == m_pendingRouteSend.constEnd())
-        return;
-    const PendingRouteSend held = *pending;
-    m_pendingRouteSend.erase(pending);
     ConnectionDocument working = document();
-    const auto route = std::find_if(working.routes.cbegin(), working.routes.cend(),
-        [&](const ConnectionRoute &candidate) { return candidate.id == routeID; });
-    if (route == working.routes.cend() || !route->isEnabled)
-        return;
-    m_sendPacer.recordDeferredSend(routeID);
-    executeRoute(route - working.routes.cbegin(), working, held.inputValue, held.sourceDescription,
-        held.rawOSCMessage, true);
-    commitTelemetryUpdate(working, false);
+    const RouteIndex &index = routeIndex();
+    bool executed = false;
+    const OSCFastSender::Batch sends;
+    for (const QUuid &routeID : routeIDs) {
+        const auto pending = m_pendingRouteSend.find(routeID);
+        if (pending == m_pendingRouteSend.end())
+            continue;
+        const PendingRouteSend held = std::move(*pending);
+        m_pendingRouteSend.erase(pending);
+        // A route deleted or disabled meanwhile drops its held value.
+        const std::optional<qsizetype> position = index.routeIndex(routeID);
+        if (!position || !working.routes.at(*position).isEnabled)
+            continue;
+        m_sendPacer.recordDeferredSend(routeID);
+        executeRoute(
+            *position, working, held.inputValue, held.sourceDescription, held.rawOSCMessage, true);
+        executed = true;
+    }
+    if (executed)
+        commitTelemetryUpdate(working, false);
 }
 
 void ConnectionController::runDestination(const ConnectionRoute &route,
     const ConnectionDestination &destination, double value, double mapped,
     ConnectionDocument &working, const std::optional<OSCCodec::Message> &rawOSCMessage,
-    QStringList &lines)
+    QList<ExchangeLine> *lines)
 {
     switch (destination.actionKind) {
     case RouteActionKind::oscMessage:
@@ -173,7 +187,8 @@ void ConnectionController::runDestination(const ConnectionRoute &route,
             return;
         QTimer::singleShot(0, this, [this, key = destination.address] { recallSnapshot(key); });
         ++m_routedPacketCount;
-        lines.append(QStringLiteral("Preset ➛ ") + destination.address);
+        if (lines)
+            lines->append({ QStringLiteral("Preset ➛ ") + destination.address, std::nullopt });
         return;
     case RouteActionKind::switchConfiguration:
         if (!(mapped > 0))
@@ -181,7 +196,8 @@ void ConnectionController::runDestination(const ConnectionRoute &route,
         QTimer::singleShot(
             0, this, [this, key = destination.address] { switchConfiguration(key); });
         ++m_routedPacketCount;
-        lines.append(QStringLiteral("Config ➛ ") + destination.address);
+        if (lines)
+            lines->append({ QStringLiteral("Config ➛ ") + destination.address, std::nullopt });
         return;
     case RouteActionKind::toggleGroup:
         toggleGroup(destination, mapped, working, lines);
@@ -190,7 +206,7 @@ void ConnectionController::runDestination(const ConnectionRoute &route,
 }
 
 void ConnectionController::toggleGroup(const ConnectionDestination &destination, double mapped,
-    ConnectionDocument &working, QStringList &lines)
+    ConnectionDocument &working, QList<ExchangeLine> *lines)
 {
     const QString tag = QString(destination.address).remove(QLatin1Char('#')).toLower();
     const bool on = mapped >= 0.5;
@@ -211,8 +227,22 @@ void ConnectionController::toggleGroup(const ConnectionDestination &destination,
             emit setlistChanged();
     }
     ++m_routedPacketCount;
-    lines.append(QLatin1Char('#') + tag + QStringLiteral(" -> ")
-        + (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
+    if (lines) {
+        lines->append({ QLatin1Char('#') + tag + QStringLiteral(" -> ")
+                + (on ? QStringLiteral("ON") : QStringLiteral("OFF")),
+            std::nullopt });
+    }
+}
+
+std::optional<OSCTarget> ConnectionController::targetOf(
+    const ConnectionDocument &working, const std::optional<QUuid> &targetID)
+{
+    const std::optional<qsizetype> position = routeIndex().targetIndex(targetID);
+    // The index is the active document's; a working copy with other targets is searched.
+    if (position && *position < working.targets.size()
+        && (!targetID || working.targets.at(*position).id == *targetID))
+        return working.targets.at(*position);
+    return working.target(targetID);
 }
 
 OSCTarget ConnectionController::fallbackTarget() const
@@ -240,9 +270,10 @@ bool ConnectionController::isOwnRoutingPort(const OSCTarget &target) const
 void ConnectionController::sendOSCDestination(const ConnectionRoute &route,
     const ConnectionDestination &destination, double value, double mapped,
     const ConnectionDocument &working, const std::optional<OSCCodec::Message> &rawOSCMessage,
-    QStringList &lines)
+    QList<ExchangeLine> *lines)
 {
-    const OSCTarget target = working.target(destination.targetID).value_or(fallbackTarget());
+    std::optional<OSCTarget> found = targetOf(working, destination.targetID);
+    const OSCTarget target = found ? std::move(*found) : fallbackTarget();
     OSCCodec::Message message;
     message.address
         = destination.address.isEmpty() ? route.source.oscEquivalentPath() : destination.address;
@@ -261,7 +292,8 @@ void ConnectionController::sendOSCDestination(const ConnectionRoute &route,
     if (!(selfAddressed && isOwnControlPort(target)))
         OSCFastSender::shared().send(message, target.host, target.port);
     ++m_routedPacketCount;
-    lines.append(target.displayTitle() + QLatin1Char(' ') + message.summary());
+    if (lines)
+        lines->append({ target.displayTitle(), message });
 }
 
 std::optional<QList<OSCCodec::Value>> ConnectionController::outputArguments(
@@ -300,7 +332,7 @@ std::optional<QList<OSCCodec::Value>> ConnectionController::outputArguments(
             const double part = mapThrough(destination, parts.at(component));
             if (!std::isfinite(part))
                 return std::nullopt;
-            arguments.append(OSCCodec::Value(static_cast<float>(part)));
+            arguments.append(OSCCodec::Value(clampedFloat(part)));
         }
         return arguments;
     }
@@ -318,6 +350,6 @@ std::optional<QList<OSCCodec::Value>> ConnectionController::outputArguments(
     case OutputValueType::bool_:
         return QList<OSCCodec::Value> { OSCCodec::Value(qint32 { mapped >= 0.5 ? 1 : 0 }) };
     default:
-        return QList<OSCCodec::Value> { OSCCodec::Value(static_cast<float>(mapped)) };
+        return QList<OSCCodec::Value> { OSCCodec::Value(clampedFloat(mapped)) };
     }
 }

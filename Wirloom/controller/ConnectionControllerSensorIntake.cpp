@@ -11,12 +11,6 @@ namespace {
 // Smaller moves do not refresh the interface, so that a jittering sensor stays quiet.
 constexpr double channelValueThreshold = 0.002;
 
-bool hasSoloRoute(const ConnectionDocument &document)
-{
-    return std::any_of(document.routes.cbegin(), document.routes.cend(),
-        [](const ConnectionRoute &route) { return route.isSolo; });
-}
-
 bool isConsidered(const ConnectionRoute &route, bool anySolo)
 {
     return route.isEnabled && (!anySolo || route.isSolo);
@@ -164,15 +158,16 @@ void ConnectionController::learnSensorSource(const SensorIncomingEvent &event)
 void ConnectionController::routeSensorEvent(const SensorIncomingEvent &event)
 {
     ConnectionDocument working = document();
-    const bool anySolo = hasSoloRoute(working);
+    const RouteIndex &index = routeIndex();
+    const bool anySolo = index.anySolo();
     bool executed = false;
-    for (qsizetype index = 0; index < working.routes.size(); ++index) {
-        const ConnectionRoute &route = working.routes.at(index);
-        if (!isConsidered(route, anySolo) || route.source.kind != event.kind
-            || !matchesSensorPath(route.source, event.path)
+    const QList<qsizetype> candidates = index.ofKind(event.kind);
+    for (const qsizetype position : candidates) {
+        const ConnectionRoute &route = working.routes.at(position);
+        if (!isConsidered(route, anySolo) || !matchesSensorPath(route.source, event.path)
             || !matchesSensorDevice(route.source, event))
             continue;
-        executeRoute(index, working, event.value, event.deviceName, std::nullopt, false);
+        executeRoute(position, working, event.value, event.deviceName, std::nullopt, false);
         executed = true;
     }
     if (executed)

@@ -35,6 +35,19 @@ void ConnectionController::routingServerMustListenOn(quint16 port)
         startRoutingOSCServer(port);
 }
 
+std::unique_ptr<OSCUDPServer> ConnectionController::makeOSCServer(
+    quint16 port, bool fromControlPort)
+{
+    // The receivers deliver on this thread, through its event loop. Between two batches of input
+    // the pacer sends what has come due, sparing its timer a wake.
+    auto server = std::make_unique<OSCUDPServer>(
+        port, [this, fromControlPort](const OSCCodec::Message &message) {
+            handleIncomingOSCMessage(message, fromControlPort);
+        });
+    server->setBatchEndHandler([this] { m_sendPacer.serveOpenWindows(); });
+    return server;
+}
+
 void ConnectionController::startRoutingOSCServer(quint16 port)
 {
     if (m_routingOSCServer)
@@ -44,14 +57,13 @@ void ConnectionController::startRoutingOSCServer(quint16 port)
         slot->document.oscInputPort = port;
     m_requestedRoutingPort = port;
 
-    auto handler = [this](const OSCCodec::Message &message) { enqueueIncomingOSC(message, false); };
-    auto server = std::make_unique<OSCUDPServer>(port, handler);
+    auto server = makeOSCServer(port, false);
     if (server->start()) {
         setStatusMessage(
             L(QStringLiteral("Routage OSC actif sur UDP :") + QString::number(server->port()),
                 QStringLiteral("OSC routing active on UDP :") + QString::number(server->port())));
     } else {
-        server = std::make_unique<OSCUDPServer>(quint16 { 0 }, handler);
+        server = makeOSCServer(0, false);
         server->start();
     }
     m_routingOSCServer = std::move(server);
@@ -63,8 +75,7 @@ void ConnectionController::startControlOSCServer(quint16 port)
     if (m_controlOSCServer)
         m_controlOSCServer->stop();
     m_controlOSCServer.reset();
-    auto server = std::make_unique<OSCUDPServer>(
-        port, [this](const OSCCodec::Message &message) { enqueueIncomingOSC(message, true); });
+    auto server = makeOSCServer(port, true);
     if (server->start()) {
         m_controlOSCPort = server->port();
         m_controlOSCServer = std::move(server);

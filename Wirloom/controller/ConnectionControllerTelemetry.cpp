@@ -1,6 +1,8 @@
 // Live route values: one observable object per route, copied into the document after a pause.
 #include "ConnectionController.h"
 
+#include <utility>
+
 RouteLiveTelemetry *ConnectionController::telemetry(const ConnectionRoute &route)
 {
     if (RouteLiveTelemetry *existing = m_routeTelemetryByID.value(route.id)) {
@@ -13,6 +15,8 @@ RouteLiveTelemetry *ConnectionController::telemetry(const ConnectionRoute &route
     auto *created = new RouteLiveTelemetry(route.lastInputValue, std::nullopt,
         route.lastOutputValue, route.lastTriggeredAt, std::nullopt, this);
     m_routeTelemetryByID.insert(route.id, created);
+    connect(created, &RouteLiveTelemetry::becameUnflushed, this,
+        [this, id = route.id] { m_unflushedRoutes.append(id); });
     return created;
 }
 
@@ -25,8 +29,11 @@ void ConnectionController::commitTelemetryUpdate(
     }
     if (m_isEnergySaverMode)
         return;
-    // Each update restarts the wait: the document hears of a burst 450 ms after its last value.
-    m_uiTelemetryFlushTimer.start();
+    // The document hears of a burst 450 ms after its last value. Restarting a timer per event
+    // would cost more than the event: the timer checks, when it fires, whether it must wait on.
+    m_lastTelemetryUpdate.start();
+    if (!m_uiTelemetryFlushTimer.isActive())
+        m_uiTelemetryFlushTimer.start(telemetryFlushDelayMs);
 }
 
 void ConnectionController::applyTelemetryDocument(const ConnectionDocument &working)
@@ -41,6 +48,11 @@ void ConnectionController::applyTelemetryDocument(const ConnectionDocument &work
 
 void ConnectionController::flushTelemetry()
 {
+    const qint64 quiet = m_lastTelemetryUpdate.elapsed();
+    if (quiet < telemetryFlushDelayMs) {
+        m_uiTelemetryFlushTimer.start(static_cast<int>(telemetryFlushDelayMs - quiet));
+        return;
+    }
     if (!m_isEnergySaverMode)
         syncLiveTelemetryIntoActiveDocument();
 }
@@ -50,27 +62,30 @@ void ConnectionController::syncLiveTelemetryIntoActiveDocument()
     ConfigurationSlot *slot = activeSlot();
     if (!slot)
         return;
-    ConnectionDocument copy = slot->document;
+    // Only the routes that played since the last copy: the cost follows the activity, not the
+    // size of the show.
+    const QList<QUuid> played = std::exchange(m_unflushedRoutes, {});
+    const RouteIndex &index = routeIndex();
     bool changed = false;
-    for (ConnectionRoute &route : copy.routes) {
-        const RouteLiveTelemetry *live = m_routeTelemetryByID.value(route.id);
+    for (const QUuid &routeID : played) {
+        RouteLiveTelemetry *live = m_routeTelemetryByID.value(routeID);
         if (!live)
             continue;
-        if (route.lastInputValue != live->lastInputValue()) {
-            route.lastInputValue = live->lastInputValue();
-            changed = true;
-        }
-        if (route.lastOutputValue != live->lastOutputValue()) {
-            route.lastOutputValue = live->lastOutputValue();
-            changed = true;
-        }
-        if (route.lastTriggeredAt != live->lastTriggeredAt()) {
-            route.lastTriggeredAt = live->lastTriggeredAt();
-            changed = true;
-        }
+        live->markFlushed();
+        const std::optional<qsizetype> position = index.routeIndex(routeID);
+        if (!position)
+            continue;
+        const ConnectionRoute &stored = std::as_const(slot->document.routes).at(*position);
+        if (stored.lastInputValue == live->lastInputValue()
+            && stored.lastOutputValue == live->lastOutputValue()
+            && stored.lastTriggeredAt == live->lastTriggeredAt())
+            continue;
+        ConnectionRoute &route = slot->document.routes[*position];
+        route.lastInputValue = live->lastInputValue();
+        route.lastOutputValue = live->lastOutputValue();
+        route.lastTriggeredAt = live->lastTriggeredAt();
+        changed = true;
     }
-    if (!changed)
-        return;
-    slot->document = copy;
-    emit setlistChanged();
+    if (changed)
+        emit liveValuesFlushed();
 }

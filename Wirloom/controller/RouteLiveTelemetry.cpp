@@ -11,11 +11,21 @@ RouteLiveTelemetry::RouteLiveTelemetry(std::optional<double> lastInputValue,
     setLastOutputValue(lastOutputValue);
     setLastTriggeredAt(lastTriggeredAt);
     setLiveOutputSmoothing(liveOutputSmoothing);
+    m_hasUnflushedChanges = false;
+}
+
+void RouteLiveTelemetry::changed()
+{
+    if (m_hasUnflushedChanges)
+        return;
+    m_hasUnflushedChanges = true;
+    emit becameUnflushed();
 }
 
 void RouteLiveTelemetry::setLastInputValue(std::optional<double> value)
 {
     m_lastInputValue = value;
+    changed();
     emit lastInputValueChanged();
 }
 
@@ -28,12 +38,14 @@ void RouteLiveTelemetry::setRawTargetInputValue(std::optional<double> value)
 void RouteLiveTelemetry::setLastOutputValue(std::optional<double> value)
 {
     m_lastOutputValue = value;
+    changed();
     emit lastOutputValueChanged();
 }
 
 void RouteLiveTelemetry::setLastTriggeredAt(std::optional<QDateTime> value)
 {
     m_lastTriggeredAt = value;
+    changed();
     emit lastTriggeredAtChanged();
 }
 

@@ -28,7 +28,14 @@ public:
     void setLastTriggeredAt(std::optional<QDateTime> value);
     void setLiveOutputSmoothing(std::optional<double> value);
 
+    // Whether a value the document keeps (last input, last output, last trigger) changed since the
+    // controller last copied them into it. Only the first change after a copy is announced, so
+    // that the next copy visits only the routes that played, not the whole show.
+    bool hasUnflushedChanges() const { return m_hasUnflushedChanges; }
+    void markFlushed() { m_hasUnflushedChanges = false; }
+
 signals:
+    void becameUnflushed();
     void lastInputValueChanged();
     void rawTargetInputValueChanged();
     void lastOutputValueChanged();
@@ -36,6 +43,9 @@ signals:
     void liveOutputSmoothingChanged();
 
 private:
+    void changed();
+
+    bool m_hasUnflushedChanges = false;
     std::optional<double> m_lastInputValue;
     std::optional<double> m_rawTargetInputValue;
     std::optional<double> m_lastOutputValue;

@@ -1,31 +1,40 @@
 #pragma once
 
+#include "PacerWakeTimer.h"
+
 #include <QHash>
 #include <QObject>
 #include <QUuid>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <set>
-#include <utility>
-
-class QSocketNotifier;
+#include <vector>
 
 // Paces each route's sends to its send rate, as a true cap: a send held back waits until one
 // interval after the route's last send, whether that send went out at once or was itself held.
 // The pacer only keeps time; the caller keeps the newest held value and sends it on `due`.
-// Held sends wake on a monotonic timer of sub-millisecond precision: a 240 Hz route has only
-// 4.2 ms between sends, and Qt's millisecond timers would cost it a fifth of its rate.
+//
+// Its cost per event does not depend on how many routes wait: a held send costs a hash lookup,
+// and a heap push when its route starts waiting. One timer serves every route: it is re-armed only
+// when the earliest deadline moves earlier, and each wake serves every route whose send window
+// has opened by then, so routes due close together share one wake.
 class RouteSendPacer : public QObject {
     Q_OBJECT
 public:
     // Monotonic nanoseconds; wall-clock jumps must never open or close the gate.
     using Clock = std::function<qint64()>;
     static qint64 monotonicNanoseconds();
-    // A held send that wakes late may count from this share of an interval before it went out,
-    // so that a timer's wake-up delay does not lower the rate; no two sends come closer.
+    // How far, as a share of its interval, a held send may go from its deadline: partly before it
+    // (so that routes due close together share a wake), the rest after it (so that a timer's
+    // wake-up delay does not lower the rate). No two sends of a route come closer than
+    // (1 - allowance) of its interval.
     static constexpr double wakeUpAllowance = 0.02;
+    // The most a held send goes before its deadline, whatever its interval.
+    static constexpr qint64 maxEarlyNanoseconds = 250'000;
 
-    explicit RouteSendPacer(Clock clock = monotonicNanoseconds, QObject *parent = nullptr);
+    // Without a timer, the pacer makes its own on the monotonic clock.
+    explicit RouteSendPacer(Clock clock = monotonicNanoseconds,
+        std::unique_ptr<PacerWakeTimer> timer = nullptr, QObject *parent = nullptr);
     ~RouteSendPacer() override;
 
     // True when the route may send now; the send is then counted. False when it comes too early:
@@ -36,9 +45,13 @@ public:
     void recordDeferredSend(const QUuid &routeID);
     // Drops every scheduled send; the last send times stay.
     void cancelAll();
+    // Serves at once every route whose send window has opened, as a wake of the timer would: a
+    // caller that is awake anyway (between two batches of input) saves the timer its wake.
+    void serveOpenWindows();
 
 signals:
-    void due(const QUuid &routeID);
+    // The routes whose held sends go now, in deadline order; one signal per wake.
+    void due(const QList<QUuid> &routeIDs);
 
 private:
     struct RouteState {
@@ -47,13 +60,27 @@ private:
         qint64 firedDeadline = 0;
         qint64 interval = 0;
     };
+    // A waiting route, keyed by the time its send window opens. An entry whose route no longer
+    // waits for that deadline is stale and skipped.
+    struct Waiting {
+        qint64 opensAt = 0;
+        qint64 deadline = 0;
+        QUuid routeID;
+        bool operator>(const Waiting &other) const { return opensAt > other.opensAt; }
+    };
 
-    void armTimer();
-    void fireDueRoutes();
+    static qint64 earlyShare(qint64 interval);
+    void schedule(const QUuid &routeID, qint64 deadline, qint64 interval);
+    void armFor(qint64 opensAt);
+    void wake();
+    QList<QUuid> takeOpenWindows(qint64 now);
+    void armForEarliest();
+    bool isCurrent(const Waiting &entry) const;
 
     Clock m_clock;
+    std::unique_ptr<PacerWakeTimer> m_timer;
     QHash<QUuid, RouteState> m_routes;
-    std::set<std::pair<qint64, QUuid>> m_deadlines;
-    int m_timerFD = -1;
-    QSocketNotifier *m_timerNotifier = nullptr;
+    // A min-heap on the opening time.
+    std::vector<Waiting> m_waiting;
+    std::optional<qint64> m_armedFor;
 };

@@ -1,6 +1,7 @@
 #include "OSCCodec.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -17,12 +18,31 @@ constexpr int maxBundleDepth = 16;
 constexpr char bundleTag[] = "#bundle";
 constexpr qsizetype bundleHeaderSize = 16;
 
-void appendPadded(QByteArray &buffer, QByteArrayView bytes)
+void padToWord(QByteArray &buffer)
 {
-    buffer.append(bytes);
     buffer.append('\0');
     while (buffer.size() % 4 != 0)
         buffer.append('\0');
+}
+
+void appendPadded(QByteArray &buffer, QByteArrayView bytes)
+{
+    buffer.append(bytes);
+    padToWord(buffer);
+}
+
+// Addresses are nearly always ASCII: written as they are, without a UTF-8 copy of their own.
+void appendPaddedText(QByteArray &buffer, const QString &text)
+{
+    const bool ascii
+        = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        appendPadded(buffer, text.toUtf8());
+        return;
+    }
+    for (const QChar c : text)
+        buffer.append(static_cast<char>(c.unicode()));
+    padToWord(buffer);
 }
 
 void appendUInt32(QByteArray &buffer, quint32 word)
@@ -56,7 +76,7 @@ void appendData(QByteArray &buffer, const Value &value)
         appendUInt32(buffer, std::bit_cast<quint32>(std::get<float>(value.payload)));
         break;
     case Value::Kind::string:
-        appendPadded(buffer, std::get<QString>(value.payload).toUtf8());
+        appendPaddedText(buffer, std::get<QString>(value.payload));
         break;
     case Value::Kind::boolean:
         break;
@@ -326,14 +346,14 @@ QString Message::summary() const
 
 QByteArray encode(const Message &message)
 {
-    QByteArray tags(1, ',');
-    for (const Value &argument : message.arguments)
-        tags.append(typeTag(argument));
-
     QByteArray buffer;
-    buffer.reserve(message.address.size() + tags.size() + 4 * message.arguments.size() + 8);
-    appendPadded(buffer, message.address.toUtf8());
-    appendPadded(buffer, tags);
+    buffer.reserve(
+        message.address.size() + 2 * message.arguments.size() + 16 + 4 * message.arguments.size());
+    appendPaddedText(buffer, message.address);
+    buffer.append(',');
+    for (const Value &argument : message.arguments)
+        buffer.append(typeTag(argument));
+    padToWord(buffer);
     for (const Value &argument : message.arguments)
         appendData(buffer, argument);
     return buffer;

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,59 @@ std::optional<in_addr> literalAddress(const QString &host)
     if (inet_pton(AF_INET, effectiveHost(host).toUtf8().constData(), &address) == 1)
         return address;
     return std::nullopt;
+}
+
+// Datagrams a batch holds before it sends them anyway, so that the first waits only so long.
+constexpr size_t batchCapacity = 64;
+
+struct QueuedDatagram {
+    // Keeps the sender's socket open until the datagram is out.
+    std::shared_ptr<const void> owner;
+    int socketFD = -1;
+    sockaddr_in address {};
+    QByteArray bytes;
+};
+
+// The open batches of one thread and what they hold.
+struct ThreadBatch {
+    int depth = 0;
+    std::vector<QueuedDatagram> queued;
+};
+thread_local ThreadBatch threadBatch;
+
+// Sends queued[from, to), which share one socket, with as few system calls as the kernel allows.
+void sendRun(std::vector<QueuedDatagram> &queued, size_t from, size_t to)
+{
+    std::vector<iovec> vectors(to - from);
+    std::vector<mmsghdr> headers(to - from);
+    for (size_t index = 0; index < to - from; ++index) {
+        QueuedDatagram &datagram = queued[from + index];
+        vectors[index] = { datagram.bytes.data(), static_cast<size_t>(datagram.bytes.size()) };
+        headers[index].msg_hdr.msg_name = &datagram.address;
+        headers[index].msg_hdr.msg_namelen = sizeof datagram.address;
+        headers[index].msg_hdr.msg_iov = &vectors[index];
+        headers[index].msg_hdr.msg_iovlen = 1;
+    }
+    const int socketFD = queued[from].socketFD;
+    for (size_t sent = 0; sent < headers.size();) {
+        const int count = ::sendmmsg(socketFD, headers.data() + sent,
+            static_cast<unsigned int>(headers.size() - sent), MSG_NOSIGNAL);
+        // A datagram the kernel refuses is dropped, as a single send would drop it.
+        sent += count > 0 ? static_cast<size_t>(count) : 1;
+    }
+}
+
+void flushThreadBatch()
+{
+    std::vector<QueuedDatagram> &queued = threadBatch.queued;
+    for (size_t from = 0; from < queued.size();) {
+        size_t to = from + 1;
+        while (to < queued.size() && queued[to].socketFD == queued[from].socketFD)
+            ++to;
+        sendRun(queued, from, to);
+        from = to;
+    }
+    queued.clear();
 }
 
 void sendDatagram(int socketFD, const QByteArray &datagram, const sockaddr_in &address)
@@ -191,6 +245,17 @@ OSCFastSender::~OSCFastSender()
     m_state->wake.notify_all();
 }
 
+OSCFastSender::Batch::Batch()
+{
+    ++threadBatch.depth;
+}
+
+OSCFastSender::Batch::~Batch()
+{
+    if (--threadBatch.depth == 0)
+        flushThreadBatch();
+}
+
 OSCFastSender &OSCFastSender::shared()
 {
     // Never destroyed: threads may still send while the process exits.
@@ -226,6 +291,14 @@ void OSCFastSender::send(const OSCCodec::Message &message, const QString &host, 
     if (m_state->socketFD < 0)
         return;
     const QByteArray datagram = OSCCodec::encode(message);
-    if (const auto address = m_state->addressFor(Key(host, port), datagram))
+    const auto address = m_state->addressFor(Key(host, port), datagram);
+    if (!address)
+        return;
+    if (threadBatch.depth == 0) {
         sendDatagram(m_state->socketFD, datagram, *address);
+        return;
+    }
+    threadBatch.queued.push_back(QueuedDatagram { m_state, m_state->socketFD, *address, datagram });
+    if (threadBatch.queued.size() >= batchCapacity)
+        flushThreadBatch();
 }

@@ -23,6 +23,17 @@ public:
 
     static OSCFastSender &shared();
 
+    // While a batch is open on a thread, that thread's sends queue up and go out together, in
+    // order, when its outermost batch closes (or once 64 wait): a wake that routes many messages
+    // pays for one system call instead of one per message.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+    };
+
     // Sends one datagram to host:port, or nothing when the host cannot be resolved. The empty
     // host and "localhost" mean 127.0.0.1.
     void send(const OSCCodec::Message &message, const QString &host, quint16 port);

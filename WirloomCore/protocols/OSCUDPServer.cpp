@@ -2,77 +2,105 @@
 
 #include "OSCFastSender.h"
 
+#include <QSocketNotifier>
 #include <array>
 #include <cerrno>
 #include <netinet/in.h>
-#include <poll.h>
-#include <pthread.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 // Longer datagrams are cut to this size by the socket layer.
 constexpr size_t datagramBufferSize = 8192;
+// Datagrams read by one system call.
+constexpr unsigned int batchSize = 32;
+// Datagrams read in one wake before the event loop gets its turn again (the socket stays ready, so
+// the next wake follows at once): timers and the other sockets are never starved by a flood.
+constexpr int datagramsPerWake = 256;
 // The default receive buffer (about 200 KB) overflows under bursts of small datagrams; the
 // kernel caps the request at its configured maximum.
 constexpr int requestedReceiveBuffer = 8 * 1024 * 1024;
 
 } // namespace
 
-struct OSCUDPServer::Loop {
-    int socketFD = -1;
-    // Written by stop() so that the blocked poll returns at once.
-    int wakeFD = -1;
-    std::atomic<bool> stopping = false;
-    std::thread thread;
+struct OSCUDPServer::Socket {
+    Handler handler;
+    std::function<void()> batchEnd;
+    int fd = -1;
+    bool stopped = false;
+    QSocketNotifier *notifier = nullptr;
+    std::vector<char> buffers = std::vector<char>(batchSize * datagramBufferSize);
+    std::array<iovec, batchSize> vectors {};
+    std::array<mmsghdr, batchSize> headers {};
 
-    ~Loop()
+    Socket()
     {
-        if (socketFD >= 0)
-            ::close(socketFD);
-        if (wakeFD >= 0)
-            ::close(wakeFD);
+        for (unsigned int index = 0; index < batchSize; ++index) {
+            vectors[index] = { buffers.data() + index * datagramBufferSize, datagramBufferSize };
+            headers[index].msg_hdr.msg_iov = &vectors[index];
+            headers[index].msg_hdr.msg_iovlen = 1;
+        }
+    }
+    ~Socket() { close(); }
+    Socket(const Socket &) = delete;
+    Socket &operator=(const Socket &) = delete;
+
+    void close()
+    {
+        stopped = true;
+        if (notifier) {
+            notifier->setEnabled(false);
+            // Deleting the notifier while it is delivering is undefined; the loop deletes it later.
+            notifier->deleteLater();
+            notifier = nullptr;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
     }
 
-    void requestStop()
+    // Reads up to one batch; the number of datagrams, 0 when none waits or the socket failed.
+    int readBatch()
     {
-        stopping = true;
-        const quint64 one = 1;
-        [[maybe_unused]] const auto written = ::write(wakeFD, &one, sizeof one);
+        const int count = ::recvmmsg(fd, headers.data(), batchSize, MSG_DONTWAIT, nullptr);
+        return count > 0 ? count : 0;
     }
 
-    void run(const Handler &handler)
+    QByteArrayView datagram(int index) const
     {
-        std::array<char, datagramBufferSize> buffer {};
-        pollfd watched[2] = { { socketFD, POLLIN, 0 }, { wakeFD, POLLIN, 0 } };
-        while (!stopping) {
-            if (::poll(watched, 2, -1) < 0) {
-                if (errno == EINTR)
-                    continue;
+        return QByteArrayView(buffers.data() + index * datagramBufferSize,
+            static_cast<qsizetype>(headers[index].msg_len));
+    }
+
+    // Reads and hands over what waits, batch by batch; whatever the handlers send goes out at the
+    // end of each batch. The caller keeps this object alive: a handler may stop the server.
+    void readWaiting()
+    {
+        for (int read = 0; !stopped && read < datagramsPerWake;) {
+            const int count = readBatch();
+            if (count == 0)
                 return;
-            }
-            if (watched[1].revents != 0 || !drain(handler, buffer))
+            const OSCFastSender::Batch sends;
+            for (int index = 0; index < count && !stopped; ++index)
+                handOver(datagram(index));
+            if (!stopped && batchEnd)
+                batchEnd();
+            // A short batch emptied the socket: asking again would most likely find nothing.
+            if (count < static_cast<int>(batchSize))
                 return;
+            read += count;
         }
     }
 
-    // Reads every waiting datagram. False when the socket failed.
-    bool drain(const Handler &handler, std::array<char, datagramBufferSize> &buffer)
+    void handOver(QByteArrayView packet)
     {
-        while (!stopping) {
-            const ssize_t size = ::recv(socketFD, buffer.data(), buffer.size(), MSG_DONTWAIT);
-            if (size > 0) {
-                for (const OSCCodec::Message &message :
-                    OSCCodec::decode(QByteArrayView(buffer.data(), size)))
-                    handler(message);
-            } else if (size < 0 && errno != EINTR) {
-                return errno == EAGAIN || errno == EWOULDBLOCK;
-            }
+        for (const OSCCodec::Message &message : OSCCodec::decode(packet)) {
+            if (stopped)
+                return;
+            handler(message);
         }
-        return true;
     }
 };
 
@@ -87,17 +115,25 @@ OSCUDPServer::~OSCUDPServer()
     stop();
 }
 
+void OSCUDPServer::setBatchEndHandler(std::function<void()> handler)
+{
+    m_batchEndHandler = std::move(handler);
+    if (m_socket)
+        m_socket->batchEnd = m_batchEndHandler;
+}
+
 bool OSCUDPServer::start()
 {
-    std::lock_guard guard(m_lock);
-    if (m_loop)
+    if (m_socket)
         return true;
-    auto loop = std::make_shared<Loop>();
-    loop->socketFD = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
-    if (loop->socketFD < 0)
+    auto socket = std::make_shared<Socket>();
+    socket->handler = m_handler;
+    socket->batchEnd = m_batchEndHandler;
+    socket->fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_UDP);
+    if (socket->fd < 0)
         return false;
-    ::setsockopt(loop->socketFD, SOL_SOCKET, SO_RCVBUF, &requestedReceiveBuffer,
-        sizeof requestedReceiveBuffer);
+    ::setsockopt(
+        socket->fd, SOL_SOCKET, SO_RCVBUF, &requestedReceiveBuffer, sizeof requestedReceiveBuffer);
     // No SO_REUSEADDR/SO_REUSEPORT: with them another program could bind the same port and take
     // our datagrams; a port in use must fail here so that the caller can fall back.
     sockaddr_in address {};
@@ -105,43 +141,27 @@ bool OSCUDPServer::start()
     address.sin_port = htons(m_port);
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     socklen_t length = sizeof address;
-    if (::bind(loop->socketFD, reinterpret_cast<const sockaddr *>(&address), length) != 0
-        || ::getsockname(loop->socketFD, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return false;
-    loop->wakeFD = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (loop->wakeFD < 0)
+    if (::bind(socket->fd, reinterpret_cast<const sockaddr *>(&address), length) != 0
+        || ::getsockname(socket->fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         return false;
     m_port = ntohs(address.sin_port);
-    loop->thread = std::thread([loop, handler = m_handler] { loop->run(handler); });
-    pthread_setname_np(loop->thread.native_handle(), "wirloom-osc-rx");
-    m_loop = std::move(loop);
-    m_running = true;
+    socket->notifier = new QSocketNotifier(socket->fd, QSocketNotifier::Read);
+    // The socket, not this object, is captured: a handler may stop or even destroy the server.
+    QObject::connect(
+        socket->notifier, &QSocketNotifier::activated, [weak = std::weak_ptr<Socket>(socket)] {
+            if (const std::shared_ptr<Socket> alive = weak.lock())
+                alive->readWaiting();
+        });
+    m_socket = std::move(socket);
     return true;
 }
 
 void OSCUDPServer::stop()
 {
-    std::lock_guard guard(m_lock);
-    if (!m_loop)
+    if (!m_socket)
         return;
-    m_running = false;
-    m_loop->requestStop();
-    // A handler that stops its own server cannot wait for itself; its loop ends when it returns.
-    if (m_loop->thread.get_id() == std::this_thread::get_id())
-        m_loop->thread.detach();
-    else
-        m_loop->thread.join();
-    m_loop.reset();
-}
-
-quint16 OSCUDPServer::port() const
-{
-    return m_port;
-}
-
-bool OSCUDPServer::isRunning() const
-{
-    return m_running;
+    m_socket->close();
+    m_socket.reset();
 }
 
 void OSCUDPServer::send(const OSCCodec::Message &message, const QString &host, quint16 port)

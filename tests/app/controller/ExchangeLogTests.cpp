@@ -1,4 +1,6 @@
 #include "controller/ExchangeLog.h"
+#include "model/AppLanguage.h"
+#include "model/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +69,38 @@ TEST(ExchangeLog, KeepsTheNewest120Entries)
     ASSERT_EQ(log.entries().size(), 120);
     EXPECT_EQ(log.entries().first().id, ids.at(1));
     EXPECT_EQ(log.entries().last().id, ids.at(120));
+}
+
+TEST(ExchangeLog, RoutedEventsAreThinnedAlikeAndWrittenOnceWhenRead)
+{
+    Localization::setCurrent(AppLanguage::en);
+    const QUuid route = QUuid::createUuid();
+    const auto osc = ConnectionExchange::Direction::incomingOSC;
+    const OSCCodec::Message sent { QStringLiteral("/out"), { OSCCodec::Value(5.0f) } };
+    auto event = [&](qint64 atMs, double value) {
+        return ExchangeLog::RoutedEvent { start.addMSecs(atMs), osc, QStringLiteral("OSC :8020"),
+            QStringLiteral("/in"), value, route,
+            { { QStringLiteral("Sink"), sent },
+                { QStringLiteral("Preset ➛ Nuit"), std::nullopt } } };
+    };
+
+    ExchangeLog log;
+    ASSERT_TRUE(log.append(event(0, 0.5)));
+    EXPECT_FALSE(log.wouldTake(QStringLiteral("/in"), osc, start.addMSecs(30)));
+    EXPECT_TRUE(log.wouldTake(
+        QStringLiteral("/in"), ConnectionExchange::Direction::incomingMIDI, start.addMSecs(30)));
+    EXPECT_FALSE(log.append(event(30, 0.6)));
+    ASSERT_TRUE(log.append(event(60, 0.75)));
+
+    ASSERT_EQ(log.entries().size(), 1);
+    const ConnectionExchange written = log.entries().first();
+    EXPECT_EQ(written.timestamp, start.addMSecs(60));
+    EXPECT_EQ(written.direction, osc);
+    EXPECT_EQ(written.sourceLabel, QStringLiteral("OSC :8020"));
+    EXPECT_EQ(written.addressOrControl, QStringLiteral("/in"));
+    EXPECT_EQ(written.valueSummary, QStringLiteral("0.75"));
+    EXPECT_EQ(written.targetSummary, QStringLiteral("Sink /out 5.0 | Preset ➛ Nuit"));
+    EXPECT_EQ(written.matchedRouteID, route);
+    log.append(entry("/other", 500));
+    EXPECT_EQ(log.entries().first().id, written.id) << "a written entry keeps its id";
 }

@@ -1,26 +1,70 @@
 #include "EventLoopWait.h"
 #include "controller/RouteSendPacer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 constexpr qint64 ms = 1'000'000;
+constexpr qint64 us = 1'000;
 
-// The pacer reads a clock the test moves by hand; its timers still run on the event loop.
+// A wake timer the test fires by hand; it counts its arms and keeps the time it was armed for.
+class ManualWakeTimer final : public PacerWakeTimer {
+public:
+    explicit ManualWakeTimer(const qint64 &clock)
+        : m_clock(clock)
+    {
+    }
+    void arm(qint64 delayNanoseconds) override
+    {
+        ++arms;
+        armed = m_clock + delayNanoseconds;
+    }
+    void disarm() override { armed.reset(); }
+    bool isAvailable() const override { return true; }
+    void fire()
+    {
+        armed.reset();
+        ++wakes;
+        onWake();
+    }
+
+    int arms = 0;
+    int wakes = 0;
+    std::optional<qint64> armed;
+
+private:
+    const qint64 &m_clock;
+};
+
+// The pacer reads a clock the test moves by hand and wakes only when the test fires its timer.
 struct PacerFixture : testing::Test {
     qint64 now = 1000 * ms;
-    RouteSendPacer pacer { [this] { return now; } };
+    ManualWakeTimer *timer = new ManualWakeTimer(now);
+    RouteSendPacer pacer { [this] { return now; }, std::unique_ptr<PacerWakeTimer>(timer) };
     QUuid route = QUuid::createUuid();
     double sixtyHz = 1.0 / 60.0;
     QList<QUuid> due;
 
     PacerFixture()
     {
-        QObject::connect(&pacer, &RouteSendPacer::due, [this](const QUuid &id) { due.append(id); });
+        QObject::connect(
+            &pacer, &RouteSendPacer::due, [this](const QList<QUuid> &ids) { due += ids; });
     }
-    bool waitForDue(qsizetype count)
+    // The route sends at once, then 5 ms later holds a send back.
+    void sendThenHold()
     {
-        return waitUntil([&] { return due.size() >= count; });
+        ASSERT_TRUE(pacer.admit(route, sixtyHz));
+        now += 5 * ms;
+        ASSERT_FALSE(pacer.admit(route, sixtyHz));
+    }
+    // Moves the clock to when the timer asked to be woken, plus a wake-up delay, and fires it.
+    void fireWhenArmed(qint64 delay = 0)
+    {
+        ASSERT_TRUE(timer->armed);
+        now = std::max(now, *timer->armed + delay);
+        timer->fire();
     }
 };
 } // namespace
@@ -29,39 +73,45 @@ TEST_F(PacerFixture, FirstSendOfAnIdleRouteGoesOutAtOnce)
 {
     EXPECT_TRUE(pacer.admit(route, sixtyHz));
     EXPECT_FALSE(pacer.isScheduled(route));
+    EXPECT_EQ(timer->arms, 0);
 }
 
-TEST_F(PacerFixture, EarlySendsShareOneScheduledDueSignal)
+TEST_F(PacerFixture, EarlySendsShareOneWakeAtTheDeadline)
 {
-    ASSERT_TRUE(pacer.admit(route, sixtyHz));
-    now += 5 * ms;
-    EXPECT_FALSE(pacer.admit(route, sixtyHz));
+    sendThenHold();
     now += 5 * ms;
     EXPECT_FALSE(pacer.admit(route, sixtyHz));
     EXPECT_TRUE(pacer.isScheduled(route));
-    runEventLoopFor(30);
-    EXPECT_TRUE(due.isEmpty()) << "not due before the pacer's clock says so";
-    now += 10 * ms;
-    ASSERT_TRUE(waitForDue(1));
-    runEventLoopFor(50);
+    EXPECT_EQ(timer->arms, 1);
+
+    // A wake before the send window opens serves nothing and waits again.
+    now += 1 * ms;
+    timer->fire();
+    EXPECT_TRUE(due.isEmpty());
+    ASSERT_TRUE(timer->armed);
+    fireWhenArmed();
     EXPECT_EQ(due, QList<QUuid> { route });
     EXPECT_FALSE(pacer.isScheduled(route));
+    // The window opens a little before the deadline of 16.7 ms, never more than the allowance.
+    const qint64 deadline = 1000 * ms + 16'666'667;
+    EXPECT_LE(now, deadline);
+    EXPECT_GE(now, deadline - RouteSendPacer::wakeUpAllowance * 16.7 * ms);
 }
 
 TEST_F(PacerFixture, DeferredSendCountsAsASend)
 {
-    ASSERT_TRUE(pacer.admit(route, sixtyHz));
-    now += 5 * ms;
-    ASSERT_FALSE(pacer.admit(route, sixtyHz));
+    sendThenHold();
     now = 1000 * ms + 17 * ms;
-    ASSERT_TRUE(waitForDue(1));
+    timer->fire();
+    ASSERT_EQ(due.size(), 1);
     pacer.recordDeferredSend(route);
 
     // The held send was due at 16.7 ms: an event at 20 ms must wait for 33.3 ms.
     now = 1000 * ms + 20 * ms;
     EXPECT_FALSE(pacer.admit(route, sixtyHz));
     now = 1000 * ms + 34 * ms;
-    ASSERT_TRUE(waitForDue(2));
+    timer->fire();
+    ASSERT_EQ(due.size(), 2);
     pacer.recordDeferredSend(route);
     now = 1000 * ms + 51 * ms;
     EXPECT_TRUE(pacer.admit(route, sixtyHz));
@@ -69,11 +119,10 @@ TEST_F(PacerFixture, DeferredSendCountsAsASend)
 
 TEST_F(PacerFixture, WithoutDeferredSendTheIntervalCountsFromTheLastImmediateSend)
 {
-    ASSERT_TRUE(pacer.admit(route, sixtyHz));
-    now += 5 * ms;
-    ASSERT_FALSE(pacer.admit(route, sixtyHz));
+    sendThenHold();
     now += 12 * ms;
-    ASSERT_TRUE(waitForDue(1));
+    timer->fire();
+    ASSERT_EQ(due.size(), 1);
     // Nothing was left to send when the timer fired (an on-time send had taken it).
     now += 1 * ms;
     EXPECT_TRUE(pacer.admit(route, sixtyHz));
@@ -81,15 +130,26 @@ TEST_F(PacerFixture, WithoutDeferredSendTheIntervalCountsFromTheLastImmediateSen
 
 TEST_F(PacerFixture, LateWakeUpCountsFromJustBeforeTheHeldSend)
 {
-    ASSERT_TRUE(pacer.admit(route, sixtyHz));
-    now += 5 * ms;
-    ASSERT_FALSE(pacer.admit(route, sixtyHz));
+    sendThenHold();
     // Woken 100 ms late: the next send must still wait almost a whole interval after this one.
     now = 1000 * ms + 117 * ms;
-    ASSERT_TRUE(waitForDue(1));
+    timer->fire();
+    ASSERT_EQ(due.size(), 1);
     pacer.recordDeferredSend(route);
     now += 16 * ms;
     EXPECT_FALSE(pacer.admit(route, sixtyHz));
+}
+
+TEST_F(PacerFixture, AnOnTimeSendSupersedesTheWaitingOne)
+{
+    sendThenHold();
+    // The wake is so late that the next event is on time by itself.
+    now += 30 * ms;
+    EXPECT_TRUE(pacer.admit(route, sixtyHz));
+    EXPECT_FALSE(pacer.isScheduled(route));
+    timer->fire();
+    EXPECT_TRUE(due.isEmpty());
+    EXPECT_FALSE(timer->armed) << "nothing waits any more";
 }
 
 TEST_F(PacerFixture, RoutesArePacedIndependently)
@@ -106,8 +166,187 @@ TEST_F(PacerFixture, CancelAllDropsScheduledSends)
     ASSERT_TRUE(pacer.admit(route, 0.01));
     ASSERT_FALSE(pacer.admit(route, 0.01));
     pacer.cancelAll();
+    EXPECT_FALSE(timer->armed);
     now += 20 * ms;
     EXPECT_FALSE(pacer.isScheduled(route));
-    runEventLoopFor(100);
+    timer->fire();
     EXPECT_TRUE(due.isEmpty());
+}
+
+TEST_F(PacerFixture, HeldBurstOnOneRouteArmsTheTimerOnce)
+{
+    const double hz240 = 1.0 / 240.0;
+    ASSERT_TRUE(pacer.admit(route, hz240));
+    for (int message = 0; message < 1000; ++message) {
+        now += 2 * us;
+        ASSERT_FALSE(pacer.admit(route, hz240));
+    }
+    EXPECT_EQ(timer->arms, 1);
+    fireWhenArmed();
+    EXPECT_EQ(due, QList<QUuid> { route });
+    EXPECT_EQ(timer->arms, 1) << "nothing is left to wait for";
+}
+
+TEST_F(PacerFixture, RoutesHeldAtOnceShareOneArmAndOneWake)
+{
+    const double hz240 = 1.0 / 240.0;
+    QList<QUuid> routes;
+    for (int index = 0; index < 200; ++index)
+        routes.append(QUuid::createUuid());
+    for (const QUuid &id : routes)
+        ASSERT_TRUE(pacer.admit(id, hz240));
+    now += 1 * ms;
+    for (const QUuid &id : routes)
+        ASSERT_FALSE(pacer.admit(id, hz240));
+    EXPECT_EQ(timer->arms, 1);
+    fireWhenArmed();
+    EXPECT_EQ(due.size(), 200);
+    EXPECT_EQ(timer->wakes, 1);
+}
+
+TEST_F(PacerFixture, DeadlinesArrivingInReverseOrderArmABoundedNumberOfTimes)
+{
+    // 200 routes whose deadlines spread over 1 ms, held latest first: each new deadline is the
+    // earliest so far, yet only one that the armed wake would serve late re-arms the timer.
+    const double hz240 = 1.0 / 240.0;
+    const qint64 start = now;
+    QList<QUuid> routes;
+    for (int index = 0; index < 200; ++index) {
+        routes.append(QUuid::createUuid());
+        now = start + index * 5 * us;
+        ASSERT_TRUE(pacer.admit(routes.last(), hz240));
+    }
+    now = start + 2 * ms;
+    for (auto id = routes.crbegin(); id != routes.crend(); ++id)
+        ASSERT_FALSE(pacer.admit(*id, hz240));
+    // The early share of a 240 Hz interval is about 42 µs: a 1 ms spread needs about 25 arms.
+    EXPECT_LE(timer->arms, 30);
+
+    // Each wake, 40 µs late as a loaded machine wakes, serves every route due by then.
+    while (due.size() < 200 && timer->armed)
+        fireWhenArmed(40 * us);
+    EXPECT_EQ(due.size(), 200);
+    EXPECT_LE(timer->wakes, 30);
+}
+
+TEST_F(PacerFixture, AnAwakeCallerServesOpenWindowsWithoutTheTimer)
+{
+    const QUuid later = QUuid::createUuid();
+    ASSERT_TRUE(pacer.admit(route, sixtyHz));
+    now += 4 * ms;
+    ASSERT_TRUE(pacer.admit(later, sixtyHz));
+    now += 1 * ms;
+    ASSERT_FALSE(pacer.admit(route, sixtyHz));
+    ASSERT_FALSE(pacer.admit(later, sixtyHz));
+    const int arms = timer->arms;
+
+    pacer.serveOpenWindows();
+    EXPECT_TRUE(due.isEmpty()) << "no window is open yet";
+    now = 1000 * ms + 17 * ms;
+    pacer.serveOpenWindows();
+    EXPECT_EQ(due, QList<QUuid> { route });
+    EXPECT_EQ(timer->arms, arms + 1) << "the timer now aims at the other route";
+    now = 1000 * ms + 21 * ms;
+    pacer.serveOpenWindows();
+    EXPECT_EQ(due, (QList<QUuid> { route, later }));
+    EXPECT_FALSE(timer->armed) << "nothing waits any more";
+}
+
+namespace {
+struct PacingCase {
+    const char *name;
+    double hertz;
+    qint64 eventGap;
+    qint64 wakeDelay;
+};
+
+void PrintTo(const PacingCase &pacing, std::ostream *out)
+{
+    *out << pacing.name;
+}
+
+class PacingUnderLoad : public PacerFixture, public testing::WithParamInterface<PacingCase> { };
+} // namespace
+
+// Drives several routes with events faster than their cap and wakes the timer late by a fixed
+// delay: no two sends of a route come closer than the allowed share of an interval, none goes
+// faster than its cap over the run, and the last value of every route still goes out.
+TEST_P(PacingUnderLoad, KeepsTheCapAndSendsTheLastValue)
+{
+    const PacingCase pacing = GetParam();
+    const double interval = 1.0 / pacing.hertz;
+    const auto intervalNs = static_cast<qint64>(interval * 1e9);
+    const QList<QUuid> routes = { QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid() };
+    std::map<QUuid, QList<qint64>> sends;
+    std::map<QUuid, bool> holding;
+    QObject::connect(&pacer, &RouteSendPacer::due, [&](const QList<QUuid> &ids) {
+        for (const QUuid &id : ids) {
+            if (!holding[id])
+                continue;
+            holding[id] = false;
+            sends[id].append(now);
+            pacer.recordDeferredSend(id);
+        }
+    });
+
+    const qint64 start = now;
+    const qint64 end = start + 400 * intervalNs;
+    qint64 nextEvent = start;
+    while (nextEvent < end || timer->armed) {
+        const bool wakeFirst = timer->armed && *timer->armed + pacing.wakeDelay < nextEvent;
+        if (wakeFirst || nextEvent >= end) {
+            fireWhenArmed(pacing.wakeDelay);
+            continue;
+        }
+        now = nextEvent;
+        for (int index = 0; index < routes.size(); ++index) {
+            const QUuid &id = routes.at(index);
+            // Each route sees the event a little after the previous one, as in a real batch.
+            now = nextEvent + index * 3 * us;
+            if (pacer.admit(id, interval)) {
+                holding[id] = false;
+                sends[id].append(now);
+            } else {
+                holding[id] = true;
+            }
+        }
+        nextEvent += pacing.eventGap;
+    }
+
+    const double shortestAllowed = (1 - RouteSendPacer::wakeUpAllowance) * intervalNs;
+    for (const QUuid &id : routes) {
+        const QList<qint64> &times = sends[id];
+        EXPECT_FALSE(holding[id]) << pacing.name << ": the last value was never sent";
+        for (qsizetype index = 1; index < times.size(); ++index)
+            ASSERT_GE(times.at(index) - times.at(index - 1), shortestAllowed) << pacing.name;
+        const double seconds = (times.last() - times.first()) / 1e9;
+        EXPECT_LE((times.size() - 1) / seconds, pacing.hertz * 1.0001) << pacing.name;
+        // Wakes within the allowance cost no rate; later ones cost only their own delay.
+        if (pacing.wakeDelay <= RouteSendPacer::wakeUpAllowance * intervalNs / 2) {
+            EXPECT_GE((times.size() - 1) / seconds, pacing.hertz * 0.995) << pacing.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RouteSendPacer, PacingUnderLoad,
+    testing::Values(PacingCase { "240 Hz, events every 4 ms, punctual wakes", 240, 4 * ms, 0 },
+        PacingCase { "240 Hz, events every 1 ms, wakes 40 µs late", 240, 1 * ms, 40 * us },
+        PacingCase { "240 Hz, events every 1 ms, wakes 2 ms late", 240, 1 * ms, 2 * ms },
+        PacingCase { "60 Hz, events every 5 ms, wakes 150 µs late", 60, 5 * ms, 150 * us },
+        PacingCase { "1 Hz, events every 300 ms, wakes 1 ms late", 1, 300 * ms, 1 * ms }),
+    [](const testing::TestParamInfo<PacingCase> &info) {
+        return "Case" + std::to_string(info.index);
+    });
+
+TEST(RouteSendPacerTimer, TheMonotonicTimerWakesTheEventLoop)
+{
+    RouteSendPacer pacer;
+    const QUuid route = QUuid::createUuid();
+    QList<QUuid> due;
+    QObject::connect(&pacer, &RouteSendPacer::due, [&](const QList<QUuid> &ids) { due += ids; });
+    ASSERT_TRUE(pacer.admit(route, 0.005));
+    ASSERT_FALSE(pacer.admit(route, 0.005));
+    ASSERT_TRUE(waitUntil([&] { return !due.isEmpty(); }, 2000));
+    runEventLoopFor(30);
+    EXPECT_EQ(due, QList<QUuid> { route });
 }

@@ -1,5 +1,6 @@
 #include "ControllerTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
@@ -129,6 +130,25 @@ TEST_F(ServicesFixture, LiveValuesReachTheDocumentAfterTheBurstPauses)
     EXPECT_EQ(controller.document().routes.first().lastInputValue, 0.5);
 }
 
+TEST_F(ServicesFixture, EachEventPutsTheCopyIntoTheDocumentOffAgain)
+{
+    load({ makeRoute(oscSource("/in"), { oscDestination(target, "/out") }),
+        makeRoute(oscSource("/idle"), { oscDestination(target, "/idle") }) });
+    QElapsedTimer clock;
+    clock.start();
+    qint64 flushedAt = -1;
+    QObject::connect(&controller, &ConnectionController::liveValuesFlushed,
+        [&] { flushedAt = clock.elapsed(); });
+    controller.handleIncomingOSCMessage(oscMessage("/in", { OSCCodec::Value(0.25f) }), false);
+    runEventLoopFor(300);
+    const qint64 lastEvent = clock.elapsed();
+    controller.handleIncomingOSCMessage(oscMessage("/in", { OSCCodec::Value(0.75f) }), false);
+    ASSERT_TRUE(waitUntil([&] { return flushedAt >= 0; }));
+    EXPECT_GE(flushedAt - lastEvent, 450) << "copied before the stream paused for 450 ms";
+    EXPECT_EQ(controller.document().routes.first().lastInputValue, 0.75);
+    EXPECT_FALSE(controller.document().routes.at(1).lastInputValue);
+}
+
 TEST_F(ServicesFixture, StoppingFreesEveryPort)
 {
     const quint16 routing = controller.routingPort();
@@ -138,4 +158,54 @@ TEST_F(ServicesFixture, StoppingFreesEveryPort)
     EXPECT_FALSE(controller.hasHTTPServer());
     EXPECT_TRUE(portIsFree(routing));
     EXPECT_TRUE(portIsFree(control));
+}
+
+// Routing looks routes and targets up through an index of the active document: every kind of
+// change must reach it before the next event.
+TEST_F(ServicesFixture, RoutingFollowsEveryChangeOfTheShowAtOnce)
+{
+    OSCSink moved;
+    load({ makeRoute(oscSource("/a"), { oscDestination(target, "/out") }) });
+    auto play = [&](const char *address) {
+        controller.handleIncomingOSCMessage(oscMessage(address, { OSCCodec::Value(0.5f) }), false);
+    };
+    auto edit = [&](const std::function<void(ConnectionDocument &)> &change) {
+        ConnectionDocument document = controller.document();
+        change(document);
+        controller.setDocument(document);
+    };
+
+    edit([](ConnectionDocument &document) { document.routes[0].source = oscSource("/b"); });
+    play("/a");
+    play("/b");
+    ASSERT_TRUE(sink.waitForCount(1));
+    edit([&](ConnectionDocument &document) { document.targets[0].port = moved.port(); });
+    play("/b");
+    ASSERT_TRUE(moved.waitForCount(1));
+    edit([&](ConnectionDocument &document) {
+        ConnectionRoute solo = makeRoute(ccSource(1, 7), { oscDestination(target, "/solo") });
+        solo.isSolo = true;
+        document.routes.append(solo);
+    });
+    play("/b");
+    controller.handleMIDIEvent(midiEvent(SourceKind::midiCC, 1, 7, 64));
+    ASSERT_TRUE(moved.waitForCount(2));
+    EXPECT_EQ(moved.messages().at(1).address, QStringLiteral("/solo"));
+    ASSERT_TRUE(controller.undo());
+    play("/b");
+    ASSERT_TRUE(moved.waitForCount(3));
+    EXPECT_EQ(moved.messages().at(2).address, QStringLiteral("/out"));
+    edit([](ConnectionDocument &document) {
+        ConnectionSnapshot first;
+        first.name = QStringLiteral("First");
+        ConnectionSnapshot triggered;
+        triggered.name = QStringLiteral("Go");
+        triggered.oscTriggerAddress = QStringLiteral("/Go");
+        document.snapshots = { first, triggered };
+    });
+    ASSERT_EQ(controller.document().activeSnapshot()->name, QStringLiteral("First"));
+    play("/GO");
+    EXPECT_EQ(controller.document().activeSnapshot()->name, QStringLiteral("Go"));
+    EXPECT_EQ(sink.settle().size(), 1);
+    EXPECT_EQ(moved.settle().size(), 3);
 }

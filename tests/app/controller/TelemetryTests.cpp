@@ -46,7 +46,7 @@ TEST(Telemetry, FlushCopiesLiveValuesAndLeavesAnIdleDocumentAlone)
     controller.telemetry(document.routes.first())->setLastOutputValue(0.75);
 
     int changes = 0;
-    QObject::connect(&controller, &ConnectionController::setlistChanged, [&] { ++changes; });
+    QObject::connect(&controller, &ConnectionController::liveValuesFlushed, [&] { ++changes; });
     controller.syncLiveTelemetryIntoActiveDocument();
     EXPECT_EQ(controller.document().routes.first().lastOutputValue, 0.75);
     EXPECT_FALSE(controller.document().routes.at(1).lastOutputValue);

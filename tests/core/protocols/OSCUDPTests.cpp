@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <arpa/inet.h>
 #include <atomic>
 #include <future>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,29 +20,21 @@ using OSCCodec::Value;
 
 namespace {
 
-// Collects what a receiver delivers, from its thread, for the test's thread.
+// Collects what a receiver delivers on the test's thread, while the test runs its event loop.
 class Inbox {
 public:
     OSCUDPServer::Handler handler()
     {
-        return [this](const Message &message) {
-            std::lock_guard guard(m_lock);
-            m_messages.append(message);
-        };
+        return [this](const Message &message) { m_messages.append(message); };
     }
-    QList<Message> messages() const
-    {
-        std::lock_guard guard(m_lock);
-        return m_messages;
-    }
-    qsizetype count() const { return messages().size(); }
+    const QList<Message> &messages() const { return m_messages; }
+    qsizetype count() const { return m_messages.size(); }
     bool waitForCount(qsizetype count) const
     {
         return waitUntil([&] { return this->count() >= count; });
     }
 
 private:
-    mutable std::mutex m_lock;
     QList<Message> m_messages;
 };
 
@@ -141,24 +133,26 @@ TEST(OSCUDPServer, DeliversBundleMessagesInOrderAndShrugsOffGarbage)
     EXPECT_EQ(inbox.messages(), expected);
 }
 
-TEST(OSCUDPServer, StopEndsTheThreadAndFreesThePort)
+TEST(OSCUDPServer, ReceivesWithoutAThreadAndStopFreesThePort)
 {
     const int before = receiveThreads();
     Inbox inbox;
     OSCUDPServer server(0, inbox.handler());
     ASSERT_TRUE(server.start());
-    EXPECT_EQ(receiveThreads(), before + 1);
+    EXPECT_EQ(receiveThreads(), before) << "the event loop reads the socket, no thread of its own";
     const quint16 port = server.port();
     EXPECT_FALSE(canBind(port));
 
+    sendRaw(port, OSCCodec::encode(msg("/late")));
     server.stop();
-    EXPECT_EQ(receiveThreads(), before);
     EXPECT_TRUE(canBind(port));
+    runEventLoopFor(100);
+    EXPECT_EQ(inbox.count(), 0) << "nothing is handed over after stop";
 }
 
-TEST(OSCUDPServer, HandlerMayStopItsOwnServer)
+TEST(OSCUDPServer, HandlerMayStopItsOwnServerAndHearsNothingMore)
 {
-    std::atomic<int> calls = 0;
+    int calls = 0;
     OSCUDPServer *self = nullptr;
     OSCUDPServer server(0, [&](const Message &) {
         ++calls;
@@ -166,8 +160,27 @@ TEST(OSCUDPServer, HandlerMayStopItsOwnServer)
     });
     self = &server;
     ASSERT_TRUE(server.start());
+    // Both wait in the socket, so that one wake reads them together.
     sendRaw(server.port(), OSCCodec::encode(msg("/stop")));
+    sendRaw(server.port(), OSCCodec::encode(msg("/after")));
     ASSERT_TRUE(waitUntil([&] { return !server.isRunning(); }));
+    runEventLoopFor(100);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(OSCUDPServer, HandlerMayDestroyItsOwnServer)
+{
+    int calls = 0;
+    std::unique_ptr<OSCUDPServer> server;
+    server = std::make_unique<OSCUDPServer>(0, [&](const Message &) {
+        ++calls;
+        server.reset();
+    });
+    ASSERT_TRUE(server->start());
+    sendRaw(server->port(), OSCCodec::encode(msg("/bye")));
+    sendRaw(server->port(), OSCCodec::encode(msg("/after")));
+    ASSERT_TRUE(waitUntil([&] { return server == nullptr; }));
+    runEventLoopFor(100);
     EXPECT_EQ(calls, 1);
 }
 
@@ -189,30 +202,81 @@ TEST(OSCUDPServer, SecondReceiverOnTheSamePortFailsCleanly)
     EXPECT_TRUE(owner.isRunning());
 }
 
-// A burst arriving while the handler is busy waits in the socket's enlarged receive buffer
-// instead of being dropped (the default buffer holds a few hundred small datagrams).
-TEST(OSCUDPServer, BufferedBurstSurvivesABusyHandler)
+// A burst arriving while the receiving thread is busy waits in the socket's enlarged receive
+// buffer instead of being dropped (the default buffer holds a few hundred small datagrams).
+TEST(OSCUDPServer, BurstWaitsInTheSocketWhileTheThreadIsBusy)
 {
     QFile rmemMax("/proc/sys/net/core/rmem_max");
     if (!rmemMax.open(QIODevice::ReadOnly) || rmemMax.readAll().trimmed().toLongLong() < 4 << 20)
         GTEST_SKIP() << "net.core.rmem_max is below 4 MB, the buffer cannot be enlarged enough";
 
     constexpr int burst = 3000;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> received = 0;
-    OSCUDPServer server(0, [&](const Message &) {
-        if (received++ == 0)
-            released.wait_for(std::chrono::seconds(10));
-    });
+    Inbox inbox;
+    OSCUDPServer server(0, inbox.handler());
     ASSERT_TRUE(server.start());
-    sendRaw(server.port(), OSCCodec::encode(msg("/hold")));
-    ASSERT_TRUE(waitUntil([&] { return received == 1; }));
+    // The test's thread runs no event loop while it sends: it is the busy receiver.
     const QByteArray datagram = OSCCodec::encode(msg("/burst", { Value(0.5f) }));
     for (int i = 0; i < burst; ++i)
         sendRaw(server.port(), datagram);
-    release.set_value();
-    EXPECT_TRUE(waitUntil([&] { return received == burst + 1; }, 10000)) << received;
+    EXPECT_TRUE(waitUntil([&] { return inbox.count() == burst; }, 10000)) << inbox.count();
+}
+
+// Each wake reads what waits in batches, each closed by the batch-end handler, and whatever the
+// handler sends during a batch goes out at its end. A flood still leaves the event loop its turn,
+// so that timers run meanwhile.
+TEST(OSCUDPServer, SendsGoOutAtTheEndOfEachBatchAndAFloodLeavesTimersTheirTurn)
+{
+    const int sink = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    sockaddr_in sinkAddress {};
+    sinkAddress.sin_family = AF_INET;
+    sinkAddress.sin_addr = loopback();
+    socklen_t length = sizeof sinkAddress;
+    ASSERT_EQ(::bind(sink, reinterpret_cast<const sockaddr *>(&sinkAddress), length), 0);
+    ::getsockname(sink, reinterpret_cast<sockaddr *>(&sinkAddress), &length);
+    const quint16 sinkPort = ntohs(sinkAddress.sin_port);
+    int forwarded = 0;
+    auto drainSink = [&] {
+        char buffer[64];
+        while (::recv(sink, buffer, sizeof buffer, 0) > 0)
+            ++forwarded;
+    };
+
+    QString events;
+    bool timing = false;
+    OSCUDPServer server(0, [&](const Message &message) {
+        // Started while the flood is being read: it runs only if the reading pauses.
+        if (timing && !events.contains(u'm'))
+            QTimer::singleShot(0, [&] { events += u't'; });
+        events += u'm';
+        OSCUDPServer::send(message, "127.0.0.1", sinkPort);
+    });
+    QList<int> forwardedAtBatchEnd;
+    server.setBatchEndHandler([&] {
+        events += u'e';
+        drainSink();
+        forwardedAtBatchEnd.append(forwarded);
+    });
+    ASSERT_TRUE(server.start());
+    const QByteArray datagram = OSCCodec::encode(msg("/flood"));
+    for (int i = 0; i < 100; ++i)
+        sendRaw(server.port(), datagram);
+    ASSERT_TRUE(waitUntil([&] { return events.count(u'm') == 100; }));
+    EXPECT_TRUE(events.endsWith(u'e'));
+    EXPECT_FALSE(events.contains(QStringLiteral("ee")));
+    EXPECT_LT(events.count(u'e'), 10) << "read in batches, not one by one";
+    EXPECT_EQ(forwardedAtBatchEnd.value(0), 0) << "the first batch's sends were still held";
+    ASSERT_TRUE(waitUntil([&] {
+        drainSink();
+        return forwarded == 100;
+    }));
+
+    events.clear();
+    timing = true;
+    for (int i = 0; i < 3000; ++i)
+        sendRaw(server.port(), datagram);
+    ASSERT_TRUE(waitUntil([&] { return events.count(u'm') == 3000; }, 10000));
+    EXPECT_LT(events.indexOf(u't'), events.lastIndexOf(u'm')) << "the timer waited for the flood";
+    ::close(sink);
 }
 
 TEST(OSCUDPServer, ReceivesExactlyTheTypedArgumentsOfAnIndependentSender)
