@@ -256,3 +256,25 @@ TEST_F(WindowUnderX11, TerminationNeverAsks)
     EXPECT_FALSE(
         QFileInfo::exists(wirloom.runtimeFolder() + "/" WIRLOOM_APPLICATION_ID ".instance"));
 }
+
+// The palette of the running program: Ctrl+K opens its own window over the main window and starts
+// learning, Escape ends both, and Ctrl+K opens it again.
+TEST_F(WindowUnderX11, CtrlKOpensThePaletteAndEscapeClosesIt)
+{
+    ASSERT_TRUE(startOn({ show("Alpha") }));
+    const auto paletteWindow = [&] {
+        return display->xdotool({ "search", "--onlyvisible", "--name", "^OSCQuery & Learn$" })
+            .value_or(QString())
+            .trimmed();
+    };
+    for (int round = 0; round < 2; ++round) {
+        keys("ctrl+k");
+        ASSERT_TRUE(waitUntil([&] { return !paletteWindow().isEmpty(); })) << "round " << round;
+        EXPECT_NE(paletteWindow(), window);
+        EXPECT_TRUE(waitUntil([&] { return stateFlag("isLearning"); }));
+        keys("Escape");
+        EXPECT_TRUE(waitUntil([&] { return !stateFlag("isLearning"); }));
+        EXPECT_TRUE(waitUntil([&] { return paletteWindow().isEmpty(); }));
+        display->xdotool({ "windowactivate", "--sync", window });
+    }
+}
