@@ -342,9 +342,14 @@ TEST_F(MenuFixture, ItemsReachTheirSheetsHooksAndPage)
     item("file.newRoute").action();
     item("routing.inputs").action();
     item("help.shortcuts").action();
+    // A feed nobody answers on this machine: the check shows, and fails only here.
+    qputenv("TAMSEL_UPDATE_URL", "http://127.0.0.1:9/feed");
     item("app.updates").action();
+    qunsetenv("TAMSEL_UPDATE_URL");
     EXPECT_TRUE(model->showAddRoute() && model->showInputsConfig() && model->showShortcuts()
         && model->showUpdater());
+    EXPECT_EQ(model->updater().state().kind(), UpdaterState::Kind::checking)
+        << "Check for Updates starts a visible check";
     item("app.quit").action();
     item("app.settings").action();
     EXPECT_EQ(quitRequests, 1);
