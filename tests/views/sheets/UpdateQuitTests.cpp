@@ -99,4 +99,22 @@ TEST_F(UpdateQuitFixture, TheSheetFollowsTheFlagBothWays)
     content().sheets()->presentedSheet()->reject();
     EXPECT_FALSE(model->showUpdater());
 }
+// Don't Save: the updater starts the swap, which waits for this process to end (and finds the
+// test's folders gone by then), and the application quits the usual way.
+TEST_F(UpdateQuitFixture, DontSaveStartsTheSwapAndQuits)
+{
+    openWindow();
+    answer = QuitChoice::discard;
+    model->addQuickRoute(SourceKind::osc);
+    const QByteArray before = oldExecutable();
+    rig.offerRelease();
+    updater().checkForUpdates(false);
+    ASSERT_TRUE(waitUntil([this] { return updater().state().kind() == Kind::updateAvailable; }));
+    updater().downloadAndInstall(*updater().availableRelease());
+    ASSERT_TRUE(waitUntil([this] { return quits > 0; }, 60000));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(updater().isInstalling()) << "the application is on its way out";
+    EXPECT_EQ(oldExecutable(), before) << "the swap waits for the application to end";
+}
 } // namespace
