@@ -54,13 +54,13 @@ QWidget *activityRow(const QString &text, QFont::Weight weight, const QColor &co
     return row;
 }
 
-QWidget *upToDateRow(const QString &version)
+QWidget *upToDateRow(const QString &product, const QString &version)
 {
     auto *row = new QWidget;
     auto *layout = box<QHBoxLayout>(row, 10, 10);
     layout->addWidget(symbol(QStringLiteral("checkmark.seal.fill"), 18, Theme::alive()));
     auto *lines = box<QVBoxLayout>(new QWidget, 2, 0);
-    lines->addWidget(KitLabel::make(QStringLiteral("Wirloom v") + version
+    lines->addWidget(KitLabel::make(product + QStringLiteral(" v") + version
             + L(QStringLiteral(" est à jour."), QStringLiteral(" is up to date.")),
         12.5, Theme::text(), QFont::DemiBold));
     lines->addWidget(KitLabel::make(L(QStringLiteral("Cette version est la dernière disponible."),
@@ -123,8 +123,9 @@ QWidget *failureRow(const QString &message)
     return row;
 }
 
-QWidget *rowFor(const UpdaterState &state, QProgressBar *&progress)
+QWidget *rowFor(const TamselUpdater &updater, QProgressBar *&progress)
 {
+    const UpdaterState &state = updater.state();
     switch (state.kind()) {
     case Kind::idle:
     case Kind::checking:
@@ -132,7 +133,7 @@ QWidget *rowFor(const UpdaterState &state, QProgressBar *&progress)
                                QStringLiteral("Checking for updates…")),
             QFont::Normal, Theme::textDim(), 14);
     case Kind::upToDate:
-        return upToDateRow(state.upToDateVersion());
+        return upToDateRow(updater.appName(), state.upToDateVersion());
     case Kind::updateAvailable:
         return releaseRow(*state.release());
     case Kind::downloading:
@@ -242,7 +243,7 @@ void UpdateSheet::followState()
     }
     delete m_stateRow;
     m_progress = nullptr;
-    m_stateRow = rowFor(state, m_progress);
+    m_stateRow = rowFor(*m_updater, m_progress);
     m_stateRow->setObjectName(QStringLiteral("stateRow"));
     m_column->insertWidget(2, m_stateRow);
     // Shown now rather than on the next turn of the event loop, so that the height below counts

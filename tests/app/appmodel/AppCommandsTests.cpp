@@ -342,10 +342,7 @@ TEST_F(MenuFixture, ItemsReachTheirSheetsHooksAndPage)
     item("file.newRoute").action();
     item("routing.inputs").action();
     item("help.shortcuts").action();
-    // A feed nobody answers on this machine: the check shows, and fails only here.
-    qputenv("TAMSEL_UPDATE_URL", "http://127.0.0.1:9/feed");
     item("app.updates").action();
-    qunsetenv("TAMSEL_UPDATE_URL");
     EXPECT_TRUE(model->showAddRoute() && model->showInputsConfig() && model->showShortcuts()
         && model->showUpdater());
     EXPECT_EQ(model->updater().state().kind(), UpdaterState::Kind::checking)

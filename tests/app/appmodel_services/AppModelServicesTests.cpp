@@ -134,6 +134,7 @@ TEST_F(ServicesModelFixture, OnlyARunWithServicesChecksForUpdatesByItself)
     feed.serve(QStringLiteral("/feed"),
         ScriptedHttpServer::answer(200,
             R"({"version": "99.0", "url": "https://example.invalid/Wirloom-99.0-linux.zip"})"));
+    const QByteArray closedFeed = qgetenv("TAMSEL_UPDATE_URL");
     qputenv("TAMSEL_UPDATE_URL", feed.url(QStringLiteral("/feed")).toUtf8());
     const AppModel headless(false, false);
     start();
@@ -141,7 +142,7 @@ TEST_F(ServicesModelFixture, OnlyARunWithServicesChecksForUpdatesByItself)
     EXPECT_TRUE(waitUntil(
         [&] { return model->updater().state().kind() == UpdaterState::Kind::updateAvailable; }));
     runEventLoopFor(1000);
-    qunsetenv("TAMSEL_UPDATE_URL");
+    qputenv("TAMSEL_UPDATE_URL", closedFeed);
 
     ASSERT_EQ(feed.requestCount(QStringLiteral("/feed")), 1) << "the headless run never asked";
     EXPECT_EQ(headless.updater().state().kind(), UpdaterState::Kind::idle);

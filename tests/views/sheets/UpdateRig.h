@@ -50,4 +50,5 @@ private:
     ScriptedHttpServer m_server;
     QByteArray m_archive;
     std::optional<TamselUpdater::QuitReply> m_heldQuit;
+    QByteArray m_previousFeed;
 };
