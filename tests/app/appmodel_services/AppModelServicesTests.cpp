@@ -3,6 +3,7 @@
 // or by a route's action, and loading and stopping the simulated rig.
 #include "../appmodel/AppModelTestSupport.h"
 #include "LocalPorts.h"
+#include "ScopedEnvironmentVariable.h"
 #include "ScriptedHttpServer.h"
 #include "files/ConnectionDocumentFile.h"
 #include "shell/AppVersion.h"
@@ -134,15 +135,14 @@ TEST_F(ServicesModelFixture, OnlyARunWithServicesChecksForUpdatesByItself)
     feed.serve(QStringLiteral("/feed"),
         ScriptedHttpServer::answer(200,
             R"({"version": "99.0", "url": "https://example.invalid/Wirloom-99.0-linux.zip"})"));
-    const QByteArray closedFeed = qgetenv("TAMSEL_UPDATE_URL");
-    qputenv("TAMSEL_UPDATE_URL", feed.url(QStringLiteral("/feed")).toUtf8());
+    const ScopedEnvironmentVariable feedAddress(
+        "TAMSEL_UPDATE_URL", feed.url(QStringLiteral("/feed")).toUtf8());
     const AppModel headless(false, false);
     start();
     EXPECT_EQ(model->updater().state().kind(), UpdaterState::Kind::idle) << "not at once";
     EXPECT_TRUE(waitUntil(
         [&] { return model->updater().state().kind() == UpdaterState::Kind::updateAvailable; }));
     runEventLoopFor(1000);
-    qputenv("TAMSEL_UPDATE_URL", closedFeed);
 
     ASSERT_EQ(feed.requestCount(QStringLiteral("/feed")), 1) << "the headless run never asked";
     EXPECT_EQ(headless.updater().state().kind(), UpdaterState::Kind::idle);

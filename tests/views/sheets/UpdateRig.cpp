@@ -23,13 +23,6 @@ UpdateRig::UpdateRig()
         = UpdateArchives::zip(m_folder.path(), archivePath().mid(1), [](const QString &folder) {
               UpdateArchives::newTree(folder);
           }).bytes;
-    m_previousFeed = qgetenv("TAMSEL_UPDATE_URL");
-    qputenv("TAMSEL_UPDATE_URL", m_server.url(QStringLiteral("/feed")).toUtf8());
-}
-
-UpdateRig::~UpdateRig()
-{
-    qputenv("TAMSEL_UPDATE_URL", m_previousFeed);
 }
 
 TamselUpdater::Configuration UpdateRig::configuration(int build) const

@@ -2,6 +2,7 @@
 
 #include "Ed25519TestKey.h"
 #include "EventLoopWait.h"
+#include "ScopedEnvironmentVariable.h"
 #include "ScriptedHttpServer.h"
 #include "updater/TamselUpdater.h"
 
@@ -16,7 +17,6 @@ public:
     static constexpr char version[] = "2.0";
 
     UpdateRig();
-    ~UpdateRig();
 
     bool isValid() const { return m_folder.isValid() && Ed25519TestKeys::shared().isValid(); }
     ScriptedHttpServer &server() { return m_server; }
@@ -50,5 +50,6 @@ private:
     ScriptedHttpServer m_server;
     QByteArray m_archive;
     std::optional<TamselUpdater::QuitReply> m_heldQuit;
-    QByteArray m_previousFeed;
+    ScopedEnvironmentVariable m_feedAddress { "TAMSEL_UPDATE_URL",
+        m_server.url(QStringLiteral("/feed")).toUtf8() };
 };
