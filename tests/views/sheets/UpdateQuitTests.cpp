@@ -98,6 +98,15 @@ TEST_F(UpdateQuitFixture, TheSheetFollowsTheFlagBothWays)
     EXPECT_EQ(updater().state().kind(), Kind::idle) << "showing the sheet starts no check";
     content().sheets()->presentedSheet()->reject();
     EXPECT_FALSE(model->showUpdater());
+
+    // Return in the presented sheet: nothing on offer, so it closes.
+    model->setShowUpdater(true);
+    QDialog *dialog = content().sheets()->presentedSheet();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    ASSERT_TRUE(dialog->focusWidget()) << "a button of the sheet has the focus";
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(model->showUpdater());
 }
 // Don't Save: the updater starts the swap, which waits for this process to end (and finds the
 // test's folders gone by then), and the application quits the usual way.
