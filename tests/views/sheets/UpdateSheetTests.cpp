@@ -245,6 +245,10 @@ TEST_F(UpdateSheetFixture, TheNotesBoxKeepsBetween70And140AndScrollsLongNotes)
         EXPECT_EQ(box.height(), testCase.height);
         EXPECT_EQ(box.scrollArea()->verticalScrollBar()->maximum() > 0, testCase.scrolls);
         EXPECT_EQ(box.text()->text(), testCase.notes);
+        if (testCase.scrolls) {
+            KitTest::render(box, Theme::panel())
+                .save(QStringLiteral(WIRLOOM_BINARY_DIR "/update-sheet-long-notes.png"));
+        }
     }
 }
 
