@@ -1,6 +1,7 @@
 #include "WindowViews.h"
 
 #include "PanePlaceholder.h"
+#include "shell/AppModel.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
 #include "views/sheets/AddPresetSheet.h"
@@ -12,6 +13,7 @@
 #include "views/sheets/PreferencesView.h"
 #include "views/sheets/ReassignDeviceSheet.h"
 #include "views/sheets/ShortcutsSheet.h"
+#include "views/sheets/UpdateSheet.h"
 
 namespace {
 QWidget *pane(const QString &name, const QColor &fill, QSize size, QWidget *parent,
@@ -136,9 +138,9 @@ QWidget *aboutSheet(const SheetContext &, QWidget *parent)
     return sheet(QStringLiteral("AboutSheet"), QSize(650, 520), parent);
 }
 
-QWidget *updateSheet(const SheetContext &, QWidget *parent)
+QWidget *updateSheet(const SheetContext &context, QWidget *parent)
 {
-    return sheet(QStringLiteral("UpdateSheet"), QSize(440, 360), parent);
+    return new UpdateSheet(context.model.updater(), context.close, parent);
 }
 
 QWidget *preferences(AppModel &model, QWidget *parent)
