@@ -1,6 +1,7 @@
 #include "WindowViews.h"
 
 #include "PanePlaceholder.h"
+#include "views/inspector/InspectorView.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
 
@@ -59,9 +60,9 @@ QWidget *welcome(AppModel &, QWidget *parent)
     return pane(QStringLiteral("WelcomeView"), Theme::background(), QSize(), parent);
 }
 
-QWidget *inspector(AppModel &, QWidget *parent)
+QWidget *inspector(AppModel &model, QWidget *parent)
 {
-    return pane(QStringLiteral("InspectorView"), Theme::panel(), QSize(), parent);
+    return new InspectorView(model, parent);
 }
 
 QWidget *consoleDrawer(AppModel &, QWidget *parent)
