@@ -73,11 +73,22 @@ RouteInspectorPane::RouteInspectorPane(AppModel &model, QWidget *parent)
 
 void RouteInspectorPane::updateInspected(const RouteMutation &mutation)
 {
-    if (!m_routeID)
-        return;
+    if (m_routeID)
+        updateRoute(*m_routeID, mutation);
+}
+
+RouteInspectorPane::RouteWrite RouteInspectorPane::formWriter()
+{
+    // Bound to the id now: a field of this form that commits after another route became
+    // inspected (its focus leaving as the form goes) still writes to its own route.
+    return [this, id = *m_routeID](const RouteMutation &mutation) { updateRoute(id, mutation); };
+}
+
+void RouteInspectorPane::updateRoute(const QUuid &routeID, const RouteMutation &mutation)
+{
     const ConnectionDocument document = m_model.controller().document();
     for (const ConnectionRoute &route : document.routes) {
-        if (route.id != *m_routeID)
+        if (route.id != routeID)
             continue;
         ConnectionRoute changed = route;
         mutation(changed);
@@ -89,6 +100,22 @@ void RouteInspectorPane::updateInspected(const RouteMutation &mutation)
 }
 
 void RouteInspectorPane::refresh()
+{
+    // A field of the outgoing form may commit as it goes, which writes the document and asks
+    // for another refresh: that one runs once this one is over.
+    if (m_refreshing) {
+        m_refreshAgain = true;
+        return;
+    }
+    m_refreshing = true;
+    do {
+        m_refreshAgain = false;
+        showInspectedRoute();
+    } while (m_refreshAgain);
+    m_refreshing = false;
+}
+
+void RouteInspectorPane::showInspectedRoute()
 {
     const std::optional<ConnectionRoute> route = m_model.inspectedRoute();
     if (!route) {
@@ -108,16 +135,18 @@ void RouteInspectorPane::clearForm()
     if (!m_form)
         return;
     forgetSourceGroup();
-    // The form may be running the click that removed its route.
-    InspectorParts::retire(m_scroll->takeWidget());
+    QWidget *form = m_scroll->takeWidget();
     m_form = nullptr;
     m_cards.clear();
+    // The form may be running the click that removed its route.
+    InspectorParts::retire(form);
 }
 
 void RouteInspectorPane::buildForm(const ConnectionRoute &route)
 {
     clearForm();
     m_routeID = route.id;
+    const RouteWrite write = formWriter();
     m_form = new QWidget;
     m_layout = new QVBoxLayout(m_form);
     m_layout->setContentsMargins(12, 12, 12, 12);
@@ -131,9 +160,9 @@ void RouteInspectorPane::buildForm(const ConnectionRoute &route)
     m_kind = InspectorPicker::make();
     for (const SourceKind kind : allCases<SourceKind>())
         m_kind->addItem(label(kind), static_cast<int>(kind));
-    connect(m_kind, &QComboBox::activated, this, [this](int index) {
+    connect(m_kind, &QComboBox::activated, this, [this, write](int index) {
         const auto kind = static_cast<SourceKind>(m_kind->itemData(index).toInt());
-        updateInspected([kind](ConnectionRoute &edited) {
+        write([kind](ConnectionRoute &edited) {
             if (edited.source.kind != kind)
                 RouteFormEdits::switchKind(edited, kind);
         });
@@ -146,8 +175,8 @@ void RouteInspectorPane::buildForm(const ConnectionRoute &route)
 
     m_name = new CommitField(QString());
     m_name->setPlaceholderText(QStringLiteral("#outil #lumiere"));
-    m_name->setOnCommit([this](const QString &text) {
-        updateInspected([&text](ConnectionRoute &edited) { edited.label = text; });
+    m_name->setOnCommit([write](const QString &text) {
+        write([&text](ConnectionRoute &edited) { edited.label = text; });
     });
     addRow(L(QStringLiteral("Nom & #tags"), QStringLiteral("Name & #tags")), m_name);
 
@@ -175,9 +204,9 @@ void RouteInspectorPane::buildForm(const ConnectionRoute &route)
               "Fréquence d'envoi maximale de cette donnée (1, 10, 20, 30, 60, 120 ou 240 Hz)"),
             QStringLiteral(
                 "Maximum send frequency for this data (1, 10, 20, 30, 60, 120, or 240 Hz)")));
-    connect(m_rate, &QComboBox::activated, this, [this](int index) {
+    connect(m_rate, &QComboBox::activated, this, [this, write](int index) {
         const auto rate = static_cast<SendFrequencyHz>(m_rate->itemData(index).toInt());
-        updateInspected([rate](ConnectionRoute &edited) { edited.sendRateHz = rate; });
+        write([rate](ConnectionRoute &edited) { edited.sendRateHz = rate; });
     });
     addRow(L(QStringLiteral("Fréquence Out"), QStringLiteral("Send Rate")), m_rate);
 
@@ -187,9 +216,8 @@ void RouteInspectorPane::buildForm(const ConnectionRoute &route)
     QPalette dim = m_softTakeover->palette();
     dim.setColor(QPalette::WindowText, Theme::textDim());
     m_softTakeover->setPalette(dim);
-    connect(m_softTakeover, &QCheckBox::clicked, this, [this](bool on) {
-        updateInspected([on](ConnectionRoute &edited) { edited.softTakeover = on; });
-    });
+    connect(m_softTakeover, &QCheckBox::clicked, this,
+        [write](bool on) { write([on](ConnectionRoute &edited) { edited.softTakeover = on; }); });
     m_layout->addWidget(m_softTakeover);
 
     m_layout->addWidget(divider());
@@ -201,8 +229,8 @@ void RouteInspectorPane::buildForm(const ConnectionRoute &route)
     m_layout->addWidget(divider());
 
     m_targetsHeader = new SectionHeader(QString());
-    m_fanOut = new TextButton(QStringLiteral("Fan-out"),
-        [this] { updateInspected(RouteFormEdits::addFanOutDestination); });
+    m_fanOut = new TextButton(
+        QStringLiteral("Fan-out"), [write] { write(RouteFormEdits::addFanOutDestination); });
     m_fanOut->setSymbol(QStringLiteral("plus"));
     m_fanOut->setCompact(true);
     m_fanOut->setTint(Theme::osc());
@@ -244,11 +272,12 @@ QWidget *RouteInspectorPane::buildMIDIGroup()
     auto *rows = new QVBoxLayout(group);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(14);
+    const RouteWrite write = formWriter();
 
     m_device = InspectorPicker::make();
-    connect(m_device, &QComboBox::activated, this, [this](int index) {
+    connect(m_device, &QComboBox::activated, this, [this, write](int index) {
         const QString device = m_device->itemData(index).toString();
-        updateInspected([&device](ConnectionRoute &edited) { edited.source.deviceID = device; });
+        write([&device](ConnectionRoute &edited) { edited.source.deviceID = device; });
     });
     rows->addWidget(new FieldRow(
         L(QStringLiteral("Contrôleur"), QStringLiteral("Device")), labelWidth, m_device));
@@ -260,13 +289,13 @@ QWidget *RouteInspectorPane::buildMIDIGroup()
     const QFont mono = KitFont::make(11, QFont::Normal, true);
     m_channel = InspectorParts::numberField(44);
     m_number = InspectorParts::numberField(48);
-    m_channel->setOnCommit([this](const QString &text) {
+    m_channel->setOnCommit([write](const QString &text) {
         if (const std::optional<int> channel = RouteFormEdits::channelFromText(text))
-            updateInspected([&](ConnectionRoute &edited) { edited.source.midiChannel = *channel; });
+            write([&](ConnectionRoute &edited) { edited.source.midiChannel = *channel; });
     });
-    m_number->setOnCommit([this](const QString &text) {
+    m_number->setOnCommit([write](const QString &text) {
         if (const std::optional<int> number = RouteFormEdits::numberFromText(text))
-            updateInspected([&](ConnectionRoute &edited) { edited.source.midiNumber = *number; });
+            write([&](ConnectionRoute &edited) { edited.source.midiNumber = *number; });
     });
     line->addWidget(InspectorParts::label(QStringLiteral("Ch"), mono, Theme::textDim()));
     line->addWidget(m_channel);
@@ -280,16 +309,17 @@ QWidget *RouteInspectorPane::buildMIDIGroup()
 
 QWidget *RouteInspectorPane::buildOSCPathGroup()
 {
+    const RouteWrite write = formWriter();
     m_sourceAddress = new OSCAddressField(m_model, true);
     m_sourceAddress->setFontSize(11);
     m_sourceAddress->setAllowEmpty(false);
     m_sourceAddress->setShowPaletteButton(true);
-    m_sourceAddress->setOnCommitAddress([this](const QString &address) {
-        updateInspected([&](ConnectionRoute &edited) { edited.source.oscAddress = address; });
+    m_sourceAddress->setOnCommitAddress([write](const QString &address) {
+        write([&](ConnectionRoute &edited) { edited.source.oscAddress = address; });
     });
     m_sourceAddress->setOnSelectParameter(
-        [this](const QString &, const OSCQueryParameter &parameter) {
-            updateInspected([&](ConnectionRoute &edited) {
+        [write](const QString &, const OSCQueryParameter &parameter) {
+            write([&](ConnectionRoute &edited) {
                 RouteFormEdits::pickSourcePath(edited, parameter.path);
             });
         });
@@ -378,7 +408,7 @@ void RouteInspectorPane::showSourceGroup(const ConnectionRoute &route)
 
 void RouteInspectorPane::forgetSourceGroup()
 {
-    InspectorParts::retire(m_sourceGroup);
+    QWidget *group = m_sourceGroup;
     m_sourceGroup = nullptr;
     m_moduleSection = nullptr;
     m_sourceAddress = nullptr;
@@ -386,6 +416,7 @@ void RouteInspectorPane::forgetSourceGroup()
     m_channel = nullptr;
     m_number = nullptr;
     m_group = SourceGroup::none;
+    InspectorParts::retire(group);
 }
 
 void RouteInspectorPane::showDevices(const ConnectionRoute &route)
@@ -410,8 +441,7 @@ void RouteInspectorPane::showCards(const ConnectionRoute &route)
             kept.append(*existing);
             continue;
         }
-        kept.append(new DestinationCard(m_model, destination.id,
-            [this](const RouteMutation &mutation) { updateInspected(mutation); }));
+        kept.append(new DestinationCard(m_model, destination.id, formWriter()));
     }
     for (DestinationCard *card : std::as_const(m_cards)) {
         if (!kept.contains(card))

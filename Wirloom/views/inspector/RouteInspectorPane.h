@@ -35,13 +35,14 @@ class RouteInspectorPane : public QWidget {
     Q_OBJECT
 public:
     using RouteMutation = std::function<void(ConnectionRoute &)>;
+    using RouteWrite = std::function<void(const RouteMutation &)>;
 
     explicit RouteInspectorPane(AppModel &model, QWidget *parent = nullptr);
 
     // The route the form is built for; none while the hint shows.
     std::optional<QUuid> routeID() const { return m_routeID; }
-    // One undo step when the mutation changes the route; nothing when it does not or the route is
-    // gone.
+    // Applies the mutation to the route the form is built for, as the document holds it now: one
+    // undo step when it changes the route; nothing when it does not or the route is gone.
     void updateInspected(const RouteMutation &mutation);
 
     QLabel *placeholder() const { return m_placeholder; }
@@ -63,6 +64,9 @@ private:
     enum class SourceGroup { none, midi, oscPath, module };
 
     void refresh();
+    void showInspectedRoute();
+    RouteWrite formWriter();
+    void updateRoute(const QUuid &routeID, const RouteMutation &mutation);
     void clearForm();
     void buildForm(const ConnectionRoute &route);
     QWidget *buildSourceHeader();
@@ -85,6 +89,8 @@ private:
     std::optional<QUuid> m_routeID;
     SourceKind m_moduleKind = SourceKind::midiCC;
     SourceGroup m_group = SourceGroup::none;
+    bool m_refreshing = false;
+    bool m_refreshAgain = false;
 
     QWidget *m_form = nullptr;
     QVBoxLayout *m_layout = nullptr;
