@@ -62,6 +62,7 @@ DestinationCard::DestinationCard(
     m_address->setFontSize(11);
     m_address->setAllowEmpty(false);
     m_address->setShowPaletteButton(true);
+    m_address->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(new FieldRow(
         L(QStringLiteral("Adresse"), QStringLiteral("Address")), labelWidth, m_address));
 

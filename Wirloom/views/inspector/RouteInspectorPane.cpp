@@ -314,6 +314,7 @@ QWidget *RouteInspectorPane::buildOSCPathGroup()
     m_sourceAddress->setFontSize(11);
     m_sourceAddress->setAllowEmpty(false);
     m_sourceAddress->setShowPaletteButton(true);
+    m_sourceAddress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_sourceAddress->setOnCommitAddress([write](const QString &address) {
         write([&](ConnectionRoute &edited) { edited.source.oscAddress = address; });
     });
