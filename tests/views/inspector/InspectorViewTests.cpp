@@ -197,6 +197,29 @@ TEST_F(InspectorViewTest, LiveValuesKeepTheFormItsFocusAndTheTypedText)
     EXPECT_EQ(documentRoute(fader.id)->label, QStringLiteral("Master #lumiere typed"));
 }
 
+TEST_F(InspectorViewTest, OnlyATripleFloatFormatTurnsAHandTrackingAxis)
+{
+    ConnectionDocument document = controller().document();
+    ConnectionRoute &hand = document.routes[1];
+    hand.source.kind = SourceKind::leapMotion;
+    hand.source.leapAxis = LeapAxisSelection::y;
+    show(document);
+    model->setSelectedRouteIDs({ hand.id });
+    openView();
+    QComboBox &format = *details().cards().first()->formatPicker();
+    const auto choose = [&](OutputValueType type) {
+        emit format.activated(format.findData(static_cast<int>(type)));
+        return *documentRoute(hand.id);
+    };
+    ConnectionRoute stored = choose(OutputValueType::vec2f);
+    EXPECT_EQ(stored.primaryDestination().outputType, OutputValueType::vec2f);
+    EXPECT_EQ(stored.source.leapAxis, LeapAxisSelection::y);
+    stored = choose(OutputValueType::vec3f);
+    EXPECT_EQ(stored.source.leapAxis, LeapAxisSelection::xyz);
+    EXPECT_EQ(stored.source.oscAddress, stored.source.oscEquivalentPath());
+    EXPECT_EQ(undoDepth(), 2) << "one step per choice";
+}
+
 TEST_F(InspectorViewTest, ModuleRoutesShowTheirModulesSection)
 {
     model->setSelectedRouteIDs({ audio.id });
@@ -215,6 +238,9 @@ TEST_F(InspectorViewTest, BindSelectsExactlyTheRouteThatReceivedTheParameter)
     openView();
     EXPECT_FALSE(browser().entries().offersFanOut()) << "no fan-out without a selection";
     const qsizetype routes = controller().document().routes.size();
+    clickCard(QStringLiteral("/composition/layers/1/position"), true);
+    EXPECT_EQ(controller().document().routes.size(), routes) << "where fan-out is not drawn";
+    EXPECT_EQ(undoDepth(), 0);
     clickCard(QStringLiteral("/composition/layers/1/position"), false);
     ASSERT_EQ(controller().document().routes.size(), routes + 1) << "a new route";
     ASSERT_EQ(model->selectedRouteIDs().size(), 1);
