@@ -26,8 +26,9 @@ void OSCQueryParameterListModel::setOffersFanOut(bool offersFanOut)
 {
     if (offersFanOut == m_offersFanOut)
         return;
-    m_offersFanOut = offersFanOut;
     // The fan-out button changes a card's height.
+    emit layoutAboutToBeChanged();
+    m_offersFanOut = offersFanOut;
     emit layoutChanged();
 }
 
