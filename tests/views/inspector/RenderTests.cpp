@@ -7,6 +7,7 @@
 #include "views/inspector/CurvePreviewBox.h"
 #include "views/inspector/InspectorTabButton.h"
 #include "views/inspector/OSCQueryBrowserPane.h"
+#include "views/inspector/OSCQueryLearnBanner.h"
 #include "views/inspector/RouteInspectorPane.h"
 #include "views/kit/Theme.h"
 #include "views/window/MainWindow.h"
@@ -97,6 +98,22 @@ TEST_F(InspectorRenderTest, TheWholeFormOfAModuleRoute)
     KitTest::render(column, Theme::panel())
         .save(QStringLiteral(WIRLOOM_BINARY_DIR "/inspector-details-cards-en.png"));
     EXPECT_EQ(column.details()->cards().size(), 2);
+}
+
+TEST_F(InspectorFixture, TheBrowserWhileLearning)
+{
+    controller().setLearning(true);
+    controller().handleMIDIEvent(midiEvent(SourceKind::midiCC, 1, 9, 30));
+    model->setSelectedRouteIDs({ oscRoute.id });
+    InspectorView &column = openView(560);
+    const QImage image = KitTest::render(column, Theme::panel());
+    image.save(QStringLiteral(WIRLOOM_BINARY_DIR "/inspector-learning-en.png"));
+    const QWidget &banner = *column.browser()->banner();
+    const QRect area(banner.mapTo(&column, QPoint(0, 0)), banner.size());
+    EXPECT_GT(
+        KitTest::countNear(image, area, KitTest::over(Theme::panel(), Theme::accent(), 0.14), 6),
+        area.width() * area.height() / 2)
+        << "the banner's accent wash";
 }
 
 struct CurveCase {
