@@ -12,7 +12,10 @@
 #include "views/kit/ActionChip.h"
 #include "views/kit/CommitField.h"
 #include "views/kit/IconButton.h"
+#include "views/kit/RouteOutputSmoothingControlView.h"
+#include "views/kit/SmoothParameterSlider.h"
 #include "views/kit/TextButton.h"
+#include "widgets/KitTestSupport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -218,6 +221,22 @@ TEST_F(InspectorViewTest, OnlyATripleFloatFormatTurnsAHandTrackingAxis)
     EXPECT_EQ(stored.source.leapAxis, LeapAxisSelection::xyz);
     EXPECT_EQ(stored.source.oscAddress, stored.source.oscEquivalentPath());
     EXPECT_EQ(undoDepth(), 2) << "one step per choice";
+}
+
+TEST_F(InspectorViewTest, ASmoothingDragIsLiveUntilItEndsAsOneUndoStep)
+{
+    model->setSelectedRouteIDs({ fader.id });
+    openView();
+    SmoothParameterSlider &slider = *details().smoothing()->slider();
+    const qreal y = slider.height() / 2.0;
+    KitTest::press(slider, QPointF(SmoothParameterSlider::inset, y));
+    for (int step = 1; step <= 5; ++step)
+        KitTest::move(slider, QPointF(slider.width() * step / 8.0, y));
+    EXPECT_EQ(documentRoute(fader.id)->outputSmoothing, 0.0) << "live only while dragging";
+    EXPECT_EQ(undoDepth(), 0);
+    KitTest::release(slider, QPointF(slider.width() * 5 / 8.0, y));
+    EXPECT_GT(documentRoute(fader.id)->outputSmoothing, 0.3);
+    EXPECT_EQ(undoDepth(), 1);
 }
 
 TEST_F(InspectorViewTest, ModuleRoutesShowTheirModulesSection)
