@@ -2,6 +2,7 @@
 
 #include "PanePlaceholder.h"
 #include "shell/AppModel.h"
+#include "views/inspector/InspectorView.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
 #include "views/sheets/AddPresetSheet.h"
@@ -70,9 +71,9 @@ QWidget *welcome(AppModel &, QWidget *parent)
     return pane(QStringLiteral("WelcomeView"), Theme::background(), QSize(), parent);
 }
 
-QWidget *inspector(AppModel &, QWidget *parent)
+QWidget *inspector(AppModel &model, QWidget *parent)
 {
-    return pane(QStringLiteral("InspectorView"), Theme::panel(), QSize(), parent);
+    return new InspectorView(model, parent);
 }
 
 QWidget *consoleDrawer(AppModel &, QWidget *parent)
