@@ -4,6 +4,8 @@
 #include "views/kit/IconButton.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QUdpSocket>
 
 namespace {
@@ -94,4 +96,23 @@ TEST_F(TopBarFixture, UndoRedoAndExportFollowTheHistoryAndTheRoutes)
     EXPECT_EQ(model->flashMessage(), QStringLiteral("Change undone (Ctrl+Z)"));
     click(*redo);
     EXPECT_EQ(states(), (std::array { true, false, true }));
+}
+
+TEST_F(TopBarFixture, NewRouteMenuAddsAKindOrOnlyOpensTheWizard)
+{
+    show(ConnectionDocument {});
+    Shown<TopBar> bar(*model, { 1380, 40 });
+    const QList<QAction *> items = bar->findChild<QToolButton *>("newRouteMenu")->menu()->actions();
+    const auto item = [&](const QString &text) {
+        const auto found = std::find_if(items.cbegin(), items.cend(),
+            [&](const QAction *action) { return action->text().startsWith(text); });
+        return found == items.cend() ? nullptr : *found;
+    };
+    ASSERT_NE(item("OSC (/adresse)"), nullptr);
+    item("OSC (/adresse)")->trigger();
+    ASSERT_EQ(controller().document().routes.size(), 1);
+    EXPECT_EQ(controller().document().routes.first().source.kind, SourceKind::osc);
+    item("New Route Wizard")->trigger();
+    EXPECT_TRUE(model->showAddRoute());
+    EXPECT_EQ(controller().document().routes.size(), 1);
 }
