@@ -1,11 +1,11 @@
 #include "SidebarRows.h"
 
 #include "ChromeBar.h"
-#include "ModuleSwitch.h"
 #include "controller/ConnectionController.h"
 #include "shell/chrome/SidebarSummary.h"
 #include "views/kit/KitFont.h"
 #include "views/kit/KitPaint.h"
+#include "views/kit/MiniSwitch.h"
 #include "views/kit/PlainText.h"
 #include "views/kit/SymbolIcon.h"
 #include "views/kit/Theme.h"
@@ -130,9 +130,10 @@ ModuleRow::ModuleRow(const QString &icon, const QString &title, QWidget *subtitl
     : QWidget(parent)
     , m_isEnabled(isEnabled)
     , m_label(new RowLabel(std::move(onOpen), this))
-    , m_switch(new ModuleSwitch(std::move(onToggle), this))
+    , m_switch(new MiniSwitch(this))
 {
     m_switch->setOn(isEnabled);
+    m_switch->setOnToggle(std::move(onToggle));
     auto *symbol = new QLabel(m_label);
     symbol->setPixmap(
         SymbolIcon::get(icon, SymbolIcon::boxFor(10.5), isEnabled ? tint : Theme::textFaint()));

@@ -7,7 +7,7 @@
 
 class AppModel;
 class ConnectionController;
-class ModuleSwitch;
+class MiniSwitch;
 
 // The rows of the sidebar.
 namespace SidebarRows {
@@ -52,7 +52,7 @@ public:
         QWidget *parent = nullptr);
 
     KitButton *label() const { return m_label; }
-    ModuleSwitch *moduleSwitch() const { return m_switch; }
+    MiniSwitch *moduleSwitch() const { return m_switch; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,5 +60,5 @@ protected:
 private:
     bool m_isEnabled;
     KitButton *m_label;
-    ModuleSwitch *m_switch;
+    MiniSwitch *m_switch;
 };

@@ -1,7 +1,6 @@
 #include "SidebarView.h"
 
 #include "ChromeBar.h"
-#include "ModuleSwitch.h"
 #include "SidebarRows.h"
 #include "model/Localization.h"
 #include "shell/AppModel.h"

@@ -1,9 +1,9 @@
 #include "ChromeWidgetSupport.h"
 #include "views/chrome/ModularTriageBar.h"
-#include "views/chrome/ModuleSwitch.h"
 #include "views/chrome/SidebarRows.h"
 #include "views/chrome/SidebarView.h"
 #include "views/chrome/TriageLiveViews.h"
+#include "views/kit/MiniSwitch.h"
 
 namespace {
 using Module = TriagePill::Module;
