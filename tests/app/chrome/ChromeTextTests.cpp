@@ -14,6 +14,7 @@ ConnectionSnapshot preset(const QString &name)
 // The English and French forms of a text built by `make`.
 template <typename Make> std::pair<QString, QString> bothLanguages(Make make)
 {
+    Localization::setCurrent(AppLanguage::en);
     const QString english = make();
     FrenchForOneTest french;
     return { english, make() };
