@@ -313,6 +313,17 @@ void ConnectionController::setMIDIDevices(const QList<MIDIDeviceDescriptor> &dev
     emit midiDevicesChanged();
 }
 
+void ConnectionController::setMIDIDeviceEnabled(const QString &deviceID, bool on)
+{
+    for (MIDIDeviceDescriptor &device : m_midiDevices) {
+        if (device.id != deviceID || device.isEnabled == on)
+            continue;
+        device.isEnabled = on;
+        emit midiDevicesChanged();
+        return;
+    }
+}
+
 void ConnectionController::setLearning(bool on)
 {
     // A capture made before this learn session would send the next bind to an input the operator

@@ -164,6 +164,8 @@ public:
     void mergeDetectedMIDIDevices(const QList<MIDIDeviceDescriptor> &detected);
     const QList<MIDIDeviceDescriptor> &midiDevices() const { return m_midiDevices; }
     void setMIDIDevices(const QList<MIDIDeviceDescriptor> &devices);
+    // Switches one device's events on or off; not a document edit, so no undo step.
+    void setMIDIDeviceEnabled(const QString &deviceID, bool on);
 
     // Sensor and audio intake, and the live test controls of the audio and hand-tracking modules.
     void handleSensorEvent(const SensorIncomingEvent &event);

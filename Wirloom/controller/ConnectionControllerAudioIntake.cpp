@@ -1,6 +1,6 @@
 // Audio analysis frames: the audio and beat routes they drive, sent only when their value moves.
 #include "ConnectionController.h"
-#include "TempoText.h"
+#include "WholeNumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +78,7 @@ void ConnectionController::handleAudioSpectrumUpdate(const AudioSpectrumLevels &
     const QString microphone
         = m_audioDevices.isEmpty() ? QStringLiteral("Microphone") : m_audioDevices.first().name;
     const QString beatLabel
-        = QStringLiteral("Beat Detector (") + wholeBPMText(levels.bpm) + QStringLiteral(" BPM)");
+        = QStringLiteral("Beat Detector (") + wholeNumberText(levels.bpm) + QStringLiteral(" BPM)");
     bool executed = false;
     // Only the routes the analysis feeds: a frame costs nothing for the rest of the show.
     const QList<qsizetype> candidates = index.analysisRoutes();

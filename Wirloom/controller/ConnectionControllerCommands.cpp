@@ -337,8 +337,8 @@ std::optional<bool> ConnectionController::audioCommand(
     if (lower == QLatin1String("/audio/neural")) {
         const bool on = setOrToggle(message, document().inputConfig.enableNeuralAudio);
         editInputConfig([&](InputSourcesConfiguration &input) { input.enableNeuralAudio = on; });
-        setStatusMessage(oscStatus(QStringLiteral("Neural Engine Audio ") + stateFrench(on),
-            QStringLiteral("Neural Engine Audio ") + stateEnglish(on)));
+        setStatusMessage(oscStatus(QStringLiteral("Classifieur spectral ") + stateFrench(on),
+            QStringLiteral("Spectral classifier ") + stateEnglish(on)));
         return true;
     }
     return std::nullopt;

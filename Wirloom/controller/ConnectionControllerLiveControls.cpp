@@ -1,7 +1,7 @@
 // The operator's hands-on test controls of the audio and hand-tracking modules. Each writes the
 // live values as the engines do and feeds the ordinary intake, so routes react as to live input.
 #include "ConnectionController.h"
-#include "TempoText.h"
+#include "WholeNumberText.h"
 #include "model/Localization.h"
 #include "model/SensorCatalog.h"
 
@@ -222,7 +222,7 @@ void ConnectionController::resyncBeatDownbeat()
     m_audioInputEngine->resyncDownbeat();
     m_audioLevels = m_audioInputEngine->currentLevels();
     emit liveStateChanged();
-    const QString bpm = wholeBPMText(m_audioLevels.bpm);
+    const QString bpm = wholeNumberText(m_audioLevels.bpm);
     setStatusMessage(L(QStringLiteral("Beat Detector resynchronisé sur le temps fort 1/4 (") + bpm
             + QStringLiteral(" BPM)"),
         QStringLiteral("Beat Detector resynced to downbeat 1/4 (") + bpm

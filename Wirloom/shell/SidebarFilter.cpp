@@ -28,6 +28,11 @@ SidebarFilter SidebarFilter::tag(const QString &word)
     return filter;
 }
 
+SidebarFilter SidebarFilter::toggled(const SidebarFilter &current, const SidebarFilter &chosen)
+{
+    return current == chosen ? all() : chosen;
+}
+
 size_t qHash(const SidebarFilter &filter, size_t seed)
 {
     return qHashMulti(seed, static_cast<int>(filter.which()), static_cast<int>(filter.sourceKind()),

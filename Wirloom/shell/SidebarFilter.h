@@ -24,6 +24,10 @@ public:
     // A tag word.
     static SidebarFilter tag(const QString &word);
 
+    // What pressing a filter that toggles does: back to `all` when `chosen` is already the
+    // filter, else `chosen`.
+    static SidebarFilter toggled(const SidebarFilter &current, const SidebarFilter &chosen);
+
     Case which() const { return m_case; }
     // The payload of `kind`.
     SourceKind sourceKind() const { return m_kind; }

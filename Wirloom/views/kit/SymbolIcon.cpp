@@ -64,6 +64,7 @@ constexpr SymbolFile symbolFiles[] = {
     { "chevron.right", Style::outline, "chevron-right" },
     { "chevron.up.chevron.down", Style::outline, "selector" },
     { "plus", Style::outline, "plus" },
+    { "number", Style::outline, "hash" },
     { "minus", Style::outline, "minus" },
     { "plus.circle", Style::outline, "circle-plus" },
     { "plus.square.on.square", Style::outline, "copy-plus" },

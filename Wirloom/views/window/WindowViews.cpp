@@ -2,6 +2,12 @@
 
 #include "PanePlaceholder.h"
 #include "shell/AppModel.h"
+#include "views/chrome/ConsoleDrawer.h"
+#include "views/chrome/ModularTriageBar.h"
+#include "views/chrome/PresetAndSetlistBar.h"
+#include "views/chrome/SidebarView.h"
+#include "views/chrome/StatusBar.h"
+#include "views/chrome/TopBar.h"
 #include "views/inspector/InspectorView.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
@@ -27,38 +33,27 @@ QWidget *sheet(const QString &name, QSize size, QWidget *parent)
 {
     return new PanePlaceholder(name, Theme::panel(), size, PanePlaceholder::noEdge, parent);
 }
-
-// The triage strip is the header colour at 85 % over the window background.
-QColor triageFill()
-{
-    const QColor header = Theme::header();
-    const QColor background = Theme::background();
-    return KitPaint::mix(background, header, 0.85);
-}
 } // namespace
 
 namespace WindowViews {
-QWidget *topBar(AppModel &, QWidget *parent)
+QWidget *topBar(AppModel &model, QWidget *parent)
 {
-    return pane(QStringLiteral("TopBar"), Theme::header(), QSize(0, 40), parent,
-        PanePlaceholder::bottomEdge);
+    return new TopBar(model, parent);
 }
 
-QWidget *presetAndSetlistBar(AppModel &, QWidget *parent)
+QWidget *presetAndSetlistBar(AppModel &model, QWidget *parent)
 {
-    return pane(QStringLiteral("PresetAndSetlistBar"), Theme::panel(), QSize(0, 32), parent,
-        PanePlaceholder::bottomEdge);
+    return new PresetAndSetlistBar(model, parent);
 }
 
-QWidget *modularTriageBar(AppModel &, QWidget *parent)
+QWidget *modularTriageBar(AppModel &model, QWidget *parent)
 {
-    return pane(QStringLiteral("ModularTriageBar"), triageFill(), QSize(0, 30), parent,
-        PanePlaceholder::bottomEdge);
+    return new ModularTriageBar(model, parent);
 }
 
-QWidget *sidebar(AppModel &, QWidget *parent)
+QWidget *sidebar(AppModel &model, QWidget *parent)
 {
-    return pane(QStringLiteral("SidebarView"), Theme::panel(), QSize(), parent);
+    return new SidebarView(model, parent);
 }
 
 QWidget *routesTable(AppModel &, QWidget *parent)
@@ -76,17 +71,14 @@ QWidget *inspector(AppModel &model, QWidget *parent)
     return new InspectorView(model, parent);
 }
 
-QWidget *consoleDrawer(AppModel &, QWidget *parent)
+QWidget *consoleDrawer(AppModel &model, QWidget *parent)
 {
-    // A line, a 25 px header, a line and the 132 px log.
-    return pane(QStringLiteral("ConsoleDrawer"), Theme::background(), QSize(0, 159), parent,
-        PanePlaceholder::topEdge);
+    return new ConsoleDrawer(model, parent);
 }
 
-QWidget *statusBar(AppModel &, QWidget *parent)
+QWidget *statusBar(AppModel &model, QWidget *parent)
 {
-    return pane(QStringLiteral("StatusBar"), Theme::panel(), QSize(0, 24), parent,
-        PanePlaceholder::topEdge);
+    return new StatusBar(model, parent);
 }
 
 QWidget *inputsConfigSheet(const SheetContext &, QWidget *parent)

@@ -217,7 +217,7 @@ const std::vector<CommandCase> &commandCases()
                 }) },
         { "neural toggles", "/audio/neural", {}, true,
             both(flagIs(&I::enableNeuralAudio, false),
-                statusIs("Neural Engine Audio disabled (OSC)")) },
+                statusIs("Spectral classifier disabled (OSC)")) },
         // Input modules.
         { "module action word off toggles", "/module/audio/off", {}, true,
             both(

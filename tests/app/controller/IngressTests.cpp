@@ -277,3 +277,26 @@ TEST_F(IngressFixture, RescansMergeDevicesAndMarkMissingOnesOffline)
     EXPECT_TRUE(controller.midiDevices().at(1).isOnline);
     EXPECT_EQ(controller.midiDevices().at(1).messageCount, 2);
 }
+
+TEST_F(IngressFixture, DisablingOneOfTwoDevicesDropsOnlyItsEvents)
+{
+    load({ makeRoute(ccSource(1, 7), { unitDestination(target) }) });
+    controller.clearUndoHistory();
+    controller.handleMIDIEvent(midiEvent(SourceKind::midiCC, 1, 7, 1, QStringLiteral("Korg A")));
+    controller.handleMIDIEvent(midiEvent(SourceKind::midiCC, 1, 7, 2, QStringLiteral("Korg B")));
+    ASSERT_EQ(sentValues(), (QList<double> { 1, 2 }));
+    const ConnectionDocument before = controller.document();
+    int changes = 0;
+    QObject::connect(&controller, &ConnectionController::midiDevicesChanged, [&] { ++changes; });
+
+    controller.setMIDIDeviceEnabled(QStringLiteral("Korg A"), false);
+
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(controller.midiDevices().at(0).isEnabled);
+    EXPECT_TRUE(controller.midiDevices().at(1).isEnabled);
+    EXPECT_EQ(controller.document(), before);
+    EXPECT_TRUE(controller.undoStack().isEmpty());
+    controller.handleMIDIEvent(midiEvent(SourceKind::midiCC, 1, 7, 3, QStringLiteral("Korg A")));
+    controller.handleMIDIEvent(midiEvent(SourceKind::midiCC, 1, 7, 4, QStringLiteral("Korg B")));
+    EXPECT_EQ(sentValues(), (QList<double> { 1, 2, 4 }));
+}
