@@ -160,6 +160,9 @@ public:
     void resyncBeatDownbeat();
     void triggerAudioTestPulse();
     void triggerLeapTestGesture(LeapHandSelection hand, LeapInputJoint joint);
+    // Moves one joint of the interactive hand and shows its frame as the connected service's.
+    void showInteractiveHand(
+        LeapHandSelection hand, LeapInputJoint joint, const LeapVector3 &position);
 
     // What the engines say of the services they lean on: a service lost while running, and its
     // return, are told in the status line.

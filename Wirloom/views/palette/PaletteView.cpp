@@ -43,13 +43,7 @@ QWidget *separator(QWidget *parent)
 
 QLabel *plainLabel(const QString &text, qreal size, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    PlainText::makePlain(label);
-    label->setFont(KitFont::make(size));
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
+    return PlainText::label(text, KitFont::make(size), colour, parent);
 }
 
 // The two mode pills sit on one rounded tray.

@@ -3,6 +3,7 @@
 #include "PanePlaceholder.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
+#include "views/sheets/AboutSheet.h"
 
 namespace {
 QWidget *pane(const QString &name, const QColor &fill, QSize size, QWidget *parent,
@@ -122,9 +123,9 @@ QWidget *helpManualSheet(const SheetContext &, QWidget *parent)
     return sheet(QStringLiteral("HelpManualSheet"), QSize(760, 520), parent);
 }
 
-QWidget *aboutSheet(const SheetContext &, QWidget *parent)
+QWidget *aboutSheet(const SheetContext &context, QWidget *parent)
 {
-    return sheet(QStringLiteral("AboutSheet"), QSize(650, 520), parent);
+    return new AboutSheet(context.model, context.openHelp, context.close, parent);
 }
 
 QWidget *updateSheet(const SheetContext &, QWidget *parent)

@@ -1,0 +1,58 @@
+#include "OffscreenRender.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLayout>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+// Layout requests and polish travel as posted events to each widget; a render delivers those of
+// its own widgets and no one else's.
+void deliverOwnPostedEvents(QWidget &widget)
+{
+    QCoreApplication::sendPostedEvents(&widget, 0);
+    const QList<QObject *> children = widget.findChildren<QObject *>();
+    for (QObject *child : children)
+        QCoreApplication::sendPostedEvents(child, 0);
+}
+
+void settle(QWidget &widget)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        deliverOwnPostedEvents(widget);
+        if (QLayout *layout = widget.layout())
+            layout->activate();
+    }
+}
+} // namespace
+
+namespace OffscreenRender {
+std::optional<QByteArray> png(QWidget &widget, QSize size, const QColor &background)
+{
+    if (size.width() <= 1 || size.height() <= 1)
+        return std::nullopt;
+    widget.setAttribute(Qt::WA_DontShowOnScreen);
+    widget.resize(size);
+    widget.show();
+    settle(widget);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(1);
+    image.fill(background);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    widget.hide();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG") || bytes.isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
+QSize fittingSize(QWidget &widget)
+{
+    widget.ensurePolished();
+    return widget.sizeHint().expandedTo(QSize(1, 1));
+}
+} // namespace OffscreenRender
