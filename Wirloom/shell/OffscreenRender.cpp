@@ -9,10 +9,13 @@
 
 namespace {
 // Layout requests and polish travel as posted events to each widget; a render delivers those of
-// its own widgets and no one else's.
+// its own widgets and no one else's. The shown window's own repaint request is left out: the
+// picture is the one paint.
 void deliverOwnPostedEvents(QWidget &widget)
 {
-    QCoreApplication::sendPostedEvents(&widget, 0);
+    for (const QEvent::Type type :
+        { QEvent::PolishRequest, QEvent::LayoutRequest, QEvent::MetaCall })
+        QCoreApplication::sendPostedEvents(&widget, type);
     const QList<QObject *> children = widget.findChildren<QObject *>();
     for (QObject *child : children)
         QCoreApplication::sendPostedEvents(child, 0);
@@ -37,7 +40,8 @@ std::optional<QByteArray> png(QWidget &widget, QSize size, const QColor &backgro
     widget.resize(size);
     widget.show();
     settle(widget);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // Opaque: the PNG needs no alpha channel, which would cost a conversion per pixel.
+    QImage image(size, QImage::Format_RGB32);
     image.setDevicePixelRatio(1);
     image.fill(background);
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
