@@ -64,6 +64,7 @@ AboutSheet::AboutSheet(
     , m_openHelp(std::move(openHelp))
     , m_close(std::move(close))
 {
+    setObjectName(QStringLiteral("AboutSheet"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Theme::panel());
