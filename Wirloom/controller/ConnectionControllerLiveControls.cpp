@@ -174,10 +174,10 @@ LeapVector3 gesturePosition(int step)
 void ConnectionController::triggerLeapTestGesture(LeapHandSelection hand, LeapInputJoint joint)
 {
     runTickedLoop(this, 0, 72, false,
-        [this, hand, joint](int step) { showInteractiveHand(hand, joint, gesturePosition(step)); });
+        [this, hand, joint](int step) { moveInteractiveHand(hand, joint, gesturePosition(step)); });
 }
 
-void ConnectionController::showInteractiveHand(
+void ConnectionController::moveInteractiveHand(
     LeapHandSelection hand, LeapInputJoint joint, const LeapVector3 &position)
 {
     m_leapMotionEngine->updateInteractiveHand(hand, joint, position);

@@ -162,7 +162,7 @@ ModuleExercise exerciseModules(AppModel &model)
             *low, std::nullopt, std::nullopt, QStringLiteral("/millumin/layer1/opacity"), target);
     controller.triggerAudioTestPulse();
     model.addQuickRoute(SourceKind::leapMotion);
-    controller.showInteractiveHand(
+    controller.moveInteractiveHand(
         LeapHandSelection::right, LeapInputJoint::index, LeapVector3(0.44, 0.74, 0.32));
     model.addQuickRoute(SourceKind::beatDetector);
     controller.handleIncomingOSCMessage(message("/wirloom/beat/tap", { OSCCodec::Value(1) }), true);

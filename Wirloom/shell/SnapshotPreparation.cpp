@@ -65,7 +65,7 @@ void prepareForView(AppModel &model, const QString &view)
         controller.setEnergySaverMode(true);
     } else if (view == QLatin1String("leap")) {
         model.addQuickRoute(SourceKind::leapMotion);
-        controller.showInteractiveHand(
+        controller.moveInteractiveHand(
             LeapHandSelection::right, LeapInputJoint::index, LeapVector3(0.44, 0.74, 0.32));
     } else {
         const bool beat = view == QLatin1String("beat");
