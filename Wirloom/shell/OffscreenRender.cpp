@@ -57,6 +57,10 @@ std::optional<QByteArray> png(QWidget &widget, QSize size, const QColor &backgro
 QSize fittingSize(QWidget &widget)
 {
     widget.ensurePolished();
-    return widget.sizeHint().expandedTo(QSize(1, 1));
+    if (QLayout *layout = widget.layout())
+        layout->activate();
+    // The hint within the widget's own limits: a sheet of fixed width asks for at least that.
+    widget.adjustSize();
+    return widget.size().expandedTo(QSize(1, 1));
 }
 } // namespace OffscreenRender

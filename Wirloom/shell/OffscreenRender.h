@@ -14,6 +14,7 @@ namespace OffscreenRender {
 // Shows the widget off screen at `size` over `background`, lays it out, draws it and hides it.
 // None when a side is not larger than 1 or encoding fails.
 std::optional<QByteArray> png(QWidget &widget, QSize size, const QColor &background);
-// What the widget asks for once polished, at least 1 × 1.
+// What the widget asks for once polished and laid out, within its minimum and maximum sizes, at
+// least 1 × 1.
 QSize fittingSize(QWidget &widget);
 } // namespace OffscreenRender

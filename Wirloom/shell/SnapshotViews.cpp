@@ -2,6 +2,7 @@
 
 #include "shell/AppModel.h"
 #include "views/palette/PaletteView.h"
+#include "views/sheets/SheetSnapshotViews.h"
 #include "views/window/EnergySaverStageView.h"
 
 #include <QHash>
@@ -24,12 +25,12 @@ SnapshotView inputs(InputTab tab)
         QSize(1040, 740) };
 }
 
-SnapshotView preferences()
+// The reference sheets and the preferences, as their own snapshot factory lays them out.
+SnapshotView reference(const QString &name, std::optional<QSize> size)
 {
-    return { [](const Context &context) {
-                return WindowViews::preferences(context.model, nullptr);
-            },
-        QSize(480, 470) };
+    return { [name](
+                 const Context &context) { return SheetSnapshotViews::make(name, context.model); },
+        size };
 }
 
 SnapshotView stage()
@@ -54,11 +55,12 @@ const QHash<QString, SnapshotView> &table()
 {
     static const QHash<QString, SnapshotView> views {
         { QStringLiteral("about"), sheet(WindowViews::aboutSheet, std::nullopt) },
-        { QStringLiteral("help"), sheet(WindowViews::helpManualSheet, QSize(760, 520)) },
-        { QStringLiteral("shortcuts"), sheet(WindowViews::shortcutsSheet, std::nullopt) },
-        { QStringLiteral("osc"), sheet(WindowViews::oscGuideSheet, std::nullopt) },
-        { QStringLiteral("settings"), preferences() },
-        { QStringLiteral("preferences"), preferences() },
+        { QStringLiteral("help"), reference(QStringLiteral("help"), QSize(760, 520)) },
+        { QStringLiteral("shortcuts"), reference(QStringLiteral("shortcuts"), std::nullopt) },
+        { QStringLiteral("osc"), reference(QStringLiteral("osc"), std::nullopt) },
+        { QStringLiteral("settings"), reference(QStringLiteral("settings"), QSize(480, 470)) },
+        { QStringLiteral("preferences"),
+            reference(QStringLiteral("preferences"), QSize(480, 470)) },
         { QStringLiteral("inputs"), inputs(InputTab::audio) },
         { QStringLiteral("audio"), inputs(InputTab::audio) },
         { QStringLiteral("leap"), inputs(InputTab::leapMotion) },

@@ -74,7 +74,6 @@ AboutSheet::AboutSheet(
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(22, 22, 22, 22);
     stack->setSpacing(18);
-    stack->setSizeConstraint(QLayout::SetMinimumSize);
     stack->addWidget(buildHeader());
     stack->addWidget(separator(this));
     stack->addWidget(buildHighlights());

@@ -52,8 +52,11 @@ FeatureCard::FeatureCard(const Feature &feature, QWidget *parent)
     row->addWidget(new SymbolSquare(feature.icon, feature.tint, this), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(
-        PlainText::label(feature.title, KitFont::make(11.5, QFont::DemiBold), Theme::text(), this));
+    QLabel *title = PlainText::label(
+        feature.title, KitFont::make(11.5, QFont::DemiBold), Theme::text(), this);
+    // A long title on a half-width card takes a second line rather than losing its end.
+    title->setWordWrap(true);
+    texts->addWidget(title);
     QLabel *detail = PlainText::label(feature.detail, KitFont::make(10.5), Theme::textDim(), this);
     detail->setWordWrap(true);
     texts->addWidget(detail);
