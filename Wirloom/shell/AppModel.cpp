@@ -42,6 +42,7 @@ AppModel::AppModel(const ConnectionController::Options &options, bool persistEna
     connect(&m_flashTimer, &QTimer::timeout, this,
         [this] { assign(m_flashMessage, {}, &AppModel::flashMessageChanged); });
     connectController();
+    installSnapshotRenderer();
     refreshRoutes(false);
     refreshUnsavedEdits();
     m_recentURLs = RecentFileList::load();

@@ -8,6 +8,7 @@
 #include "RouteSortMode.h"
 #include "ShellServices.h"
 #include "SidebarFilter.h"
+#include "SnapshotRequest.h"
 #include "address/OSCAddressCandidates.h"
 #include "controller/ConnectionController.h"
 #include "files/ConnectionExportFormat.h"
@@ -17,6 +18,7 @@
 #include "protocols/OSCQueryParser.h"
 #include "updater/TamselUpdater.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -275,6 +277,18 @@ public:
     void toggleSimulatedStageRig();
     void loadSimulatedStageRig();
 
+    // Off-screen pictures. The drawing needs widgets, which this library does not link: the
+    // executable installs the one renderer of the process before any model exists. Every model
+    // hands its controller a renderer for the HTTP API that holds the model weakly.
+    using SnapshotRenderer
+        = std::function<std::optional<QByteArray>(AppModel &model, const SnapshotRequest &request)>;
+    static void setSnapshotRenderer(SnapshotRenderer renderer);
+    // The PNG of a view of this model, none without a renderer or when drawing fails.
+    std::optional<QByteArray> renderSnapshot(const SnapshotRequest &request);
+    // What the HTTP API answers: views that prepare a state are drawn on a scratch model, so
+    // that a picture never changes the running application.
+    std::optional<QByteArray> renderSnapshotForAPI(const QString &view);
+
 signals:
     void languageChanged();
     void showSidebarChanged();
@@ -348,6 +362,7 @@ private:
 
     void loadInitialConfigurationIfAvailable();
     void connectController();
+    void installSnapshotRenderer();
     void controllerSetlistChanged();
     void controllerDevicesChanged();
 

@@ -67,12 +67,6 @@ CommandLineOutput help()
     output.standardOutput = (text + QLatin1Char('\n')).toUtf8();
     return output;
 }
-
-CommandLineOutput notAvailableYet(const QString &flag)
-{
-    return commandLineFailure(QStringLiteral("error: ") + flag
-        + QStringLiteral(" is not available yet in this build of Wirloom"));
-}
 } // namespace HeadlessCLI
 
 CommandLineOutput commandLineFailure(const QString &message)

@@ -30,9 +30,6 @@ CommandLineOutput runMerge(const QStringList &arguments);
 // on 127.0.0.1 (port from WIRLOOM_API_PORT). Blocks until the answer or a 4-second time-out;
 // needs a Qt application object.
 CommandLineOutput runCommand(const QStringList &arguments);
-
-// A mode this build does not have yet ("--self-test", "--snapshot").
-CommandLineOutput notAvailableYet(const QString &flag);
 } // namespace HeadlessCLI
 
 // One failure line on standard error and status 1.

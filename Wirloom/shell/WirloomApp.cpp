@@ -1,11 +1,16 @@
 #include "WirloomApp.h"
 
+#include "AppModel.h"
 #include "AppVersion.h"
 #include "HeadlessCLI.h"
 #include "LaunchRequest.h"
+#include "SelfTest.h"
+#include "SnapshotCommand.h"
+#include "SnapshotRenderer.h"
 #include "WindowRun.h"
+#include "views/kit/ApplicationLook.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <cstdio>
 
 namespace {
@@ -34,7 +39,7 @@ CommandLineOutput headlessOutput(const LaunchRequest &request)
     case LaunchRequest::Mode::help:
         return HeadlessCLI::help();
     case LaunchRequest::Mode::selfTest:
-        return HeadlessCLI::notAvailableYet(QStringLiteral("--self-test"));
+        return SelfTest::run();
     case LaunchRequest::Mode::importOSC3:
         return HeadlessCLI::runImportOSC3(request.modeArguments);
     case LaunchRequest::Mode::merge:
@@ -42,7 +47,7 @@ CommandLineOutput headlessOutput(const LaunchRequest &request)
     case LaunchRequest::Mode::command:
         return HeadlessCLI::runCommand(request.modeArguments);
     case LaunchRequest::Mode::snapshot:
-        return HeadlessCLI::notAvailableYet(QStringLiteral("--snapshot"));
+        return SnapshotCommand::run(request.snapshotPath, request.snapshotView);
     case LaunchRequest::Mode::version:
     case LaunchRequest::Mode::window:
         break;
@@ -50,12 +55,30 @@ CommandLineOutput headlessOutput(const LaunchRequest &request)
     return commandLineFailure(QStringLiteral("error: no headless mode requested"));
 }
 
+// The self test and the snapshots draw widgets, without a display.
+bool drawsWidgets(LaunchRequest::Mode mode)
+{
+    return mode == LaunchRequest::Mode::selfTest || mode == LaunchRequest::Mode::snapshot;
+}
+
+CommandLineOutput runWithApplication(const LaunchRequest &request, int argc, char *argv[])
+{
+    if (!drawsWidgets(request.mode)) {
+        QCoreApplication application(argc, argv);
+        WirloomApp::setApplicationIdentity();
+        return headlessOutput(request);
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    WirloomApp::setApplicationIdentity();
+    ApplicationLook::apply(application);
+    return headlessOutput(request);
+}
+
 int runHeadless(const LaunchRequest &request, int argc, char *argv[])
 {
     qInstallMessageHandler(discardQtMessages);
-    QCoreApplication application(argc, argv);
-    WirloomApp::setApplicationIdentity();
-    const CommandLineOutput output = headlessOutput(request);
+    const CommandLineOutput output = runWithApplication(request, argc, argv);
     writeTo(stdout, output.standardOutput);
     writeTo(stderr, output.standardError);
     return output.status;
@@ -74,6 +97,7 @@ int run(int argc, char *argv[])
 {
     const QStringList arguments = argumentsOf(argc, argv);
     const LaunchRequest request = LaunchRequest::fromArguments(arguments);
+    AppModel::setSnapshotRenderer(SnapshotRenderer::render);
     if (request.mode == LaunchRequest::Mode::version) {
         writeTo(stdout, (AppVersion::current().cliLine() + QLatin1Char('\n')).toUtf8());
         return 0;

@@ -95,7 +95,6 @@ TEST_F(ApiEndToEnd, ReadEndpointsAnswerWithTheirPayloads)
         int status;
         const char *body;
     } errors[] = {
-        { "GET", "/v1/snapshot.png", 500, R"({"error":"snapshot failed"})" },
         { "GET", "/v1/stat", 404, R"({"error":"not found: /v1/stat"})" },
         { "GET", "/v1/state/", 404, R"({"error":"not found: /v1/state/"})" },
         { "POST", "/v1/state", 404, R"({"error":"not found: /v1/state"})" },

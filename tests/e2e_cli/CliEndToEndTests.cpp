@@ -137,10 +137,6 @@ TEST(CliEndToEnd, UsageAndErrorLinesWithTheirExitCodes)
             "usage: Wirloom --merge <file.osc3> <file.millumin> <output.wirloom> [--name "
             "<title>]\n" },
         { { "--cmd", "preset" }, "usage: Wirloom --cmd <preset|config> <value>\n" },
-        { { "--self-test", "--strict" },
-            "error: --self-test is not available yet in this build of Wirloom\n" },
-        { { "--snapshot", "/tmp/x.png", "--view", "eco" },
-            "error: --snapshot is not available yet in this build of Wirloom\n" },
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.arguments.join(' ').toStdString());

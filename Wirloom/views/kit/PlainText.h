@@ -2,7 +2,10 @@
 
 #include <QString>
 
+class QColor;
+class QFont;
 class QLabel;
+class QWidget;
 
 // Names typed by users (devices, presets, routes) must show exactly as typed, wherever Qt would
 // otherwise read markup into them.
@@ -15,4 +18,6 @@ QString toolTip(const QString &text);
 
 // A label that never interprets its text as rich text.
 void makePlain(QLabel *label);
+// A new such label in a font and a text colour.
+QLabel *label(const QString &text, const QFont &font, const QColor &colour, QWidget *parent);
 } // namespace PlainText

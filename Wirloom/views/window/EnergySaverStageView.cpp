@@ -158,12 +158,7 @@ Look moduleLook(const EnergySaverStageState::ModuleChip &chip)
 
 QLabel *label(const QString &content, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(content, parent);
-    PlainText::makePlain(label);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    QLabel *label = PlainText::label(content, font, colour, parent);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return label;
 }

@@ -11,6 +11,7 @@
 #include "views/inspector/InspectorView.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
+#include "views/sheets/AboutSheet.h"
 #include "views/sheets/AddPresetSheet.h"
 #include "views/sheets/AddRouteSheet.h"
 #include "views/sheets/AddTargetSheet.h"
@@ -126,9 +127,9 @@ QWidget *helpManualSheet(const SheetContext &context, QWidget *parent)
     return new HelpManualSheet(context.close, context.openShortcuts, parent);
 }
 
-QWidget *aboutSheet(const SheetContext &, QWidget *parent)
+QWidget *aboutSheet(const SheetContext &context, QWidget *parent)
 {
-    return sheet(QStringLiteral("AboutSheet"), QSize(650, 520), parent);
+    return new AboutSheet(context.model, context.openHelp, context.close, parent);
 }
 
 QWidget *updateSheet(const SheetContext &context, QWidget *parent)

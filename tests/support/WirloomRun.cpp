@@ -18,7 +18,7 @@ QProcessEnvironment cliEnvironment()
 }
 
 WirloomRun runWirloom(const QStringList &arguments, const QProcessEnvironment &environment,
-    const QString &workingFolder)
+    const QString &workingFolder, const QStringList &wrapper)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -28,7 +28,9 @@ WirloomRun runWirloom(const QStringList &arguments, const QProcessEnvironment &e
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    process.start(QStringLiteral(WIRLOOM_APP_PATH), arguments);
+    const QStringList command
+        = wrapper + QStringList { QStringLiteral(WIRLOOM_APP_PATH) } + arguments;
+    process.start(command.first(), command.mid(1));
     if (process.state() != QProcess::NotRunning)
         loop.exec();
     WirloomRun run;

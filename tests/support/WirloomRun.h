@@ -4,6 +4,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+// The built program run in a headless mode, shared by the command-line and snapshot tests.
+
 // One finished run of the built Wirloom program.
 struct WirloomRun {
     bool finished = false;
@@ -17,6 +19,8 @@ struct WirloomRun {
 QProcessEnvironment cliEnvironment();
 
 // Runs the program to its end while the Qt event loop keeps turning, so that servers of the test
-// itself can answer it. Gives up after a generous time-out.
+// itself can answer it. Gives up after a generous time-out. `wrapper` is a command line that
+// runs the program (strace, setpriv ...), none to run it directly.
 WirloomRun runWirloom(const QStringList &arguments,
-    const QProcessEnvironment &environment = cliEnvironment(), const QString &workingFolder = {});
+    const QProcessEnvironment &environment = cliEnvironment(), const QString &workingFolder = {},
+    const QStringList &wrapper = {});

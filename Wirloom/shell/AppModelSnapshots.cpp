@@ -1,0 +1,44 @@
+// Off-screen pictures of the view model's views, through the renderer the executable installs.
+#include "AppModel.h"
+#include "SnapshotPreparation.h"
+
+#include <QPointer>
+
+namespace {
+AppModel::SnapshotRenderer &installedRenderer()
+{
+    static AppModel::SnapshotRenderer renderer;
+    return renderer;
+}
+} // namespace
+
+void AppModel::setSnapshotRenderer(SnapshotRenderer renderer)
+{
+    installedRenderer() = std::move(renderer);
+}
+
+std::optional<QByteArray> AppModel::renderSnapshot(const SnapshotRequest &request)
+{
+    const SnapshotRenderer &renderer = installedRenderer();
+    if (!renderer)
+        return std::nullopt;
+    return renderer(*this, request);
+}
+
+std::optional<QByteArray> AppModel::renderSnapshotForAPI(const QString &view)
+{
+    if (!SnapshotPreparation::preparesState(view))
+        return renderSnapshot(SnapshotRequest { view });
+    AppModel scratch(false, false);
+    return scratch.renderSnapshot(SnapshotRequest { view });
+}
+
+void AppModel::installSnapshotRenderer()
+{
+    m_controller->setSnapshotRenderer(
+        [model = QPointer<AppModel>(this)](const QString &view) -> std::optional<QByteArray> {
+            if (!model)
+                return std::nullopt;
+            return model->renderSnapshotForAPI(view);
+        });
+}

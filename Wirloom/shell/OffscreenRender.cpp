@@ -1,0 +1,66 @@
+#include "OffscreenRender.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLayout>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+// Layout requests and polish travel as posted events to each widget; a render delivers those of
+// its own widgets and no one else's. The shown window's own repaint request is left out: the
+// picture is the one paint.
+void deliverOwnPostedEvents(QWidget &widget)
+{
+    for (const QEvent::Type type :
+        { QEvent::PolishRequest, QEvent::LayoutRequest, QEvent::MetaCall })
+        QCoreApplication::sendPostedEvents(&widget, type);
+    const QList<QObject *> children = widget.findChildren<QObject *>();
+    for (QObject *child : children)
+        QCoreApplication::sendPostedEvents(child, 0);
+}
+
+void settle(QWidget &widget)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        deliverOwnPostedEvents(widget);
+        if (QLayout *layout = widget.layout())
+            layout->activate();
+    }
+}
+} // namespace
+
+namespace OffscreenRender {
+std::optional<QByteArray> png(QWidget &widget, QSize size, const QColor &background)
+{
+    if (size.width() <= 1 || size.height() <= 1)
+        return std::nullopt;
+    widget.setAttribute(Qt::WA_DontShowOnScreen);
+    widget.resize(size);
+    widget.show();
+    settle(widget);
+    // Opaque: the PNG needs no alpha channel, which would cost a conversion per pixel.
+    QImage image(size, QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    image.fill(background);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    widget.hide();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG") || bytes.isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
+QSize fittingSize(QWidget &widget)
+{
+    widget.ensurePolished();
+    if (QLayout *layout = widget.layout())
+        layout->activate();
+    // The hint within the widget's own limits: a sheet of fixed width asks for at least that.
+    widget.adjustSize();
+    return widget.size().expandedTo(QSize(1, 1));
+}
+} // namespace OffscreenRender

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "SnapshotRequest.h"
+
+#include <QByteArray>
+#include <optional>
+
+class AppModel;
+
+// Draws a view of a model off screen: the model is first prepared for the view when the view
+// shows a prepared state, then the view's row in SnapshotViews is drawn over the panel colour,
+// or, for any other name, the main window's content over the window background at the asked
+// size. Shows no sheet, alert or prompt. The application installs it in every view model.
+namespace SnapshotRenderer {
+std::optional<QByteArray> render(AppModel &model, const SnapshotRequest &request);
+} // namespace SnapshotRenderer

@@ -1,0 +1,201 @@
+// Measures off-screen snapshots, which hold the main thread while they draw: the time of one
+// picture of the main window ("routes") with the simulated rig and with a show of 500 routes
+// (target under 100 ms), and of the about, inputs and energy-saver views; then the latency of
+// routed OSC messages (200 a second through one 240 Hz route, all on 127.0.0.1) without
+// snapshots, and while the main thread draws one "routes" picture a second as the HTTP API does.
+// Usage: bench_WindowSnapshotBench [pictures per view, 50 by default] [seconds per phase, 10]
+#include "BenchSupport.h"
+#include "protocols/OSCCodec.h"
+#include "shell/AppModel.h"
+#include "shell/SnapshotRenderer.h"
+#include "views/kit/ApplicationLook.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace BenchSupport;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+void measureRenders(
+    AppModel &model, const char *label, int repetitions, std::initializer_list<const char *> views)
+{
+    for (const char *view : views) {
+        const QByteArray name = QByteArray(label) + " \"" + view + '"';
+        Timing timing = measure(
+            name.constData(), repetitions, [](int) {},
+            [&](int) { SnapshotRenderer::render(model, SnapshotRequest { view }); });
+        report(timing);
+    }
+}
+
+int udpSocket(quint16 port, sockaddr_in &address)
+{
+    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return socket;
+}
+
+// A sink on 127.0.0.1 that reads each routed value back as the number the sender gave it.
+class LatencyProbe {
+public:
+    LatencyProbe()
+    {
+        sockaddr_in address;
+        m_sink = udpSocket(0, address);
+        ::bind(m_sink, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(m_sink, reinterpret_cast<sockaddr *>(&address), &length);
+        m_sinkPort = ntohs(address.sin_port);
+        timeval timeout { 0, 200000 };
+        ::setsockopt(m_sink, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+    ~LatencyProbe() { ::close(m_sink); }
+    quint16 sinkPort() const { return m_sinkPort; }
+
+    // Sends `count` messages 5 ms apart to the routing port and times each one's return.
+    Timing run(const char *name, quint16 routingPort, int count)
+    {
+        m_sent.assign(std::size_t(count), Clock::time_point {});
+        std::vector<double> latencies;
+        std::atomic<bool> sending { true };
+        std::thread receiver([&] {
+            char buffer[1024];
+            while (true) {
+                const ssize_t size = ::recv(m_sink, buffer, sizeof buffer, 0);
+                if (size <= 0) {
+                    if (!sending)
+                        return;
+                    continue;
+                }
+                const auto now = Clock::now();
+                for (const OSCCodec::Message &message :
+                    OSCCodec::decode(QByteArrayView(buffer, size))) {
+                    const std::optional<double> value = message.arguments.value(0).doubleValue();
+                    const long sequence = value ? std::lround(*value) : -1;
+                    std::lock_guard lock(m_mutex);
+                    if (sequence >= 0 && sequence < count)
+                        latencies.push_back(std::chrono::duration<double, std::milli>(
+                            now - m_sent[std::size_t(sequence)])
+                                                .count());
+                }
+            }
+        });
+        std::thread sender([&] {
+            sockaddr_in routing;
+            const int socket = udpSocket(routingPort, routing);
+            auto next = Clock::now();
+            for (int sequence = 0; sequence < count; ++sequence) {
+                std::this_thread::sleep_until(next);
+                const QByteArray packet = OSCCodec::encode(
+                    { QStringLiteral("/in"), { OSCCodec::Value(qint32(sequence)) } });
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_sent[std::size_t(sequence)] = Clock::now();
+                }
+                ::sendto(socket, packet.constData(), std::size_t(packet.size()), 0,
+                    reinterpret_cast<sockaddr *>(&routing), sizeof routing);
+                next += std::chrono::milliseconds(5);
+            }
+            ::close(socket);
+            sending = false;
+        });
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!sending)
+                loop.quit();
+        });
+        poll.start(50);
+        loop.exec();
+        sender.join();
+        receiver.join();
+        std::printf("%s: %zu of %d messages routed\n", name, latencies.size(), count);
+        return { name, latencies };
+    }
+
+private:
+    int m_sink = -1;
+    quint16 m_sinkPort = 0;
+    std::mutex m_mutex;
+    std::vector<Clock::time_point> m_sent;
+};
+
+// One 240 Hz route from "/in" to the probe's "/out" that passes the number through unchanged.
+ConnectionDocument passThrough(quint16 routingPort, quint16 sinkPort)
+{
+    ConnectionDocument document;
+    document.name = QStringLiteral("Latency");
+    document.oscInputPort = routingPort;
+    OSCTarget target;
+    target.index = 1;
+    target.name = QStringLiteral("Probe");
+    target.host = QStringLiteral("127.0.0.1");
+    target.port = sinkPort;
+    document.targets = { target };
+    ConnectionRoute route;
+    route.source
+        = ConnectionSource::make(SourceKind::osc, QStringLiteral("*"), 1, 0, QStringLiteral("/in"));
+    route.sendRateHz = SendFrequencyHz::hz240;
+    ConnectionDestination destination;
+    destination.targetID = target.id;
+    destination.address = QStringLiteral("/out");
+    destination.inMax = destination.outMax = 1e6;
+    route.destinations = { destination };
+    document.routes = { route };
+    return document;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("WIRLOOM_OSC_IN_PORT", "0");
+    qputenv("WIRLOOM_API_PORT", "0");
+    QApplication application(argc, argv);
+    ApplicationLook::apply(application);
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+
+    std::printf("One picture, %d each:\n", repetitions);
+    {
+        AppModel rig(false, false);
+        rig.loadSimulatedStageRig();
+        measureRenders(rig, "rig", repetitions, { "routes", "about", "inputs", "eco" });
+        AppModel show(false, false);
+        show.controller().setDocument(showOf500Routes());
+        measureRenders(show, "500 routes", repetitions, { "routes" });
+    }
+
+    LatencyProbe probe;
+    AppModel model(ConnectionController::Options { true, false, 0 }, false);
+    ConnectionController &controller = model.controller();
+    const quint16 routingPort = controller.routingPort();
+    controller.setDocument(passThrough(routingPort, probe.sinkPort()));
+    const int count = seconds * 200;
+    std::vector<Timing> timings;
+    timings.push_back(probe.run("routing latency, no pictures", routingPort, count));
+    QTimer pictures;
+    QObject::connect(&pictures, &QTimer::timeout, &model,
+        [&] { SnapshotRenderer::render(model, SnapshotRequest {}); });
+    pictures.start(1000);
+    timings.push_back(probe.run("routing latency, a picture a second", routingPort, count));
+    pictures.stop();
+    for (Timing &timing : timings)
+        report(timing);
+    controller.stopAllServices();
+    return 0;
+}
