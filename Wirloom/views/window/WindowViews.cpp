@@ -1,6 +1,7 @@
 #include "WindowViews.h"
 
 #include "PanePlaceholder.h"
+#include "views/inputs/InputsConfigSheet.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
 
@@ -77,9 +78,9 @@ QWidget *statusBar(AppModel &, QWidget *parent)
         PanePlaceholder::topEdge);
 }
 
-QWidget *inputsConfigSheet(const SheetContext &, QWidget *parent)
+QWidget *inputsConfigSheet(const SheetContext &context, QWidget *parent)
 {
-    return sheet(QStringLiteral("InputsConfigSheet"), QSize(1040, 740), parent);
+    return new InputsConfigSheet(context.model, context.initialTab, context.close, parent);
 }
 
 QWidget *addRouteSheet(const SheetContext &, QWidget *parent)
