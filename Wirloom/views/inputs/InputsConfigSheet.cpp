@@ -11,6 +11,7 @@
 #include "shell/inputs/InputsConfigSheetState.h"
 #include "shell/inputs/InputsSheetTexts.h"
 #include "shell/inputs/ModuleDraftRoutes.h"
+#include "views/kit/ElidedLabel.h"
 #include "views/kit/KitFont.h"
 #include "views/kit/PlainText.h"
 #include "views/kit/SymbolIcon.h"
@@ -103,6 +104,20 @@ InputsConfigSheet::InputsConfigSheet(
 
 InputsConfigSheet::~InputsConfigSheet() = default;
 
+InputsConfigSheet *InputsConfigSheet::forSnapshotView(
+    AppModel &model, const QString &view, QWidget *parent)
+{
+    const QHash<QString, InputTab> tabs { { QStringLiteral("inputs"), model.selectedInputTab() },
+        { QStringLiteral("audio"), InputTab::audio },
+        { QStringLiteral("beat"), InputTab::beatDetector },
+        { QStringLiteral("leap"), InputTab::leapMotion } };
+    const auto tab = tabs.constFind(view);
+    if (tab == tabs.constEnd())
+        return nullptr;
+    return new InputsConfigSheet(
+        model, *tab, [] {}, parent);
+}
+
 QWidget *InputsConfigSheet::makeHeader()
 {
     QWidget *header = SheetWidgets::filled(Theme::header(), this);
@@ -117,8 +132,9 @@ QWidget *InputsConfigSheet::makeHeader()
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = SheetWidgets::plainLabel(KitFont::make(15, QFont::DemiBold), Theme::text(), header);
-    m_subtitle = SheetWidgets::plainLabel(KitFont::make(11.5), Theme::textDim(), header);
+    m_title = new ElidedLabel(
+        KitFont::make(15, QFont::DemiBold), Theme::text(), Qt::ElideRight, header);
+    m_subtitle = new ElidedLabel(KitFont::make(11.5), Theme::textDim(), Qt::ElideRight, header);
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);

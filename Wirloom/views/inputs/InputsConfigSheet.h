@@ -8,6 +8,7 @@
 #include <functional>
 
 class AppModel;
+class ElidedLabel;
 class InputToggleCard;
 class InputsConfigSheetState;
 class ModuleSplitView;
@@ -32,6 +33,10 @@ public:
     InputsConfigSheet(
         AppModel &model, InputTab firstTab, std::function<void()> close, QWidget *parent = nullptr);
     ~InputsConfigSheet() override;
+    // The sheet as an off-screen render shows it, for the views "inputs" (the view model's tab),
+    // "audio", "beat" and "leap"; none for any other view. Closing it does nothing.
+    static InputsConfigSheet *forSnapshotView(
+        AppModel &model, const QString &view, QWidget *parent = nullptr);
 
     InputsConfigSheetState &state() { return *m_state; }
     InputTab selectedTab() const;
@@ -59,8 +64,8 @@ private:
     AppModel &m_model;
     std::unique_ptr<InputsConfigSheetState> m_state;
     std::function<void()> m_onClose;
-    QLabel *m_title = nullptr;
-    QLabel *m_subtitle = nullptr;
+    ElidedLabel *m_title = nullptr;
+    ElidedLabel *m_subtitle = nullptr;
     QPushButton *m_close = nullptr;
     QList<InputToggleCard *> m_cards;
     QStackedWidget *m_content = nullptr;

@@ -19,27 +19,27 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-// A borderless menu button whose label sits on a rounded, faintly filled shape.
-QToolButton *menuButton(QWidget *parent)
+// A borderless menu button whose label sits on a rounded, faintly filled shape. Never a default
+// button: Return in the sheet's fields must not open its menu.
+QPushButton *menuButton(QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *button = new QPushButton(parent);
+    button->setAutoDefault(false);
     button->setMenu(new QMenu(button));
     return button;
 }
 
-void styleMenuButton(QToolButton *button, const QColor &text, const QColor &fill, qreal radius,
+void styleMenuButton(QPushButton *button, const QColor &text, const QColor &fill, qreal radius,
     const QString &padding)
 {
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none;"
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
                                          " border-radius: %3px; padding: %4; text-align: left; }"
-                                         " QToolButton::menu-indicator { image: none; width: 0; }")
+                                         " QPushButton::menu-indicator { image: none; width: 0; }")
                               .arg(text.name(QColor::HexArgb), fill.name(QColor::HexArgb))
                               .arg(radius)
                               .arg(padding));

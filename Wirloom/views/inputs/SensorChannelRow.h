@@ -12,7 +12,7 @@ class InteractiveMiniFader;
 class OSCAddressField;
 class QHBoxLayout;
 class QLabel;
-class QToolButton;
+class QPushButton;
 
 // One channel of the gamepad or MediaPipe table: its name, its live value on a fader that tests
 // it when scrubbed, its target and the address it is bound to. Built once per tab; `refresh`
@@ -34,9 +34,9 @@ public:
     const QColor &background() const { return m_background; }
     InteractiveMiniFader *fader() const { return m_fader; }
     QLabel *valueText() const { return m_value; }
-    QToolButton *targetButton() const { return m_target; }
+    QPushButton *targetButton() const { return m_target; }
     OSCAddressField *addressField() const { return m_address; }
-    QToolButton *sendRateButton() const { return m_sendRate; }
+    QPushButton *sendRateButton() const { return m_sendRate; }
     IconButton *removeButton() const { return m_remove; }
 
 protected:
@@ -58,8 +58,8 @@ private:
     QWidget *m_dot = nullptr;
     InteractiveMiniFader *m_fader = nullptr;
     QLabel *m_value = nullptr;
-    QToolButton *m_target = nullptr;
+    QPushButton *m_target = nullptr;
     OSCAddressField *m_address = nullptr;
-    QToolButton *m_sendRate = nullptr;
+    QPushButton *m_sendRate = nullptr;
     IconButton *m_remove = nullptr;
 };
