@@ -345,3 +345,27 @@ TEST_F(InputsSheetTest, LiveFramesUpdateWidgetsInPlaceAndCoalesce)
     EXPECT_LT(sheet->liveRefreshCount() - tableRefreshes, events);
 }
 } // namespace
+
+namespace {
+TEST_F(InputsSheetTest, EnergySaverModeStopsLiveRefreshesUntilItEnds)
+{
+    InputsConfigSheet *sheet = open(InputTab::gamepad);
+    ASSERT_NE(sheet, nullptr);
+    SensorChannelRow *trigger = channelRow(*sheet, "/gamepad/rightTrigger");
+    ASSERT_NE(trigger, nullptr);
+    controller().setEnergySaverMode(true);
+    settle(60);
+    const int refreshes = sheet->liveRefreshCount();
+    for (int event = 0; event < 20; ++event) {
+        controller().handleSensorEvent(
+            { SourceKind::gamepad, "PAD", "PAD", "/gamepad/rightTrigger", 0.8 });
+        runEventLoopFor(10);
+    }
+    settle(60);
+    EXPECT_EQ(sheet->liveRefreshCount(), refreshes);
+    EXPECT_EQ(trigger->fader()->shownFraction(), 0.0);
+
+    controller().setEnergySaverMode(false);
+    EXPECT_TRUE(waitUntil([&] { return trigger->fader()->shownFraction() > 0.7; }));
+}
+} // namespace
