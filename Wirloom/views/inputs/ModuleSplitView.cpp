@@ -91,6 +91,12 @@ QWidget *ModuleSplitView::makeLeftPane()
     };
     connect(m_list, &QListView::clicked, this, choose);
     connect(m_list, &QListView::activated, this, choose);
+    // The arrow keys walk the routes as clicks would.
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this, choose](const QModelIndex &index) {
+            if (index.isValid() && m_list->hasFocus())
+                choose(index);
+        });
     column->addWidget(m_list, 1);
     column->addWidget(SheetWidgets::horizontalLine(pane, Theme::separator()));
     column->addWidget(makeBottomBar());

@@ -202,8 +202,12 @@ void SensorChannelRow::refresh(const ConnectionDocument &document)
     static_cast<Dot *>(m_dot)->setColour(bound ? Theme::alive() : KitPaint::white(0.14));
     m_fader->setTint(bound ? Theme::alive() : Theme::textDim());
     m_target->setText(SensorChannelBinding::targetLabel(document, m_bound));
-    styleMenuButton(m_target, bound ? Theme::osc() : Theme::textDim(), KitPaint::white(0.05), 4.5,
-        QStringLiteral("4px 8px"));
+    // Restyling repolishes the button: only when the binding comes or goes.
+    if (m_styledAsBound != bound) {
+        m_styledAsBound = bound;
+        styleMenuButton(m_target, bound ? Theme::osc() : Theme::textDim(), KitPaint::white(0.05),
+            4.5, QStringLiteral("4px 8px"));
+    }
     m_address->setTargetId(SensorChannelBinding::fieldTarget(document, m_bound));
     m_address->setAddress(bound ? m_bound->primaryDestination().address : QString());
     m_sendRate->setVisible(bound);

@@ -54,6 +54,7 @@ private:
     const SensorChannelDescriptor m_channel;
     const bool m_isAlternate;
     std::optional<ConnectionRoute> m_bound;
+    std::optional<bool> m_styledAsBound;
     QColor m_background;
     QWidget *m_dot = nullptr;
     InteractiveMiniFader *m_fader = nullptr;

@@ -76,6 +76,11 @@ TEST_F(InputsSheetRender, TheChosenRouteRowIsOrange)
 
 TEST_F(InputsSheetRender, GamepadRowsAlternateLaneColours)
 {
+    ConnectionDocument document = controller().document();
+    document.routes.append(
+        makeRoute(ConnectionSource::make(SourceKind::gamepad, "PAD", 1, 0, "/gamepad/buttonSouth"),
+            { oscDestination(target, "/cue/go") }));
+    controller().setDocument(document);
     InputsConfigSheet sheet(model, InputTab::gamepad, [] {});
     const QImage image = render(sheet, "gamepad-probe");
     const QList<SensorChannelRow *> &rows = sheet.channelTable()->rows();
@@ -86,6 +91,12 @@ TEST_F(InputsSheetRender, GamepadRowsAlternateLaneColours)
         EXPECT_LE(KitTest::distance(image.pixelColor(row.left() + 4, row.center().y()), lane), 2)
             << index;
     }
+    // The bound channel's row is tinted with the live colour.
+    const QRect bound = inSheet(*rows[8], sheet);
+    ASSERT_TRUE(rows[8]->isBound());
+    EXPECT_LE(KitTest::distance(image.pixelColor(bound.left() + 4, bound.center().y()),
+                  KitTest::over(Theme::panel(), Theme::alive(), 0.06)),
+        2);
 }
 } // namespace
 
