@@ -237,7 +237,7 @@ void InputsConfigSheet::refreshLive()
     ++m_liveRefreshCount;
     refreshCards();
     if (m_content->currentWidget() == m_split)
-        m_split->refresh();
+        m_split->refreshRows();
     else
         m_table->refreshValues();
 }

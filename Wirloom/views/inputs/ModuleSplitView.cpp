@@ -187,7 +187,7 @@ void ModuleSplitView::replaceSection()
         m_paneLayout->insertWidget(0, m_section);
 }
 
-void ModuleSplitView::refresh()
+void ModuleSplitView::refreshRows()
 {
     const ConnectionController &controller = m_state.model().controller();
     const ConnectionDocument document = controller.document();
@@ -195,6 +195,11 @@ void ModuleSplitView::refresh()
     for (const ConnectionRoute &route : m_state.moduleRoutes(m_kind))
         rows.append(rowFor(route, document, controller.audioDevices()));
     m_rows->setRows(rows);
+}
+
+void ModuleSplitView::refresh()
+{
+    refreshRows();
     const std::optional<ConnectionRoute> selected = m_state.selectedRoute(m_kind);
     m_rows->setSelectedID(selected ? std::optional<QUuid>(selected->id) : std::nullopt);
     m_remove->setEnabled(selected.has_value());

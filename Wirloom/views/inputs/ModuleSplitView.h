@@ -29,6 +29,9 @@ public:
     void setKind(SourceKind kind);
     // Follows the document and the sheet's selection and drafts.
     void refresh();
+    // Only the rows' texts, which follow the audio devices present; the section and the Action
+    // card follow live values by themselves.
+    void refreshRows();
     void retranslate();
 
     QListView *routeList() const { return m_list; }
