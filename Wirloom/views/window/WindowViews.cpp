@@ -1,7 +1,9 @@
 #include "WindowViews.h"
 
 #include "PanePlaceholder.h"
+#include "shell/AppModel.h"
 #include "views/inputs/InputsConfigSheet.h"
+#include "views/inspector/InspectorView.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
 #include "views/sheets/AddPresetSheet.h"
@@ -13,6 +15,7 @@
 #include "views/sheets/PreferencesView.h"
 #include "views/sheets/ReassignDeviceSheet.h"
 #include "views/sheets/ShortcutsSheet.h"
+#include "views/sheets/UpdateSheet.h"
 
 namespace {
 QWidget *pane(const QString &name, const QColor &fill, QSize size, QWidget *parent,
@@ -69,9 +72,9 @@ QWidget *welcome(AppModel &, QWidget *parent)
     return pane(QStringLiteral("WelcomeView"), Theme::background(), QSize(), parent);
 }
 
-QWidget *inspector(AppModel &, QWidget *parent)
+QWidget *inspector(AppModel &model, QWidget *parent)
 {
-    return pane(QStringLiteral("InspectorView"), Theme::panel(), QSize(), parent);
+    return new InspectorView(model, parent);
 }
 
 QWidget *consoleDrawer(AppModel &, QWidget *parent)
@@ -137,9 +140,9 @@ QWidget *aboutSheet(const SheetContext &, QWidget *parent)
     return sheet(QStringLiteral("AboutSheet"), QSize(650, 520), parent);
 }
 
-QWidget *updateSheet(const SheetContext &, QWidget *parent)
+QWidget *updateSheet(const SheetContext &context, QWidget *parent)
 {
-    return sheet(QStringLiteral("UpdateSheet"), QSize(440, 360), parent);
+    return new UpdateSheet(context.model.updater(), context.close, parent);
 }
 
 QWidget *preferences(AppModel &model, QWidget *parent)
