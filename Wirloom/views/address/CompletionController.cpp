@@ -141,7 +141,9 @@ void CompletionController::moveSelection(bool down)
 
 void CompletionController::pressReturn()
 {
-    if (m_isPopupVisible
+    // An owner that takes an empty address (to unbind) gets it: the operator cleared the field.
+    const bool clearedForOwner = m_owner.allowEmpty && m_field.text().trimmed().isEmpty();
+    if (m_isPopupVisible && !clearedForOwner
         && m_rows.returnAction(m_field.text()) == CompletionRows::ReturnAction::acceptSelection)
         acceptCompletion(m_rows.selectedIndex);
     else

@@ -8,6 +8,7 @@
 #include "views/chrome/SidebarView.h"
 #include "views/chrome/StatusBar.h"
 #include "views/chrome/TopBar.h"
+#include "views/inputs/InputsConfigSheet.h"
 #include "views/inspector/InspectorView.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
@@ -82,9 +83,9 @@ QWidget *statusBar(AppModel &model, QWidget *parent)
     return new StatusBar(model, parent);
 }
 
-QWidget *inputsConfigSheet(const SheetContext &, QWidget *parent)
+QWidget *inputsConfigSheet(const SheetContext &context, QWidget *parent)
 {
-    return sheet(QStringLiteral("InputsConfigSheet"), QSize(1040, 740), parent);
+    return new InputsConfigSheet(context.model, context.initialTab, context.close, parent);
 }
 
 QWidget *addRouteSheet(const SheetContext &context, QWidget *parent)

@@ -1,0 +1,120 @@
+#include "ActionDestinationEdits.h"
+
+#include "model/Format.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+template <typename Edit> void editPrimary(ConnectionRoute &route, Edit edit)
+{
+    ConnectionDestination destination = route.primaryDestination();
+    edit(destination);
+    route.setPrimaryDestination(destination);
+}
+
+void followVectorType(ConnectionRoute &route, OutputValueType type)
+{
+    if (route.source.kind != SourceKind::leapMotion)
+        return;
+    if (type == OutputValueType::vec3f)
+        route.source.leapAxis = LeapAxisSelection::xyz;
+    else if (type == OutputValueType::vec2f)
+        route.source.leapAxis = LeapAxisSelection::xy;
+}
+
+QString lastComponent(const QString &address)
+{
+    const QStringList parts = address.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return parts.isEmpty() ? QString() : parts.last();
+}
+} // namespace
+
+namespace ActionDestinationEdits {
+void setOutputType(ConnectionRoute &route, OutputValueType type)
+{
+    editPrimary(
+        route, [type](ConnectionDestination &destination) { destination.outputType = type; });
+    followVectorType(route, type);
+}
+
+void setTarget(ConnectionRoute &route, const QUuid &targetID)
+{
+    editPrimary(route,
+        [&targetID](ConnectionDestination &destination) { destination.targetID = targetID; });
+}
+
+void setTypedAddress(ConnectionRoute &route, const QString &address)
+{
+    editPrimary(route, [&address](ConnectionDestination &destination) {
+        destination.address = address;
+        destination.memo = lastComponent(address);
+    });
+}
+
+void pickParameter(ConnectionRoute &route, const QString &serverName,
+    const OSCQueryParameter &parameter, const QList<OSCTarget> &targets)
+{
+    const OutputValueType type = parameter.inferredOutputType();
+    editPrimary(route, [&](ConnectionDestination &destination) {
+        for (const OSCTarget &target : targets) {
+            if (target.name.compare(serverName, Qt::CaseInsensitive) == 0) {
+                destination.targetID = target.id;
+                break;
+            }
+        }
+        destination.address = parameter.path;
+        destination.memo = parameter.leaf();
+        destination.outputType = type;
+        const bool hasRange
+            = parameter.min && parameter.max && std::abs(*parameter.max - *parameter.min) > 1e-9;
+        destination.outMin = hasRange ? *parameter.min : 0.0;
+        destination.outMax = hasRange ? *parameter.max : 1.0;
+    });
+    if (route.source.kind == SourceKind::leapMotion
+        && (type == OutputValueType::vec3f || type == OutputValueType::vec2f)) {
+        followVectorType(route, type);
+        route.source.oscAddress = route.source.oscEquivalentPath();
+    }
+}
+
+void swapOutputRange(ConnectionRoute &route)
+{
+    editPrimary(route, [](ConnectionDestination &destination) {
+        std::swap(destination.outMin, destination.outMax);
+    });
+}
+
+std::optional<double> parseFiniteNumber(const QString &text)
+{
+    QByteArray bytes = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toLatin1();
+    // from_chars reads the C locale's form but for a leading "+", which strtod takes.
+    if (bytes.startsWith('+') && !bytes.startsWith("+-"))
+        bytes.remove(0, 1);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    double value = 0.0;
+    const char *end = bytes.constData() + bytes.size();
+    const auto result = std::from_chars(bytes.constData(), end, value);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> committedBound(
+    const ConnectionRoute &route, RangeBound bound, const QString &text)
+{
+    const ConnectionDestination destination = route.primaryDestination();
+    const double stored = bound == RangeBound::minimum ? destination.outMin : destination.outMax;
+    if (text == Format::number(stored))
+        return std::nullopt;
+    return parseFiniteNumber(text);
+}
+
+void setBound(ConnectionRoute &route, RangeBound bound, double value)
+{
+    editPrimary(route, [bound, value](ConnectionDestination &destination) {
+        (bound == RangeBound::minimum ? destination.outMin : destination.outMax) = value;
+    });
+}
+} // namespace ActionDestinationEdits
