@@ -3,6 +3,8 @@
 #include "PanePlaceholder.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
+#include "views/routes/RoutesTableView.h"
+#include "views/routes/WelcomeView.h"
 
 namespace {
 QWidget *pane(const QString &name, const QColor &fill, QSize size, QWidget *parent,
@@ -49,14 +51,14 @@ QWidget *sidebar(AppModel &, QWidget *parent)
     return pane(QStringLiteral("SidebarView"), Theme::panel(), QSize(), parent);
 }
 
-QWidget *routesTable(AppModel &, QWidget *parent)
+QWidget *routesTable(AppModel &model, QWidget *parent)
 {
-    return pane(QStringLiteral("RoutesTableView"), Theme::background(), QSize(), parent);
+    return new RoutesTableView(model, parent);
 }
 
-QWidget *welcome(AppModel &, QWidget *parent)
+QWidget *welcome(AppModel &model, QWidget *parent)
 {
-    return pane(QStringLiteral("WelcomeView"), Theme::background(), QSize(), parent);
+    return new WelcomeView(model, parent);
 }
 
 QWidget *inspector(AppModel &, QWidget *parent)
