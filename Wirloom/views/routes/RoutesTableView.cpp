@@ -58,6 +58,7 @@ RoutesTableView::RoutesTableView(AppModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
 {
+    setObjectName(QStringLiteral("RoutesTableView"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Theme::background());

@@ -25,6 +25,7 @@ QLabel *centredLabel(const QString &text, const QFont &font, const QColor &colou
 WelcomeView::WelcomeView(AppModel &model, QWidget *parent)
     : QWidget(parent)
 {
+    setObjectName(QStringLiteral("WelcomeView"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Theme::background());
