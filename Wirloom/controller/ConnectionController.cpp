@@ -106,6 +106,7 @@ void ConnectionController::setSetlist(const QList<ConfigurationSlot> &setlist)
 
 void ConnectionController::setActiveSlotID(const QUuid &slotID)
 {
+    endEditGesture();
     m_activeSlotID = slotID;
     routesChanged();
     emit setlistChanged();
@@ -134,13 +135,8 @@ ConnectionDocument ConnectionController::document() const
 void ConnectionController::setDocument(const ConnectionDocument &document)
 {
     const ConnectionDocument current = this->document();
-    if (!m_isPerformingUndoRedo && !document.isStructurallyEqual(current)) {
-        m_undoStack.append(current.strippedOfTelemetry());
-        if (m_undoStack.size() > undoCapacity)
-            m_undoStack.remove(0, m_undoStack.size() - undoCapacity);
-        m_redoStack.clear();
-        emit historyChanged();
-    }
+    if (!m_isPerformingUndoRedo && !document.isStructurallyEqual(current))
+        recordUndoStep(current);
     if (ConfigurationSlot *slot = activeSlot()) {
         slot->document = document;
         slot->title = document.name;
@@ -156,6 +152,40 @@ void ConnectionController::setDocument(const ConnectionDocument &document)
     applyActiveDocument();
 }
 
+void ConnectionController::recordUndoStep(const ConnectionDocument &current)
+{
+    if (m_editGesture) {
+        if (m_editGesture->recorded)
+            return;
+        *m_editGesture = EditGesture { true, m_undoStack, m_redoStack };
+    }
+    m_undoStack.append(current.strippedOfTelemetry());
+    if (m_undoStack.size() > undoCapacity)
+        m_undoStack.remove(0, m_undoStack.size() - undoCapacity);
+    m_redoStack.clear();
+    emit historyChanged();
+}
+
+void ConnectionController::beginEditGesture()
+{
+    endEditGesture();
+    m_editGesture = EditGesture {};
+}
+
+void ConnectionController::endEditGesture()
+{
+    if (!m_editGesture)
+        return;
+    const EditGesture gesture = std::move(*m_editGesture);
+    m_editGesture.reset();
+    if (!gesture.recorded || m_undoStack.isEmpty()
+        || !document().isStructurallyEqual(m_undoStack.last()))
+        return;
+    m_undoStack = gesture.undoStackBefore;
+    m_redoStack = gesture.redoStackBefore;
+    emit historyChanged();
+}
+
 void ConnectionController::applyActiveDocument()
 {
     routingServerMustListenOn(document().oscInputPort);
@@ -164,6 +194,7 @@ void ConnectionController::applyActiveDocument()
 
 bool ConnectionController::undo()
 {
+    endEditGesture();
     if (m_undoStack.isEmpty())
         return false;
     const ConnectionDocument previous = m_undoStack.takeLast();
@@ -181,6 +212,7 @@ bool ConnectionController::undo()
 
 bool ConnectionController::redo()
 {
+    endEditGesture();
     if (m_redoStack.isEmpty())
         return false;
     const ConnectionDocument next = m_redoStack.takeLast();
@@ -199,6 +231,7 @@ bool ConnectionController::redo()
 
 void ConnectionController::clearUndoHistory()
 {
+    m_editGesture.reset();
     m_undoStack.clear();
     m_redoStack.clear();
     emit historyChanged();
@@ -210,6 +243,7 @@ bool ConnectionController::switchConfiguration(const QUuid &slotID)
         [&](const ConfigurationSlot &candidate) { return candidate.id == slotID; });
     if (slot == m_setlist.cend())
         return false;
+    endEditGesture();
     if (m_activeSlotID != slot->id)
         clearUndoHistory();
     m_activeSlotID = slot->id;

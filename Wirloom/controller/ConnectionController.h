@@ -85,6 +85,13 @@ public:
     bool undo();
     bool redo();
     void clearUndoHistory();
+    // One undo step for a whole gesture (a drag): inside it the first document write that
+    // changes something records the document as it was before the gesture, later writes record
+    // nothing; every write still takes effect at once. A gesture that ends where it began leaves
+    // no step. Undo, redo, a history reset and a configuration switch end an open gesture.
+    void beginEditGesture();
+    void endEditGesture();
+    bool isInEditGesture() const { return m_editGesture.has_value(); }
     const QList<ConnectionDocument> &undoStack() const { return m_undoStack; }
     const QList<ConnectionDocument> &redoStack() const { return m_redoStack; }
     bool switchConfiguration(const QUuid &slotID);
@@ -160,6 +167,10 @@ public:
     void resyncBeatDownbeat();
     void triggerAudioTestPulse();
     void triggerLeapTestGesture(LeapHandSelection hand, LeapInputJoint joint);
+    // Moves one joint of the simulated hand (a drag in the hand stage): the engine routes it like
+    // tracked input, and the frame shown and the tracker's state follow at once.
+    void moveInteractiveHand(
+        LeapHandSelection hand, LeapInputJoint joint, const LeapVector3 &position);
 
     // What the engines say of the services they lean on: a service lost while running, and its
     // return, are told in the status line.
@@ -250,6 +261,13 @@ signals:
     void oscQueryServersChanged();
 
 private:
+    // The history as it stood when a gesture made its first change, put back when the gesture
+    // ends with nothing changed.
+    struct EditGesture {
+        bool recorded = false;
+        QList<ConnectionDocument> undoStackBefore;
+        QList<ConnectionDocument> redoStackBefore;
+    };
     // A routed value held back by the route's send rate, sent when its interval has passed.
     struct PendingRouteSend {
         double inputValue = 0;
@@ -258,6 +276,7 @@ private:
     };
 
     void buildStartupState();
+    void recordUndoStep(const ConnectionDocument &current);
     void startServicesAtLaunch();
     void setStatusMessage(const QString &message);
     ConfigurationSlot *activeSlot();
@@ -360,6 +379,7 @@ private:
     QList<ConnectionDocument> m_undoStack;
     QList<ConnectionDocument> m_redoStack;
     bool m_isPerformingUndoRedo = false;
+    std::optional<EditGesture> m_editGesture;
     QList<MIDIDeviceDescriptor> m_midiDevices;
     QList<ConnectedGamepadDescriptor> m_connectedGamepads;
     QList<AudioInputDeviceDescriptor> m_audioDevices;

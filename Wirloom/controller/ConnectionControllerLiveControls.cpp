@@ -173,13 +173,18 @@ LeapVector3 gesturePosition(int step)
 
 void ConnectionController::triggerLeapTestGesture(LeapHandSelection hand, LeapInputJoint joint)
 {
-    runTickedLoop(this, 0, 72, false, [this, hand, joint](int step) {
-        m_leapMotionEngine->updateInteractiveHand(hand, joint, gesturePosition(step));
-        m_leapFrame = m_leapMotionEngine->currentFrame();
-        m_newestLeapFrame = m_leapFrame;
-        m_isLeapMotionConnected = true;
-        emit liveStateChanged();
-    });
+    runTickedLoop(this, 0, 72, false,
+        [this, hand, joint](int step) { moveInteractiveHand(hand, joint, gesturePosition(step)); });
+}
+
+void ConnectionController::moveInteractiveHand(
+    LeapHandSelection hand, LeapInputJoint joint, const LeapVector3 &position)
+{
+    m_leapMotionEngine->updateInteractiveHand(hand, joint, position);
+    m_leapFrame = m_leapMotionEngine->currentFrame();
+    m_newestLeapFrame = m_leapFrame;
+    m_isLeapMotionConnected = true;
+    emit liveStateChanged();
 }
 
 void ConnectionController::publishAudioFrame(const AudioSpectrumLevels &levels)

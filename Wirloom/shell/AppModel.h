@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -197,6 +198,10 @@ public:
     std::optional<QUuid> firstSelectedRouteID() const;
     // Stores an edited route back in place of the route with its id (one undo step).
     void setInspectedRoute(const std::optional<ConnectionRoute> &route);
+    // Applies an in-place change to the active document's route with that id, as it is now, and
+    // stores the document (one undo step, or none inside the controller's edit gesture). False,
+    // and nothing written, when the document has no such route.
+    bool updateRoute(const QUuid &routeID, const std::function<void(ConnectionRoute &)> &mutation);
     QList<ParameterRow> filteredOSCQueryParameters() const;
     void resetViewToDefault();
     void zoomToFitAll();

@@ -126,6 +126,20 @@ void AppModel::setInspectedRoute(const std::optional<ConnectionRoute> &route)
     }
 }
 
+bool AppModel::updateRoute(
+    const QUuid &routeID, const std::function<void(ConnectionRoute &)> &mutation)
+{
+    ConnectionDocument document = m_controller->document();
+    for (ConnectionRoute &route : document.routes) {
+        if (route.id == routeID) {
+            mutation(route);
+            m_controller->setDocument(document);
+            return true;
+        }
+    }
+    return false;
+}
+
 QList<AppModel::ParameterRow> AppModel::filteredOSCQueryParameters() const
 {
     const bool everyServer = m_selectedOSCQueryServer == QLatin1String("ALL");

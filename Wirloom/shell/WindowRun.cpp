@@ -7,6 +7,7 @@
 #include "TerminationSignals.h"
 #include "WirloomApp.h"
 #include "views/kit/ApplicationLook.h"
+#include "views/palette/PaletteController.h"
 #include "views/window/MainWindow.h"
 #include "views/window/WindowShellServices.h"
 
@@ -102,6 +103,8 @@ int runWindow(int argc, char *argv[])
     AppModel model(true, true);
     MainWindow window(model);
     auto services = std::make_shared<WindowShellServices>(window);
+    services->setPalettePresenter(
+        std::make_shared<PaletteController>(model, [&window]() -> QWidget * { return &window; }));
     model.setShellServices(services);
     QObject::connect(&instance, &SingleInstance::filesReceived, &window,
         [&model, &window](const QStringList &paths) {

@@ -6,9 +6,10 @@ constexpr VocabularyEntry<BeatDetectionAlgorithm> beatDetectionAlgorithmEntries[
         "RudazOdadudev Multi-Résolution (Rythme & Structure)",
         "RudazOdadudev Multi-Resolution (Rhythm & Structure)" },
     { BeatDetectionAlgorithm::neuralEnginePLL, "neural_pll",
-        "Neural Engine (ANE) + Oscillateur PLL", "Neural Engine (ANE) + PLL Oscillator" },
-    { BeatDetectionAlgorithm::spectralFlux, "spectral_flux", "Flux Spectral Rapide (DSP vDSP)",
-        "Fast Spectral Flux (vDSP DSP)" },
+        "Classifieur spectral (CPU) + Oscillateur PLL",
+        "Spectral Classifier (CPU) + PLL Oscillator" },
+    { BeatDetectionAlgorithm::spectralFlux, "spectral_flux", "Flux Spectral Rapide (DSP FFT)",
+        "Fast Spectral Flux (FFT DSP)" },
 };
 
 constexpr VocabularyText<BeatDetectionAlgorithm> beatDetectionAlgorithmSubtitles[] = {
@@ -18,8 +19,10 @@ constexpr VocabularyText<BeatDetectionAlgorithm> beatDetectionAlgorithmSubtitles
         "4-band gain-invariant log-flux + Hellinger Chroma + multi-scale comb tempogram (1/8, 1/4, "
         "bar) + phrase detection" },
     { BeatDetectionAlgorithm::neuralEnginePLL,
-        "Classification percussive sur Apple Neural Engine + suivi de phase continu 4/4",
-        "Percussive classification on Apple Neural Engine + continuous 4/4 phase lock" },
+        "Classification percussive sur le classifieur spectral intégré + suivi de phase continu "
+        "4/4",
+        "Percussive classification on the built-in spectral classifier + continuous 4/4 phase "
+        "lock" },
     { BeatDetectionAlgorithm::spectralFlux,
         "Détection d'impulsions basses/médiums à latence minimale",
         "Zero-latency low/mid transient onset detection" },

@@ -126,21 +126,6 @@ std::optional<double> descriptorValue(
         return std::nullopt;
     }
 }
-
-// The largest bin of the frequency box (and 0). Index arithmetic stays in doubles so that box
-// edges assigned out of range, even NaN, pick a valid bin.
-double boxPeak(std::span<const double> spectrum, double freqMin, double freqMax)
-{
-    const double lastIndex = static_cast<double>(spectrum.size() - 1);
-    double first = std::floor(freqMin * lastIndex);
-    first = first >= 0 ? std::min(first, lastIndex) : 0.0;
-    double last = std::ceil(freqMax * lastIndex);
-    last = last >= first ? std::min(last, lastIndex) : first;
-    double peak = 0.0;
-    for (auto i = static_cast<size_t>(first); i <= static_cast<size_t>(last); ++i)
-        peak = std::max(peak, spectrum[i]);
-    return peak;
-}
 } // namespace
 
 ConnectionSource ConnectionSource::make(SourceKind kind, const QString &deviceID, int midiChannel,
@@ -308,6 +293,23 @@ bool ConnectionSource::matchesMIDI(SourceKind eventKind, const QString &eventDev
     }
 }
 
+double ConnectionSource::bandPeak(std::span<const double> spectrum, double freqMin, double freqMax)
+{
+    if (spectrum.empty())
+        return 0.0;
+    // Index arithmetic stays in doubles so that band edges out of range, even NaN, pick a valid
+    // bin.
+    const double lastIndex = static_cast<double>(spectrum.size() - 1);
+    double first = std::floor(freqMin * lastIndex);
+    first = first >= 0 ? std::min(first, lastIndex) : 0.0;
+    double last = std::ceil(freqMax * lastIndex);
+    last = last >= first ? std::min(last, lastIndex) : first;
+    double peak = 0.0;
+    for (auto i = static_cast<size_t>(first); i <= static_cast<size_t>(last); ++i)
+        peak = std::max(peak, spectrum[i]);
+    return peak;
+}
+
 double ConnectionSource::evaluateAudioSpectrum(
     std::span<const double> spectrum, const AudioDescriptors &descriptors) const
 {
@@ -316,7 +318,7 @@ double ConnectionSource::evaluateAudioSpectrum(
         = [&](double x) { return std::clamp((x - audioLevelMin) / span, 0.0, 1.0); };
     double peak = 0.0;
     if (!spectrum.empty()) {
-        peak = boxPeak(spectrum, audioFreqMin, audioFreqMax);
+        peak = bandPeak(spectrum, audioFreqMin, audioFreqMax);
         if (audioMode != AudioInteractionMode::bpm && peak <= audioLevelMin)
             return 0.0;
     } else if (!descriptorValue(audioMode, descriptors)) {

@@ -78,6 +78,9 @@ struct ConnectionSource {
     bool matchesMIDI(SourceKind eventKind, const QString &eventDeviceID,
         const QString &eventDeviceName, const QString &eventDeviceAlias, int eventChannel,
         int eventNumber) const;
+    // The largest bin (and 0) of the frequency band freqMin…freqMax, fractions of the spectrum's
+    // width; crossed edges read the first bin of the band alone, an empty spectrum reads 0.
+    static double bandPeak(std::span<const double> spectrum, double freqMin, double freqMax);
     // The 0…1 value of an audio source for one analysis frame (spectrum lowest frequency first).
     double evaluateAudioSpectrum(
         std::span<const double> spectrum, const AudioDescriptors &descriptors) const;

@@ -5,7 +5,7 @@
 #include "ApiGet.h"
 #include "EventLoopWait.h"
 #include "RunningWirloom.h"
-#include "VirtualDisplay.h"
+#include "XvfbDisplay.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,8 +20,8 @@ class PaletteUnderX11 : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!display.start())
-            GTEST_SKIP() << display.problem().toStdString();
+        if (!display.isRunning())
+            GTEST_SKIP() << display.whyNotRunning().toStdString();
         QProcessEnvironment onDisplay;
         onDisplay.insert(QStringLiteral("DISPLAY"), display.name());
         onDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -86,7 +86,7 @@ protected:
                                    : u'/' + word;
     }
 
-    VirtualDisplay display;
+    XvfbDisplay display;
     RunningWirloom host { QStringLiteral(WIRLOOM_PALETTE_HOST_PATH) };
     QProcess otherClient;
     QString hostWindow;

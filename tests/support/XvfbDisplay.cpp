@@ -3,50 +3,28 @@
 #include "EventLoopWait.h"
 #include "InstalledPrograms.h"
 
-#include <QCoreApplication>
-#include <QFile>
-
 namespace {
-constexpr int firstDisplay = 70;
-constexpr int lastDisplay = 199;
+constexpr int startTimeoutMs = 15000;
 
-// The X server that holds a display writes its process id into the display's lock file.
-bool ownsDisplay(const QProcess &server, int number)
+void stop(QProcess &process)
 {
-    QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(number));
-    return lock.open(QIODevice::ReadOnly)
-        && lock.readAll().trimmed().toLongLong() == server.processId();
-}
-
-bool displayAnswers(const QString &name)
-{
-    QProcess probe;
-    probe.start(QStringLiteral("xdpyinfo"), { QStringLiteral("-display"), name });
-    return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit
-        && probe.exitCode() == 0;
-}
-
-void stop(std::unique_ptr<QProcess> &process)
-{
-    if (!process || process->state() == QProcess::NotRunning)
+    if (process.state() == QProcess::NotRunning)
         return;
-    process->terminate();
-    if (!process->waitForFinished(3000)) {
-        process->kill();
-        process->waitForFinished(3000);
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
     }
 }
 } // namespace
 
 XvfbDisplay::XvfbDisplay()
 {
-    if (const QString missing = missingProgram({ "Xvfb", "openbox", "xdpyinfo", "xprop" });
-        !missing.isEmpty()) {
+    if (const QString missing = missingProgram({ "Xvfb", "openbox", "xdotool", "xprop" });
+        !missing.isEmpty())
         m_why = missing + QStringLiteral(" is not installed");
-        return;
-    }
-    if (!startServer())
-        m_why = QStringLiteral("Xvfb did not start on any free display");
+    else if (!startServer())
+        m_why = QStringLiteral("Xvfb did not start");
     else if (!startWindowManager())
         m_why = QStringLiteral("openbox did not start on ") + m_name;
 }
@@ -55,6 +33,48 @@ XvfbDisplay::~XvfbDisplay()
 {
     stop(m_windowManager);
     stop(m_server);
+}
+
+// Xvfb picks a free display number and writes it once it accepts clients, so tests running at
+// the same time never race for a number.
+bool XvfbDisplay::startServer()
+{
+    m_server.setStandardErrorFile(QProcess::nullDevice());
+    m_server.start(QStringLiteral("Xvfb"),
+        { "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp" });
+    if (!m_server.waitForStarted(startTimeoutMs))
+        return false;
+    QByteArray number;
+    const bool announced = waitUntil(
+        [&] {
+            number += m_server.readAllStandardOutput();
+            return number.endsWith('\n') || m_server.state() == QProcess::NotRunning;
+        },
+        startTimeoutMs);
+    if (!announced || number.trimmed().isEmpty())
+        return false;
+    m_name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    return true;
+}
+
+bool XvfbDisplay::startWindowManager()
+{
+    m_windowManager.setProcessEnvironment(environment());
+    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+    m_windowManager.setStandardErrorFile(QProcess::nullDevice());
+    m_windowManager.start(QStringLiteral("openbox"), { "--sm-disable" });
+    if (!m_windowManager.waitForStarted(startTimeoutMs))
+        return false;
+    // Ready once it has claimed the screen: its check property appears on the root window.
+    return waitUntil(
+               [this] {
+                   return m_windowManager.state() == QProcess::NotRunning
+                       || run(QStringLiteral("xprop"), { "-root", "_NET_SUPPORTING_WM_CHECK" })
+                              .value_or(QString())
+                              .contains(QStringLiteral("window id"));
+               },
+               startTimeoutMs)
+        && m_windowManager.state() != QProcess::NotRunning;
 }
 
 QProcessEnvironment XvfbDisplay::environment() const
@@ -66,59 +86,34 @@ QProcessEnvironment XvfbDisplay::environment() const
     return environment;
 }
 
-QString XvfbDisplay::tool(const QString &program, const QStringList &arguments) const
+std::optional<QString> XvfbDisplay::run(
+    const QString &program, const QStringList &arguments, int timeoutMs) const
 {
     QProcess process;
     process.setProcessEnvironment(environment());
     process.start(program, arguments);
-    if (!process.waitForFinished(10000))
+    if (!process.waitForFinished(timeoutMs)) {
         process.kill();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-bool XvfbDisplay::startServer()
-{
-    // A number nobody else uses: other tests, run at the same time, start displays of their own.
-    // Each starts its search elsewhere, and a server that lost the race for a number is seen to
-    // by the lock file, which names the winner.
-    const int span = lastDisplay - firstDisplay + 1;
-    const int start = int(QCoreApplication::applicationPid() % span);
-    for (int step = 0; step < span; ++step) {
-        const int number = firstDisplay + (start + step) % span;
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
-            || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            continue;
-        m_name = QStringLiteral(":%1").arg(number);
-        m_server = std::make_unique<QProcess>();
-        m_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server->start(QStringLiteral("Xvfb"),
-            { m_name, QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp") });
-        const bool ready = waitUntil(
-            [this] { return m_server->state() == QProcess::NotRunning || displayAnswers(m_name); },
-            10000);
-        if (ready && m_server->state() != QProcess::NotRunning && ownsDisplay(*m_server, number))
-            return true;
-        // Taken meanwhile by another run: try the next number.
-        stop(m_server);
+        process.waitForFinished();
+        return std::nullopt;
     }
-    return false;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-bool XvfbDisplay::startWindowManager()
+std::optional<QString> XvfbDisplay::xdotool(const QStringList &arguments, int timeoutMs) const
 {
-    m_windowManager = std::make_unique<QProcess>();
-    m_windowManager->setProcessEnvironment(environment());
-    m_windowManager->start(QStringLiteral("openbox"), {});
-    // Ready once it has claimed the screen: the window manager check property appears.
-    return waitUntil(
-               [this] {
-                   return m_windowManager->state() == QProcess::NotRunning
-                       || tool(QStringLiteral("xprop"),
-                           { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") })
-                              .contains(QStringLiteral("window id"));
-               },
-               10000)
-        && m_windowManager->state() != QProcess::NotRunning;
+    const std::optional<QString> output = run(QStringLiteral("xdotool"), arguments, timeoutMs);
+    return output ? std::optional(output->trimmed()) : std::nullopt;
+}
+
+std::optional<QString> XvfbDisplay::visibleWindow(const QString &title) const
+{
+    const std::optional<QString> found
+        = xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+            QStringLiteral("--name"), QStringLiteral("^") + title + QStringLiteral("$") });
+    if (!found || found->isEmpty())
+        return std::nullopt;
+    return found->split(u'\n').first();
 }

@@ -28,6 +28,9 @@ void ElidedLabel::setText(const QString &text)
 
 void ElidedLabel::setColour(const QColor &colour)
 {
+    // Live readouts set their colour on every frame: repaint only on a change.
+    if (colour == m_colour)
+        return;
     m_colour = colour;
     update();
 }

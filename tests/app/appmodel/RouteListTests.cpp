@@ -218,6 +218,30 @@ TEST_F(AppModelFixture, InspectedRouteFollowsTheSelectionInDocumentOrder)
     EXPECT_FALSE(model->inspectedRoute());
 }
 
+// A section's change lands on the route as the document holds it now, never on an older copy.
+TEST_F(AppModelFixture, UpdateRouteChangesTheCurrentRouteOrNothing)
+{
+    const OSCTarget kinevo = localTarget(9000, "Kinevo");
+    const ConnectionRoute a = labelledRoute(oscSource("/a"), kinevo, "/a", "a");
+    const ConnectionRoute b = labelledRoute(oscSource("/b"), kinevo, "/b", "b");
+    show(documentWith({ kinevo }, { a, b }));
+    ConnectionDocument renamedElsewhere = controller().document();
+    renamedElsewhere.routes[1].label = "b renamed";
+    controller().setDocument(renamedElsewhere);
+    const qsizetype before = undoDepth();
+
+    EXPECT_TRUE(model->updateRoute(b.id, [](ConnectionRoute &route) { route.isSolo = true; }));
+    EXPECT_EQ(controller().document().routes.at(1).label, "b renamed");
+    EXPECT_TRUE(controller().document().routes.at(1).isSolo);
+    EXPECT_FALSE(controller().document().routes.at(0).isSolo);
+    EXPECT_EQ(undoDepth(), before + 1);
+
+    bool ran = false;
+    EXPECT_FALSE(model->updateRoute(QUuid::createUuid(), [&](ConnectionRoute &) { ran = true; }));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(undoDepth(), before + 1);
+}
+
 TEST_F(AppModelFixture, OSCQueryBrowserRowsFollowServerAndSearch)
 {
     qsizetype every = 0;

@@ -11,6 +11,7 @@
 #include "model/RouteActionKind.h"
 #include "model/ScalingCurve.h"
 #include "model/SendFrequencyHz.h"
+#include "model/SensorCatalog.h"
 #include "model/SourceKind.h"
 
 #include <QJsonValue>
@@ -147,4 +148,38 @@ TEST(Vocabulary, DefaultPorts)
     EXPECT_EQ(kWirloomDefaultOSCInPort, 9170);
     EXPECT_EQ(kWirloomDefaultOSCOutPort, 9171);
     EXPECT_EQ(kWirloomDefaultHTTPPort, 17970);
+}
+
+// The sound classifier is the project's own spectral one: no label may promise a platform's.
+TEST(Vocabulary, ClassifierTextsNameNoPlatform)
+{
+    const QStringList platformWords = { "Neural Engine", "ANE", "Apple", "vDSP", "SoundAnalysis" };
+    const auto expectNoPlatform = [&](const QStringList &texts) {
+        for (const QString &text : texts) {
+            for (const QString &word : platformWords)
+                EXPECT_FALSE(text.contains(word)) << text.toStdString();
+        }
+    };
+    for (const AppLanguage language : { AppLanguage::fr, AppLanguage::en }) {
+        LanguageScope scope(language);
+        QStringList texts;
+        for (const auto mode : allCases<AudioInteractionMode>())
+            texts << label(mode) << subtitle(mode);
+        for (const auto algorithm : allCases<BeatDetectionAlgorithm>())
+            texts << label(algorithm) << subtitle(algorithm);
+        expectNoPlatform(texts);
+    }
+    // The catalog is built once, in the language of its first use.
+    for (const SensorChannelDescriptor &channel : SensorCatalog::audioChannels())
+        expectNoPlatform({ channel.title, channel.subtitle });
+    LanguageScope english(AppLanguage::en);
+    EXPECT_EQ(label(BeatDetectionAlgorithm::neuralEnginePLL),
+        "Spectral Classifier (CPU) + PLL Oscillator");
+    EXPECT_EQ(label(BeatDetectionAlgorithm::spectralFlux), "Fast Spectral Flux (FFT DSP)");
+    EXPECT_EQ(label(AudioInteractionMode::neuralVoice), "Classifier · Voice & Singing");
+    Localization::setCurrent(AppLanguage::fr);
+    EXPECT_EQ(label(BeatDetectionAlgorithm::neuralEnginePLL),
+        "Classifieur spectral (CPU) + Oscillateur PLL");
+    EXPECT_EQ(subtitle(AudioInteractionMode::neuralMusic),
+        "confiance Instruments & Harmonie par le classifieur spectral intégré (0…1)");
 }

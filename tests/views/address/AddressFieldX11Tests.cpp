@@ -37,9 +37,11 @@ public:
         if (plain)
             arguments.append(QStringLiteral("--plain"));
         m_process.start(QStringLiteral(WIRLOOM_ADDRESS_FIELD_HOST_PATH), arguments);
-        m_windowID = display.tool(QStringLiteral("xdotool"),
-            { QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                QStringLiteral("--name"), QStringLiteral("^%1$").arg(title) });
+        m_windowID = display
+                         .xdotool({ QStringLiteral("search"), QStringLiteral("--sync"),
+                             QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                             QStringLiteral("^%1$").arg(title) })
+                         .value_or(QString());
     }
     ~Host()
     {
@@ -103,7 +105,7 @@ protected:
 
     QString xdotool(const QStringList &arguments) const
     {
-        return s_display->tool(QStringLiteral("xdotool"), arguments);
+        return s_display->xdotool(arguments).value_or(QString());
     }
     void clickAt(QPoint point) const
     {
@@ -117,8 +119,10 @@ protected:
     // Where the X server has a window, as xwininfo reads it.
     QPoint serverTopLeft(const QJsonValue &windowID) const
     {
-        const QString info = s_display->tool(
-            QStringLiteral("xwininfo"), { "-id", QString::number(windowID.toInteger()) });
+        const QString info = s_display
+                                 ->run(QStringLiteral("xwininfo"),
+                                     { "-id", QString::number(windowID.toInteger()) })
+                                 .value_or(QString());
         const auto read = [&info](const char *label) {
             const QRegularExpression line(QStringLiteral("%1:\\s*(-?\\d+)").arg(label));
             return line.match(info).captured(1).toInt();
@@ -147,7 +151,8 @@ TEST_F(AddressFieldX11, ClickShowsThePopupAsItsOwnWindowWhileTheFieldKeepsTheKey
     ASSERT_TRUE(state["popupVisible"].toBool());
     const QString popup = QString::number(state["popup"].toInteger());
     EXPECT_NE(popup, QString::number(state["window"].toInteger()));
-    EXPECT_TRUE(s_display->tool("xwininfo", { "-id", popup }).contains("IsViewable"));
+    EXPECT_TRUE(
+        s_display->run("xwininfo", { "-id", popup }).value_or(QString()).contains("IsViewable"));
     EXPECT_EQ(state["focus"].toString(), "field");
     EXPECT_TRUE(state["active"].toBool());
     EXPECT_EQ(focusWindow(), focusBefore);
@@ -220,7 +225,8 @@ TEST_F(AddressFieldX11, PopupMovesWithItsWindow)
     EXPECT_EQ(rectOf(after["popupRect"]).topLeft() - rectOf(after["fieldRect"]).topLeft(), offset);
     const QString popup = QString::number(after["popup"].toInteger());
     EXPECT_TRUE(
-        s_display->tool("xwininfo", { "-id", popup })
+        s_display->run("xwininfo", { "-id", popup })
+            .value_or(QString())
             .contains(
                 QStringLiteral("Absolute upper-left Y:  %1").arg(rectOf(after["popupRect"]).y())))
         << "where the window system has it";

@@ -3,7 +3,7 @@
 // on QWERTY and AZERTY, a menu item chosen with the pointer, file drops and closing the window.
 #include "../../app/appmodel/AppModelTestSupport.h"
 #include "../../e2e_api/ApiTestSupport.h"
-#include "XDisplay.h"
+#include "XvfbDisplay.h"
 #include "protocols/OSCCodec.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/kit/CommitField.h"
@@ -81,15 +81,16 @@ class WindowUnderX11 : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const QString missing = XDisplay::missingProgram() + ::missingProgram({ "curl" });
+        if (const QString missing = ::missingProgram({ "curl", "setxkbmap", "xwininfo" });
             !missing.isEmpty())
             GTEST_SKIP() << missing.toStdString() << " is not installed";
-        display = std::make_unique<XDisplay>();
-        ASSERT_TRUE(display->isReady()) << "Xvfb or openbox did not start";
+        display = std::make_unique<XvfbDisplay>();
+        if (!display->isRunning())
+            GTEST_SKIP() << display->whyNotRunning().toStdString();
     }
     void TearDown() override
     {
-        if (display && display->isReady())
+        if (display && display->isRunning())
             display->run("setxkbmap", { "us" });
     }
 
@@ -100,7 +101,7 @@ protected:
         for (const ConnectionDocument &document : documents)
             files.append(
                 wirloom.writeFile(document.name + ".wirloom", document.toJsonText().value()));
-        QProcessEnvironment environment = display->displayVariables();
+        QProcessEnvironment environment = display->environment();
         environment.insert("JACK_DEFAULT_SERVER", "wirloom-x11-tests");
         if (!wirloom.start(files, environment))
             return false;
@@ -141,7 +142,7 @@ protected:
         return document;
     }
 
-    std::unique_ptr<XDisplay> display;
+    std::unique_ptr<XvfbDisplay> display;
     RunningWirloom wirloom;
     QString window;
 };
@@ -258,7 +259,7 @@ TEST_F(WindowUnderX11, FilesDraggedOntoTheCentrePaneOpen)
         = wirloom.writeFile("Dropped.wirloom", show("Dropped").toJsonText().value());
     QProcess source;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(display->displayVariables());
+    environment.insert(display->environment());
     source.setProcessEnvironment(environment);
     source.start(QStringLiteral(WIRLOOM_DRAG_SOURCE_PATH), { dropped });
     const std::optional<QString> found = display->xdotool(
@@ -321,4 +322,24 @@ TEST_F(WindowUnderX11, TerminationNeverAsks)
     EXPECT_TRUE(wirloom.stop(20000)) << "SIGTERM with the prompt up: status 0";
     EXPECT_FALSE(
         QFileInfo::exists(wirloom.runtimeFolder() + "/" WIRLOOM_APPLICATION_ID ".instance"));
+}
+
+// The palette of the running program: Ctrl+K opens its own window over the main window and starts
+// learning, Escape ends both, and Ctrl+K opens it again.
+TEST_F(WindowUnderX11, CtrlKOpensThePaletteAndEscapeClosesIt)
+{
+    ASSERT_TRUE(startOn({ show("Alpha") }));
+    const auto paletteWindow = [&] {
+        return display->visibleWindow(QStringLiteral("OSCQuery & Learn")).value_or(QString());
+    };
+    for (int round = 0; round < 2; ++round) {
+        keys("ctrl+k");
+        ASSERT_TRUE(waitUntil([&] { return !paletteWindow().isEmpty(); })) << "round " << round;
+        EXPECT_NE(paletteWindow(), window);
+        EXPECT_TRUE(waitUntil([&] { return stateFlag("isLearning"); }));
+        keys("Escape");
+        EXPECT_TRUE(waitUntil([&] { return !stateFlag("isLearning"); }));
+        EXPECT_TRUE(waitUntil([&] { return paletteWindow().isEmpty(); }));
+        display->xdotool({ "windowactivate", "--sync", window });
+    }
 }
