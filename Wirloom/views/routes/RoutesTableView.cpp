@@ -9,6 +9,7 @@
 #include "model/Localization.h"
 #include "shell/AppModel.h"
 #include "shell/routes/RouteTableSelection.h"
+#include "views/kit/ElidedLabel.h"
 #include "views/kit/KitFont.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/PlainText.h"
@@ -116,10 +117,12 @@ TableBar *RoutesTableView::makeControlBar()
             "Open OSCQuery popup (Partivo style) with word filter, live MIDI/Sensor Learn and "
             "multi-selection (Ctrl+K or Ctrl+L)")));
     bar->items().addWidget(m_paletteButton);
-    bar->items().addStretch(1);
     bar->items().addSpacing(6);
-    m_count = TableLabel::make({}, KitFont::make(10, QFont::Normal, true), Theme::textFaint(), bar);
-    bar->items().addWidget(m_count);
+    // The count gives way first when the pane is narrow.
+    m_count = new ElidedLabel(
+        KitFont::make(10, QFont::Normal, true), Theme::textFaint(), Qt::ElideRight, bar);
+    m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bar->items().addWidget(m_count, 1);
     return bar;
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AppModel;
+class ElidedLabel;
 class LabelButton;
 class MultiSelectionActionBar;
 class QLabel;
@@ -49,7 +50,7 @@ private:
     QSet<QString> m_collapsedSectionKeys;
     QList<LabelButton *> m_sortButtons;
     LabelButton *m_paletteButton = nullptr;
-    QLabel *m_count = nullptr;
+    ElidedLabel *m_count = nullptr;
     MultiSelectionActionBar *m_actionBar;
     LabelButton *m_selectAll = nullptr;
     QStackedLayout *m_stack;
