@@ -12,7 +12,7 @@ build: deps
 	cmake --build $(BUILD)
 
 run: build
-	$(BUILD)/Wirloom/Wirloom
+	$(BUILD)/bin/Wirloom
 
 test: deps
 	WIRLOOM_BUILD_DIR=$(BUILD) bash scripts/run-tests.sh

@@ -17,45 +17,9 @@
 using namespace BenchSupport;
 
 namespace {
-constexpr int serverCount = 20;
-constexpr int parametersPerServer = 500;
-
-const char *const sections[] = { "layer", "light", "cue", "fx", "mixer", "cam", "scene", "dmx" };
-const char *const leaves[]
-    = { "opacity", "intensity", "position", "speed", "hue", "gain", "toolSize", "master" };
-
-// Stage software as announced over OSCQuery: paths of two to four pieces, most with a
-// description and a range.
-QList<OSCQueryServer> stageServers()
-{
-    QList<OSCQueryServer> servers;
-    for (int s = 0; s < serverCount; ++s) {
-        const QString name = QStringLiteral("Stage %1").arg(s + 1);
-        QList<OSCQueryParameter> parameters;
-        for (int p = 0; p < parametersPerServer; ++p) {
-            const QString path = QStringLiteral("/%1%2/%3/%4")
-                                     .arg(QLatin1String(sections[p % 8]))
-                                     .arg(p / 8)
-                                     .arg(p % 3 ? QStringLiteral("main") : QStringLiteral("aux"))
-                                     .arg(QLatin1String(leaves[(p / 3) % 8]));
-            const QString description = p % 4
-                ? QStringLiteral("%1 of %2 %3")
-                      .arg(QLatin1String(leaves[(p / 3) % 8]), QLatin1String(sections[p % 8]))
-                      .arg(p / 8)
-                : QString();
-            parameters.append({ path, p % 5 ? QStringLiteral("f") : QStringLiteral("i"), 0.0,
-                p % 5 ? 1.0 : 255.0, description, std::nullopt });
-        }
-        servers.append(
-            OSCQueryServer::make(std::nullopt, name, QStringLiteral("127.0.0.1"), quint16(5100 + s),
-                QStringLiteral("127.0.0.1"), quint16(6100 + s), parameters, false, std::nullopt));
-    }
-    return servers;
-}
-
 // Types `from` then `to` into the palette, over and over, timing the second keystroke.
-Timing keystroke(const char *name, PaletteModel &palette, const QString &from,
-    const QString &to, int repetitions)
+Timing keystroke(const char *name, PaletteModel &palette, const QString &from, const QString &to,
+    int repetitions)
 {
     return measure(
         name, repetitions, [&](int) { palette.setQuery(from); },

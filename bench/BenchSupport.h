@@ -4,6 +4,7 @@
 // repeated operations with their median, 99th percentile and worst time.
 #include "model/ConnectionDocument.h"
 #include "model/Vocabulary.h"
+#include "protocols/OSCQueryServer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -74,5 +75,41 @@ inline Timing measure(const char *name, int repetitions, const std::function<voi
             std::chrono::duration<double, std::milli>(end - start).count());
     }
     return timing;
+}
+
+constexpr int serverCount = 20;
+constexpr int parametersPerServer = 500;
+
+// Stage software as announced over OSCQuery: paths of two to four pieces, most with a
+// description and a range.
+inline QList<OSCQueryServer> stageServers()
+{
+    static const char *const sections[]
+        = { "layer", "light", "cue", "fx", "mixer", "cam", "scene", "dmx" };
+    static const char *const leaves[]
+        = { "opacity", "intensity", "position", "speed", "hue", "gain", "toolSize", "master" };
+    QList<OSCQueryServer> servers;
+    for (int s = 0; s < serverCount; ++s) {
+        const QString name = QStringLiteral("Stage %1").arg(s + 1);
+        QList<OSCQueryParameter> parameters;
+        for (int p = 0; p < parametersPerServer; ++p) {
+            const QString path = QStringLiteral("/%1%2/%3/%4")
+                                     .arg(QLatin1String(sections[p % 8]))
+                                     .arg(p / 8)
+                                     .arg(p % 3 ? QStringLiteral("main") : QStringLiteral("aux"))
+                                     .arg(QLatin1String(leaves[(p / 3) % 8]));
+            const QString description = p % 4
+                ? QStringLiteral("%1 of %2 %3")
+                      .arg(QLatin1String(leaves[(p / 3) % 8]), QLatin1String(sections[p % 8]))
+                      .arg(p / 8)
+                : QString();
+            parameters.append({ path, p % 5 ? QStringLiteral("f") : QStringLiteral("i"), 0.0,
+                p % 5 ? 1.0 : 255.0, description, std::nullopt });
+        }
+        servers.append(
+            OSCQueryServer::make(std::nullopt, name, QStringLiteral("127.0.0.1"), quint16(5100 + s),
+                QStringLiteral("127.0.0.1"), quint16(6100 + s), parameters, false, std::nullopt));
+    }
+    return servers;
 }
 } // namespace BenchSupport

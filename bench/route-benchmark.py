@@ -121,7 +121,7 @@ def read_json_line(process):
 class Tools:
     def __init__(self, build):
         self.bench = os.path.join(build, "bench", "bench_RouteBench")
-        self.wirloom = os.path.join(build, "Wirloom", "Wirloom")
+        self.wirloom = os.path.join(build, "bin", "Wirloom")
         self.api_load = os.path.join(build, "bench", "bench_APILoadBench")
 
     def start(self, mode, **options):

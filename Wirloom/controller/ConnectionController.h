@@ -114,7 +114,12 @@ public:
     // Services.
     void startRoutingOSCServer(quint16 port);
     void startControlOSCServer(quint16 port);
+    // Waits for the listener, up to 2 s per attempt.
     void startHTTPServer(quint16 port);
+    // Returns at once: the listener is bound on the server's thread, and `httpPort` and
+    // `servicesChanged` follow when it is. Neither port bound: no HTTP server runs and `httpPort`
+    // keeps its value.
+    void restartHTTPServer(quint16 port);
     void stopAllServices();
     void syncInputEnginesWithDocument();
     // The routing receiver's bound port, or the document's port when none runs.
@@ -287,6 +292,7 @@ private:
     void syncRunningEngines(const ConnectionDocument &document);
     void routingServerMustListenOn(quint16 port);
     std::unique_ptr<OSCUDPServer> makeOSCServer(quint16 port, bool fromControlPort);
+    std::unique_ptr<TamselHTTPServer> makeHTTPServer();
     template <typename Action> void postToMainThread(Action action);
     // The index of the active document, rebuilt on first use after its routes or targets change.
     const RouteIndex &routeIndex();

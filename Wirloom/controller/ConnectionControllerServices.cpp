@@ -89,14 +89,11 @@ void ConnectionController::startControlOSCServer(quint16 port)
     emit servicesChanged();
 }
 
-void ConnectionController::startHTTPServer(quint16 port)
+std::unique_ptr<TamselHTTPServer> ConnectionController::makeHTTPServer()
 {
-    if (m_httpServer)
-        m_httpServer->stop();
-    m_httpServer.reset();
     // Each request is answered in one step on the main thread. The task is queued to the
     // application, not to us, so that a request outliving the controller still gets its answer.
-    auto server = std::make_unique<TamselHTTPServer>(
+    return std::make_unique<TamselHTTPServer>(
         [self = QPointer(this)](
             const TamselHTTPRequest &request, const TamselHTTPServer::Responder &respond) {
             QMetaObject::invokeMethod(
@@ -107,11 +104,36 @@ void ConnectionController::startHTTPServer(quint16 port)
                 },
                 Qt::QueuedConnection);
         });
+}
+
+void ConnectionController::startHTTPServer(quint16 port)
+{
+    if (m_httpServer)
+        m_httpServer->stop();
+    m_httpServer.reset();
+    auto server = makeHTTPServer();
     if (server->start(port) || server->start(0)) {
         m_httpPort = server->port();
         m_httpServer = std::move(server);
     }
     emit servicesChanged();
+}
+
+void ConnectionController::restartHTTPServer(quint16 port)
+{
+    if (!m_httpServer)
+        m_httpServer = makeHTTPServer();
+    TamselHTTPServer *server = m_httpServer.get();
+    server->startInBackground(port, this, [this, server](std::optional<quint16> bound) {
+        // A later restart has replaced this server: its own outcome will tell.
+        if (m_httpServer.get() != server)
+            return;
+        if (bound)
+            m_httpPort = *bound;
+        else
+            m_httpServer.reset();
+        emit servicesChanged();
+    });
 }
 
 void ConnectionController::startMIDIEngine()

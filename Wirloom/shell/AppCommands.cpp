@@ -70,7 +70,7 @@ Menu applicationMenu(AppModel &model, const AppCommandHooks &hooks)
             command(QStringLiteral("app.updates"),
                 L(QStringLiteral("Rechercher des mises à jour…"),
                     QStringLiteral("Check for Updates…")),
-                [&model] { model.setShowUpdater(true); }),
+                [&model] { model.checkForUpdates(); }),
             separator(),
             command(QStringLiteral("app.settings"),
                 L(QStringLiteral("Réglages…"), QStringLiteral("Settings…")), hooks.showSettings,

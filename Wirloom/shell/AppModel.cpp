@@ -2,6 +2,8 @@
 // transient message, the language and the plain interface fields.
 #include "AppModel.h"
 
+#include "AppVersion.h"
+#include "BuildInfo.h"
 #include "RecentFileList.h"
 #include "files/ConnectionDocumentFile.h"
 #include "model/Localization.h"
@@ -17,12 +19,22 @@ AppModel::AppModel(bool startServices, bool persistEnabled, QObject *parent)
 
 AppModel::AppModel(const ConnectionController::Options &options, bool persistEnabled,
     std::shared_ptr<ShellServices> services, QObject *parent)
+    : AppModel(options, persistEnabled, std::move(services), UpdaterSetup {}, parent)
+{
+}
+
+AppModel::AppModel(const ConnectionController::Options &options, bool persistEnabled,
+    std::shared_ptr<ShellServices> services, const UpdaterSetup &updater, QObject *parent)
     : QObject(parent)
     , m_persistEnabled(persistEnabled)
     , m_services(services ? std::move(services) : std::make_shared<ShellServices>())
     , m_language(Localization::current())
 {
     m_controller = std::make_unique<ConnectionController>(options);
+    TamselUpdater::Configuration configuration = updaterConfiguration(options.startServices);
+    if (updater.publicKeys)
+        configuration.publicKeys = *updater.publicKeys;
+    m_updater = std::make_unique<TamselUpdater>(std::move(configuration), updater.environment);
     m_addressCandidates = std::make_unique<OSCAddressCandidates>(*m_controller);
     m_flashTimer.setSingleShot(true);
     m_flashTimer.setTimerType(Qt::PreciseTimer);
@@ -38,6 +50,22 @@ AppModel::AppModel(const ConnectionController::Options &options, bool persistEna
 }
 
 AppModel::~AppModel() = default;
+
+TamselUpdater::Configuration AppModel::updaterConfiguration(bool startAutoCheck)
+{
+    const AppVersion &version = AppVersion::current();
+    TamselUpdater::Configuration configuration;
+    configuration.appName = QStringLiteral("Wirloom");
+    configuration.bundleID = QStringLiteral(WIRLOOM_APPLICATION_ID);
+    configuration.githubRepo = QString::fromUtf8(BuildInfo::releaseRepository);
+    configuration.currentVersion = version.version;
+    configuration.currentBuild = version.buildNumber();
+    configuration.startAutoCheck = startAutoCheck;
+    configuration.buildFeedURL = QString::fromUtf8(BuildInfo::updateFeedURL);
+    configuration.publicKeys
+        = QString::fromUtf8(BuildInfo::updatePublicKeys).split(u';', Qt::SkipEmptyParts);
+    return configuration;
+}
 
 void AppModel::connectController()
 {
@@ -289,6 +317,13 @@ void AppModel::setShowAbout(bool shown)
 void AppModel::setShowUpdater(bool shown)
 {
     assign(m_showUpdater, shown, &AppModel::showUpdaterChanged);
+}
+
+// The sheet first, so that it is there to show the check's progress.
+void AppModel::checkForUpdates()
+{
+    setShowUpdater(true);
+    m_updater->checkForUpdates(false);
 }
 
 void AppModel::setAlert(const std::optional<AlertInfo> &alert)

@@ -15,6 +15,7 @@
 #include "model/ConnectionExchange.h"
 #include "model/SendFrequencyHz.h"
 #include "protocols/OSCQueryParser.h"
+#include "updater/TamselUpdater.h"
 
 #include <QHash>
 #include <QList>
@@ -32,8 +33,8 @@
 // The one view model of the application: the interface state that is not part of a document
 // (panes and sheets shown, filters and searches, the route selection, the pending alert, export
 // choices, recent files, the transient message) and every command of the main window. It owns the
-// routing controller for the life of the process. Main thread only; it links no Qt Gui or
-// Widgets, so that it runs and is tested without a window.
+// routing controller and the self-updater for the life of the process. Main thread only; it links
+// no Qt Gui or Widgets, so that it runs and is tested without a window.
 //
 // Observing it: every field below has its own change signal, emitted after the new value is in
 // place and only when the value changed. The route list is kept current synchronously:
@@ -68,6 +69,15 @@ public:
     // above.
     AppModel(const ConnectionController::Options &options, bool persistEnabled,
         std::shared_ptr<ShellServices> services = nullptr, QObject *parent = nullptr);
+    // What tests change of the updater: its keys, and the machine it believes it runs on (clock,
+    // settings, install tree, temporary folder). Absent keys: the ones built in.
+    struct UpdaterSetup {
+        std::optional<QStringList> publicKeys;
+        TamselUpdater::Environment environment;
+    };
+    AppModel(const ConnectionController::Options &options, bool persistEnabled,
+        std::shared_ptr<ShellServices> services, const UpdaterSetup &updater,
+        QObject *parent = nullptr);
     ~AppModel() override;
 
     ConnectionController &controller() { return *m_controller; }
@@ -75,6 +85,13 @@ public:
     // What the OSC address fields offer, shared by all of them.
     OSCAddressCandidates &addressCandidates() { return *m_addressCandidates; }
     bool persistEnabled() const { return m_persistEnabled; }
+    // The one self-updater of the process. It checks by itself at launch only in a run with
+    // services, and only when its own setting and schedule allow.
+    TamselUpdater &updater() { return *m_updater; }
+    const TamselUpdater &updater() const { return *m_updater; }
+    // How the updater is built for this application: the product, its identifier and release
+    // repository, the running version and build, the feed and keys of the build.
+    static TamselUpdater::Configuration updaterConfiguration(bool startAutoCheck);
     ShellServices &shellServices() { return *m_services; }
     // None puts back the services that do nothing.
     void setShellServices(std::shared_ptr<ShellServices> services);
@@ -155,6 +172,9 @@ public:
     void setShowAbout(bool shown);
     bool showUpdater() const { return m_showUpdater; }
     void setShowUpdater(bool shown);
+    // Opens the update sheet and starts a visible check: the menu, the preferences and the
+    // About sheet ask for updates this one way.
+    void checkForUpdates();
     // Any sheet but the palette is open; the key commands then leave keys to the sheet.
     bool hasOpenSheet() const;
 
@@ -358,6 +378,7 @@ private:
 
     const bool m_persistEnabled;
     std::unique_ptr<ConnectionController> m_controller;
+    std::unique_ptr<TamselUpdater> m_updater;
     std::unique_ptr<OSCAddressCandidates> m_addressCandidates;
     std::shared_ptr<ShellServices> m_services;
 

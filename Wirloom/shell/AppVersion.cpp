@@ -63,6 +63,13 @@ bool AppVersion::isRequested(const QStringList &arguments)
         || arguments.contains(QStringLiteral("-v"));
 }
 
+int AppVersion::buildNumber() const
+{
+    bool ok = false;
+    const int number = build.value_or(QStringLiteral("1")).toInt(&ok, 10);
+    return ok ? number : 1;
+}
+
 QString AppVersion::cliLine() const
 {
     QString line = QStringLiteral("Wirloom ") + version;

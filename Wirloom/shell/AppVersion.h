@@ -25,6 +25,10 @@ struct AppVersion {
     // True when "--version" or "-v" is one of the arguments, compared exactly.
     static bool isRequested(const QStringList &arguments);
 
+    // The build as a number for the updater: the build text, or "1" without one, read as a
+    // decimal integer with an optional sign; 1 when it is not one or does not fit.
+    int buildNumber() const;
+
     // "Wirloom 1.2.0 (42) — 2025-03-01 14:05"; the parts that are absent are left out.
     QString cliLine() const;
     // The about sheet's line: "Build 42 · 2025-03-01 14:05" and its shorter forms.

@@ -2,6 +2,7 @@
 
 #include "TamselHTTPRequestParser.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
@@ -230,6 +231,31 @@ bool TamselHTTPServer::start(quint16 port)
         return false;
     m_port.store(**bound);
     return true;
+}
+
+void TamselHTTPServer::startInBackground(
+    quint16 port, QObject *context, std::function<void(std::optional<quint16>)> done)
+{
+    HTTPServerWorker *worker = m_worker;
+    // The destructor waits for the worker's queue, so the port outlives this task.
+    std::atomic<quint16> *boundPort = &m_port;
+    QMetaObject::invokeMethod(
+        worker,
+        [worker, port, boundPort, context = QPointer(context), done = std::move(done)] {
+            std::optional<quint16> bound = worker->listen(port);
+            if (!bound && port != 0)
+                bound = worker->listen(0);
+            if (bound)
+                boundPort->store(*bound);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [context, done, bound] {
+                    if (context)
+                        done(bound);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void TamselHTTPServer::stop()

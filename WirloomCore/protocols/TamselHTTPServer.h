@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HTTPServerWorker;
 struct HTTPResponseGate;
@@ -30,6 +31,12 @@ public:
     // Listens on 127.0.0.1 at `port` (0: any free port), replacing an earlier listener. Waits at
     // most 2 s. On failure the server is left without a listener and `port()` keeps its value.
     bool start(quint16 port);
+    // Listens at `port`, or at a port of the system's choosing when that one cannot be bound,
+    // without waiting: the listener is bound on the server's thread, and `done` runs later on the
+    // main thread with the bound port, none when neither could be bound (no listener then). It
+    // does not run once `context` is gone.
+    void startInBackground(
+        quint16 port, QObject *context, std::function<void(std::optional<quint16>)> done);
     // Stops listening; connections already accepted still get their answers.
     void stop();
     // The port bound by the last successful start; 0 before.

@@ -19,6 +19,7 @@ public:
     const QString &title() const { return m_title; }
     void setSymbol(const QString &symbol);
     void setProminent(bool prominent);
+    bool isProminent() const { return m_prominent; }
     void setDestructive(bool destructive);
     // Replaces the accent or danger colour.
     void setTint(std::optional<QColor> tint);

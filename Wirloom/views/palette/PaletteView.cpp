@@ -11,6 +11,7 @@
 #include "shell/PaletteModel.h"
 #include "views/kit/ElidedLabel.h"
 #include "views/kit/KitFont.h"
+#include "views/kit/KitLabel.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/PlainText.h"
 #include "views/kit/SymbolIcon.h"
@@ -29,28 +30,6 @@ namespace {
 constexpr int horizontalPadding = 16;
 constexpr int searchRowHeight = 50;
 constexpr int footerHeight = 28;
-
-QWidget *separator(QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette colours = line->palette();
-    colours.setColor(QPalette::Window, Theme::separator());
-    line->setPalette(colours);
-    return line;
-}
-
-QLabel *plainLabel(const QString &text, qreal size, const QColor &colour, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    PlainText::makePlain(label);
-    label->setFont(KitFont::make(size));
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
-}
 
 // The two mode pills sit on one rounded tray.
 class ModeTray : public QWidget {
@@ -102,12 +81,12 @@ PaletteView::PaletteView(AppModel &model, const QString &initialQuery,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new LearnBanner(model.controller(), this));
-    layout->addWidget(separator(this));
+    layout->addWidget(KitLabel::separator(this));
     layout->addWidget(buildSearchRow());
     layout->addWidget(buildPillsRow());
-    layout->addWidget(separator(this));
+    layout->addWidget(KitLabel::separator(this));
     layout->addWidget(buildResults(), 1);
-    layout->addWidget(separator(this));
+    layout->addWidget(KitLabel::separator(this));
     layout->addWidget(buildFooter());
     connectPalette();
 }
@@ -217,11 +196,11 @@ QWidget *PaletteView::buildPillsRow()
         row);
     m_bindTicked->setObjectName(QStringLiteral("bindTickedButton"));
     layout->addWidget(m_bindTicked);
-    m_clickHint = plainLabel(L(QStringLiteral("Clic = Associer · Ctrl-clic ou Case = Choix "
-                                              "multiple"),
-                                 QStringLiteral("Click = Bind · Ctrl-click or Checkbox = "
-                                                "Multi-select")),
-        10.5, Theme::textFaint(), row);
+    m_clickHint = KitLabel::make(L(QStringLiteral("Clic = Associer · Ctrl-clic ou Case = Choix "
+                                                  "multiple"),
+                                     QStringLiteral("Click = Bind · Ctrl-click or Checkbox = "
+                                                    "Multi-select")),
+        10.5, Theme::textFaint(), QFont::Normal, false, row);
     layout->addWidget(m_clickHint);
     return row;
 }
@@ -258,7 +237,8 @@ QWidget *PaletteView::buildFooter()
     layout->setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);
     layout->setSpacing(14);
     for (const QString &hint : keyHints())
-        layout->addWidget(plainLabel(hint, 10.5, Theme::textFaint(), footer));
+        layout->addWidget(
+            KitLabel::make(hint, 10.5, Theme::textFaint(), QFont::Normal, false, footer));
     m_serverSummary
         = new ElidedLabel(KitFont::make(10.5), Theme::textFaint(), Qt::ElideRight, footer);
     m_serverSummary->setObjectName(QStringLiteral("serverSummary"));

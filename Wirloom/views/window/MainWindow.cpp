@@ -46,10 +46,13 @@ MainWindow::MainWindow(AppModel &model, Options options, QWidget *parent)
     connect(&model, &AppModel::isModifiedChanged, this,
         [this] { setWindowModified(m_model.isModified()); });
     setWindowModified(model.isModified());
+    model.updater().setQuitRequest(
+        [this](TamselUpdater::QuitReply reply) { quitForUpdate(reply); });
 }
 
 MainWindow::~MainWindow()
 {
+    m_model.updater().setQuitRequest({});
     qApp->removeEventFilter(m_keyMonitor);
 }
 
@@ -68,14 +71,32 @@ void MainWindow::followEnergySaverMode()
 
 bool MainWindow::requestQuit()
 {
+    const bool quits = confirmQuitting();
+    if (quits)
+        m_options.quitApplication();
+    return quits;
+}
+
+bool MainWindow::confirmQuitting()
+{
     if (m_asking)
         return false;
     m_asking = true;
     const bool quits = confirmQuit(m_model, m_options.askToSave);
     m_asking = false;
-    if (quits)
-        m_options.quitApplication();
     return quits;
+}
+
+// The updater starts the swap when told the application quits; when that fails it says so in its
+// state and the application carries on.
+void MainWindow::quitForUpdate(const TamselUpdater::QuitReply &reply)
+{
+    if (!confirmQuitting()) {
+        reply(false);
+        return;
+    }
+    if (reply(true))
+        m_options.quitApplication();
 }
 
 QuitChoice MainWindow::askToSave()

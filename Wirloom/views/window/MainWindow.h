@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/QuitConfirmation.h"
+#include "updater/TamselUpdater.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -16,8 +17,9 @@ class KeyMonitor;
 // saver mode, the key monitor and the settings window. It opens at 1380 × 820.
 //
 // Quitting has one path, `requestQuit()`: the close button, Quit in the menu (Ctrl+Q) and the
-// updater's exit all go through it, and it asks to save unsaved edits first. Termination
-// signals quit without it.
+// updater's exit all go through it, and it asks to save unsaved edits first. The updater's exit
+// answers the updater before quitting, so that the swap starts first, or the release is offered
+// again when the operator stays. Termination signals quit without it.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -50,6 +52,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Asks about unsaved edits; false when the operator stays or a prompt is already up.
+    bool confirmQuitting();
+    void quitForUpdate(const TamselUpdater::QuitReply &reply);
     QuitChoice askToSave();
     void refreshTitle();
     void followEnergySaverMode();

@@ -1,10 +1,22 @@
 #include "WindowViews.h"
 
 #include "PanePlaceholder.h"
+#include "shell/AppModel.h"
+#include "views/inspector/InspectorView.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
 #include "views/routes/RoutesTableView.h"
 #include "views/routes/WelcomeView.h"
+#include "views/sheets/AddPresetSheet.h"
+#include "views/sheets/AddRouteSheet.h"
+#include "views/sheets/AddTargetSheet.h"
+#include "views/sheets/ExportSheet.h"
+#include "views/sheets/HelpManualSheet.h"
+#include "views/sheets/OSCGuideSheet.h"
+#include "views/sheets/PreferencesView.h"
+#include "views/sheets/ReassignDeviceSheet.h"
+#include "views/sheets/ShortcutsSheet.h"
+#include "views/sheets/UpdateSheet.h"
 
 namespace {
 QWidget *pane(const QString &name, const QColor &fill, QSize size, QWidget *parent,
@@ -61,9 +73,9 @@ QWidget *welcome(AppModel &model, QWidget *parent)
     return new WelcomeView(model, parent);
 }
 
-QWidget *inspector(AppModel &, QWidget *parent)
+QWidget *inspector(AppModel &model, QWidget *parent)
 {
-    return pane(QStringLiteral("InspectorView"), Theme::panel(), QSize(), parent);
+    return new InspectorView(model, parent);
 }
 
 QWidget *consoleDrawer(AppModel &, QWidget *parent)
@@ -84,44 +96,44 @@ QWidget *inputsConfigSheet(const SheetContext &, QWidget *parent)
     return sheet(QStringLiteral("InputsConfigSheet"), QSize(1040, 740), parent);
 }
 
-QWidget *addRouteSheet(const SheetContext &, QWidget *parent)
+QWidget *addRouteSheet(const SheetContext &context, QWidget *parent)
 {
-    return sheet(QStringLiteral("AddRouteSheet"), QSize(440, 480), parent);
+    return new AddRouteSheet(context.model, context.close, parent);
 }
 
-QWidget *addTargetSheet(const SheetContext &, QWidget *parent)
+QWidget *addTargetSheet(const SheetContext &context, QWidget *parent)
 {
-    return sheet(QStringLiteral("AddTargetSheet"), QSize(420, 330), parent);
+    return new AddTargetSheet(context.model, context.close, parent);
 }
 
-QWidget *addPresetSheet(const SheetContext &, QWidget *parent)
+QWidget *addPresetSheet(const SheetContext &context, QWidget *parent)
 {
-    return sheet(QStringLiteral("AddPresetSheet"), QSize(420, 240), parent);
+    return new AddPresetSheet(context.model, context.close, parent);
 }
 
-QWidget *reassignDeviceSheet(const SheetContext &, QWidget *parent)
+QWidget *reassignDeviceSheet(const SheetContext &context, QWidget *parent)
 {
-    return sheet(QStringLiteral("ReassignDeviceSheet"), QSize(460, 360), parent);
+    return new ReassignDeviceSheet(context.model, context.close, parent);
 }
 
-QWidget *exportSheet(const SheetContext &, QWidget *parent)
+QWidget *exportSheet(const SheetContext &context, QWidget *parent)
 {
-    return sheet(QStringLiteral("ExportSheet"), QSize(450, 300), parent);
+    return new ExportSheet(context.model, context.close, parent);
 }
 
-QWidget *oscGuideSheet(const SheetContext &, QWidget *parent)
+QWidget *oscGuideSheet(const SheetContext &context, QWidget *parent)
 {
-    return sheet(QStringLiteral("OSCGuideSheet"), QSize(760, 560), parent);
+    return new OSCGuideSheet(context.model, context.close, parent);
 }
 
-QWidget *shortcutsSheet(const SheetContext &, QWidget *parent)
+QWidget *shortcutsSheet(const SheetContext &context, QWidget *parent)
 {
-    return sheet(QStringLiteral("ShortcutsSheet"), QSize(860, 420), parent);
+    return new ShortcutsSheet(context.close, parent);
 }
 
-QWidget *helpManualSheet(const SheetContext &, QWidget *parent)
+QWidget *helpManualSheet(const SheetContext &context, QWidget *parent)
 {
-    return sheet(QStringLiteral("HelpManualSheet"), QSize(760, 520), parent);
+    return new HelpManualSheet(context.close, context.openShortcuts, parent);
 }
 
 QWidget *aboutSheet(const SheetContext &, QWidget *parent)
@@ -129,13 +141,13 @@ QWidget *aboutSheet(const SheetContext &, QWidget *parent)
     return sheet(QStringLiteral("AboutSheet"), QSize(650, 520), parent);
 }
 
-QWidget *updateSheet(const SheetContext &, QWidget *parent)
+QWidget *updateSheet(const SheetContext &context, QWidget *parent)
 {
-    return sheet(QStringLiteral("UpdateSheet"), QSize(440, 360), parent);
+    return new UpdateSheet(context.model.updater(), context.close, parent);
 }
 
-QWidget *preferences(AppModel &, QWidget *parent)
+QWidget *preferences(AppModel &model, QWidget *parent)
 {
-    return sheet(QStringLiteral("PreferencesView"), QSize(480, 470), parent);
+    return new PreferencesView(model, parent);
 }
 } // namespace WindowViews

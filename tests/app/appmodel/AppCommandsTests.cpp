@@ -345,6 +345,8 @@ TEST_F(MenuFixture, ItemsReachTheirSheetsHooksAndPage)
     item("app.updates").action();
     EXPECT_TRUE(model->showAddRoute() && model->showInputsConfig() && model->showShortcuts()
         && model->showUpdater());
+    EXPECT_EQ(model->updater().state().kind(), UpdaterState::Kind::checking)
+        << "Check for Updates starts a visible check";
     item("app.quit").action();
     item("app.settings").action();
     EXPECT_EQ(quitRequests, 1);

@@ -3,7 +3,10 @@
 // or by a route's action, and loading and stopping the simulated rig.
 #include "../appmodel/AppModelTestSupport.h"
 #include "LocalPorts.h"
+#include "ScopedEnvironmentVariable.h"
+#include "ScriptedHttpServer.h"
 #include "files/ConnectionDocumentFile.h"
+#include "shell/AppVersion.h"
 #include "shell/RecentFileList.h"
 
 namespace {
@@ -121,4 +124,33 @@ TEST_F(ServicesModelFixture, TheRigTakesPort8020AndStoppingGivesTheShowItsPortBa
     expectApplied(quiet);
     expectRoutes(quiet.oscInputPort);
     EXPECT_TRUE(udpPortIsFree(8020));
+}
+
+// A window run's updater checks the feed by itself, silently, 2.5 s after it starts, and tells
+// of a newer release; a headless run's never checks. It speaks for the running build and keeps
+// its settings under the application's identifier.
+TEST_F(ServicesModelFixture, OnlyARunWithServicesChecksForUpdatesByItself)
+{
+    ScriptedHttpServer feed;
+    feed.serve(QStringLiteral("/feed"),
+        ScriptedHttpServer::answer(200,
+            R"({"version": "99.0", "url": "https://example.invalid/Wirloom-99.0-linux.zip"})"));
+    const ScopedEnvironmentVariable feedAddress(
+        "TAMSEL_UPDATE_URL", feed.url(QStringLiteral("/feed")).toUtf8());
+    const AppModel headless(false, false);
+    start();
+    EXPECT_EQ(model->updater().state().kind(), UpdaterState::Kind::idle) << "not at once";
+    EXPECT_TRUE(waitUntil(
+        [&] { return model->updater().state().kind() == UpdaterState::Kind::updateAvailable; }));
+    runEventLoopFor(1000);
+
+    ASSERT_EQ(feed.requestCount(QStringLiteral("/feed")), 1) << "the headless run never asked";
+    EXPECT_EQ(headless.updater().state().kind(), UpdaterState::Kind::idle);
+    const AppVersion &running = AppVersion::current();
+    EXPECT_EQ(feed.requests().first().headers.value("user-agent"),
+        QByteArray("Wirloom/") + running.version.toUtf8());
+    EXPECT_EQ(model->updater().currentVersion(), running.version);
+    EXPECT_EQ(model->updater().currentBuild(), running.buildNumber());
+    EXPECT_TRUE(
+        QSettings().contains(QStringLiteral("org.wirloom.Wirloom.lastUpdateCheckTimestamp")));
 }

@@ -90,6 +90,31 @@ TEST(AppVersion, LinesLeaveOutWhatIsAbsent)
     }
 }
 
+// The updater compares builds as numbers: a build text that is no decimal integer, or does not
+// fit one, counts as build 1.
+TEST(AppVersion, BuildNumberReadsTheBuildTextOrFallsBackToOne)
+{
+    const std::pair<std::optional<QString>, int> cases[] = {
+        { std::nullopt, 1 },
+        { "412", 412 },
+        { "+7", 7 },
+        { "-3", -3 },
+        { "0042", 42 },
+        { "2147483647", 2147483647 },
+        { "2147483648", 1 },
+        { "-99999999999", 1 },
+        { "12a", 1 },
+        { "1.5", 1 },
+        { "0x1A", 1 },
+        { "+", 1 },
+    };
+    for (const auto &[build, number] : cases) {
+        SCOPED_TRACE(build.value_or("absent").toStdString());
+        const AppVersion version { "1.0", build, std::nullopt };
+        EXPECT_EQ(version.buildNumber(), number);
+    }
+}
+
 TEST(AppVersion, IsRequestedByTheExactFlagsAnywhere)
 {
     EXPECT_TRUE(AppVersion::isRequested({ "Wirloom", "show.wirloom", "--lang", "en", "-v" }));

@@ -3,7 +3,7 @@
 // on QWERTY and AZERTY, a menu item chosen with the pointer, file drops and closing the window.
 #include "../../app/appmodel/AppModelTestSupport.h"
 #include "../../e2e_api/ApiTestSupport.h"
-#include "XvfbDisplay.h"
+#include "ProgramUnderX11.h"
 #include "protocols/OSCCodec.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/kit/CommitField.h"
@@ -18,9 +18,9 @@
 #include "views/window/SlidingPane.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QMenu>
 #include <QMenuBar>
-#include <QJsonArray>
 #include <QRegularExpression>
 #include <QUdpSocket>
 
@@ -77,16 +77,15 @@ private:
     MainWindow m_window;
 };
 
-class WindowUnderX11 : public testing::Test {
+class WindowUnderX11 : public ProgramUnderX11 {
 protected:
     void SetUp() override
     {
-        if (const QString missing = ::missingProgram({ "curl", "setxkbmap", "xwininfo" });
-            !missing.isEmpty())
+        ProgramUnderX11::SetUp();
+        if (IsSkipped())
+            return;
+        if (const QString missing = ::missingProgram({ "setxkbmap" }); !missing.isEmpty())
             GTEST_SKIP() << missing.toStdString() << " is not installed";
-        display = std::make_unique<XvfbDisplay>();
-        if (!display->isRunning())
-            GTEST_SKIP() << display->whyNotRunning().toStdString();
     }
     void TearDown() override
     {
@@ -94,39 +93,6 @@ protected:
             display->run("setxkbmap", { "us" });
     }
 
-    // Starts Wirloom on its own files and finds its window, focused.
-    bool startOn(const QList<ConnectionDocument> &documents)
-    {
-        QStringList files;
-        for (const ConnectionDocument &document : documents)
-            files.append(
-                wirloom.writeFile(document.name + ".wirloom", document.toJsonText().value()));
-        QProcessEnvironment environment = display->environment();
-        environment.insert("JACK_DEFAULT_SERVER", "wirloom-x11-tests");
-        if (!wirloom.start(files, environment))
-            return false;
-        const std::optional<QString> found
-            = display->xdotool({ "search", "--sync", "--onlyvisible", "--name", "^Wirloom — " });
-        if (!found || found->trimmed().isEmpty())
-            return false;
-        window = found->split('\n').first().trimmed();
-        return display->xdotool({ "windowactivate", "--sync", window }).has_value();
-    }
-    void keys(const QString &combination) { display->xdotool({ "key", combination }); }
-    void click(QPoint where)
-    {
-        display->xdotool({ "mousemove", "--window", window, QString::number(where.x()),
-            QString::number(where.y()), "click", "1" });
-        runEventLoopFor(300);
-    }
-    QSize clientSize()
-    {
-        static const QRegularExpression geometry(QStringLiteral(R"(Width: (\d+)\s+Height: (\d+))"));
-        const QRegularExpressionMatch match
-            = geometry.match(display->run("xwininfo", { "-id", window }).value_or(QString()));
-        return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt())
-                                : QSize();
-    }
     QJsonObject state() { return curl(wirloom.httpPort, "GET", "/v1/state").json(); }
     QString stateText(const char *member) { return state().value(member).toString(); }
     bool stateFlag(const char *member) { return state().value(member).toBool(); }
@@ -141,10 +107,6 @@ protected:
         }
         return document;
     }
-
-    std::unique_ptr<XvfbDisplay> display;
-    RunningWirloom wirloom;
-    QString window;
 };
 } // namespace
 

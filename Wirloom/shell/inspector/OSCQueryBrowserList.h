@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/ConnectionRoute.h"
+#include "protocols/OSCQueryParser.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// What the inspector's OSCQuery browser lists, without a widget.
+namespace OSCQueryBrowserList {
+// Without a search the list stops at this many entries, however many the servers announce.
+constexpr qsizetype unsearchedLimit = 140;
+
+// The entries shown of the filtered list: the first 140 while the search text is exactly empty,
+// every one as soon as anything is typed (blanks included).
+QList<OSCQueryParser::SearchPair> shown(
+    const QList<OSCQueryParser::SearchPair> &filtered, const QString &searchText);
+// The address a card is marked bound to: the inspected route's primary address, compared exactly.
+std::optional<QString> boundAddress(const std::optional<ConnectionRoute> &inspected);
+} // namespace OSCQueryBrowserList

@@ -1,0 +1,164 @@
+#include "shell/inspector/DestinationCardEdits.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+OSCQueryParameter parameter(const QString &path, const QString &type,
+    std::optional<double> min = std::nullopt, std::optional<double> max = std::nullopt)
+{
+    OSCQueryParameter result;
+    result.path = path;
+    result.typeTag = type;
+    result.min = min;
+    result.max = max;
+    return result;
+}
+
+OSCTarget target(const QString &name)
+{
+    OSCTarget result;
+    result.name = name;
+    return result;
+}
+
+TEST(DestinationPick, FindsTheTargetByServerNameIgnoringCase)
+{
+    const QList<OSCTarget> targets { target(QStringLiteral("Resolume")),
+        target(QStringLiteral("Millumin")), target(QStringLiteral("millumin")) };
+    ConnectionDestination destination;
+    destination.inMin = 5;
+    destination.curve = ScalingCurve::exponential;
+
+    DestinationCardEdits::pickParameter(destination, targets, QStringLiteral("MILLUMIN"),
+        parameter(QStringLiteral("/layer/light/opacity"), QStringLiteral("f"), -2, 8));
+
+    EXPECT_EQ(destination.targetID, targets.at(1).id);
+    EXPECT_EQ(destination.address, QStringLiteral("/layer/light/opacity"));
+    EXPECT_EQ(destination.memo, QStringLiteral("opacity"));
+    EXPECT_EQ(destination.outputType, OutputValueType::float_);
+    EXPECT_EQ(destination.outMin, -2.0);
+    EXPECT_EQ(destination.outMax, 8.0);
+    EXPECT_EQ(destination.inMin, 5.0);
+    EXPECT_EQ(destination.curve, ScalingCurve::exponential);
+}
+
+TEST(DestinationPick, AServerNamedLikeNoTargetKeepsTheTarget)
+{
+    const QUuid kept = QUuid::createUuid();
+    ConnectionDestination destination;
+    destination.targetID = kept;
+
+    DestinationCardEdits::pickParameter(destination, { target(QStringLiteral("Resolume")) },
+        QStringLiteral("Millumin"), parameter(QStringLiteral("/x/y"), QStringLiteral("fff")));
+
+    EXPECT_EQ(destination.targetID, kept);
+    EXPECT_EQ(destination.address, QStringLiteral("/x/y"));
+    EXPECT_EQ(destination.outputType, OutputValueType::vec3f);
+}
+
+TEST(DestinationPick, WithoutTwoDistinctBoundsTheOutputRangeIsZeroToOne)
+{
+    struct Case {
+        std::optional<double> min;
+        std::optional<double> max;
+    };
+    const Case cases[] = { { std::nullopt, std::nullopt }, { 3.0, std::nullopt },
+        { std::nullopt, 3.0 }, { 2.0, 2.0 + 1e-10 } };
+    for (const Case &c : cases) {
+        ConnectionDestination destination;
+        destination.outMin = 40;
+        destination.outMax = 50;
+        DestinationCardEdits::pickParameter(destination, {}, QString(),
+            parameter(QStringLiteral("/p"), QStringLiteral("f"), c.min, c.max));
+        EXPECT_EQ(destination.outMin, 0.0);
+        EXPECT_EQ(destination.outMax, 1.0);
+    }
+}
+
+TEST(OutputShape, SetsTheHandTrackingAxisFromTheOutputType)
+{
+    struct Case {
+        SourceKind kind;
+        OutputValueType type;
+        LeapAxisSelection axis;
+    };
+    const Case cases[] = {
+        { SourceKind::leapMotion, OutputValueType::vec3f, LeapAxisSelection::xyz },
+        { SourceKind::leapMotion, OutputValueType::vec2f, LeapAxisSelection::xy },
+        { SourceKind::leapMotion, OutputValueType::float_, LeapAxisSelection::y },
+        { SourceKind::osc, OutputValueType::vec3f, LeapAxisSelection::y },
+    };
+    for (const Case &c : cases) {
+        ConnectionRoute route;
+        route.source.kind = c.kind;
+        route.source.leapAxis = LeapAxisSelection::y;
+        route.source.oscAddress = QStringLiteral("/typed");
+        DestinationCardEdits::followOutputShape(route, c.type);
+        EXPECT_EQ(route.source.leapAxis, c.axis);
+        const bool changed = c.axis != LeapAxisSelection::y;
+        EXPECT_EQ(route.source.oscAddress,
+            changed ? route.source.oscEquivalentPath() : QStringLiteral("/typed"));
+    }
+}
+
+TEST(AddressCommit, TheMemoFollowsTheLeafOnlyWhenItWasTheLeafOrEmpty)
+{
+    struct Case {
+        const char *memo;
+        const char *expected;
+    };
+    const Case cases[] = { { "opacity", "scale" }, { "", "scale" }, { "#mine", "#mine" },
+        { "Opacity", "Opacity" } };
+    for (const Case &c : cases) {
+        ConnectionDestination destination;
+        destination.address = QStringLiteral("/layer//opacity/");
+        destination.memo = QString::fromUtf8(c.memo);
+        DestinationCardEdits::commitAddress(destination, QStringLiteral("/layer/scale"));
+        EXPECT_EQ(destination.address, QStringLiteral("/layer/scale"));
+        EXPECT_EQ(destination.memo, QString::fromUtf8(c.expected)) << c.memo;
+    }
+}
+
+TEST(OutBoundText, ParsesWholeFiniteNumbersWithEitherDecimalMark)
+{
+    struct Case {
+        const char *text;
+        std::optional<double> value;
+    };
+    const Case cases[] = { { "0,5", 0.5 }, { "0.5", 0.5 }, { "-12", -12.0 }, { "1e3", 1000.0 },
+        { " 1", std::nullopt }, { "1 ", std::nullopt }, { "", std::nullopt },
+        { "abc", std::nullopt }, { "nan", std::nullopt }, { "inf", std::nullopt },
+        { "-inf", std::nullopt }, { "1e999", std::nullopt }, { "1,5,0", std::nullopt } };
+    for (const Case &c : cases)
+        EXPECT_EQ(DestinationCardEdits::parseOutBound(QString::fromUtf8(c.text)), c.value)
+            << c.text;
+}
+
+TEST(DestinationById, SwapAndRemoveLandOnTheirOwnDestinationOrNowhere)
+{
+    ConnectionRoute route;
+    route.destinations = { ConnectionDestination {}, ConnectionDestination {} };
+    route.destinations[1].outMin = 2;
+    route.destinations[1].outMax = 7;
+    const QUuid second = route.destinations[1].id;
+
+    EXPECT_TRUE(
+        DestinationCardEdits::updateDestination(route, second, DestinationCardEdits::swapOutRange));
+    EXPECT_EQ(route.destinations[1].outMin, 7.0);
+    EXPECT_EQ(route.destinations[1].outMax, 2.0);
+    EXPECT_EQ(route.destinations[0].outMin, 0.0);
+
+    const ConnectionRoute before = route;
+    EXPECT_FALSE(DestinationCardEdits::updateDestination(
+        route, QUuid::createUuid(), DestinationCardEdits::swapOutRange));
+    EXPECT_FALSE(DestinationCardEdits::removeDestination(route, QUuid::createUuid()));
+    EXPECT_EQ(route, before);
+
+    EXPECT_TRUE(DestinationCardEdits::removeDestination(route, route.destinations[0].id));
+    ASSERT_EQ(route.destinations.size(), 1);
+    EXPECT_EQ(route.primaryDestination().id, second);
+    EXPECT_FALSE(DestinationCardEdits::removeDestination(route, second));
+}
+
+} // namespace
