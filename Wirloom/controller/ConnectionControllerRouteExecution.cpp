@@ -91,7 +91,7 @@ void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &wor
     if (!m_isEnergySaverMode) {
         live->setRawTargetInputValue(inputValue);
         live->setLastInputValue(value);
-        live->setLastTriggeredAt(now);
+        live->recordTrigger(now, RouteSendPacer::monotonicNanoseconds());
     }
     if (m_startServices && !bypassRateLimit
         && holdBackForRate(route, live, value, sourceDescription, rawOSCMessage))

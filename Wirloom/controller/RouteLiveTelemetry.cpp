@@ -45,6 +45,15 @@ void RouteLiveTelemetry::setLastOutputValue(std::optional<double> value)
 void RouteLiveTelemetry::setLastTriggeredAt(std::optional<QDateTime> value)
 {
     m_lastTriggeredAt = value;
+    m_lastTriggeredMonotonicNs.reset();
+    changed();
+    emit lastTriggeredAtChanged();
+}
+
+void RouteLiveTelemetry::recordTrigger(const QDateTime &at, qint64 monotonicNs)
+{
+    m_lastTriggeredAt = at;
+    m_lastTriggeredMonotonicNs = monotonicNs;
     changed();
     emit lastTriggeredAtChanged();
 }

@@ -20,12 +20,19 @@ public:
     std::optional<double> rawTargetInputValue() const { return m_rawTargetInputValue; }
     std::optional<double> lastOutputValue() const { return m_lastOutputValue; }
     std::optional<QDateTime> lastTriggeredAt() const { return m_lastTriggeredAt; }
+    // When this process last ran the route, on the monotonic clock (`RouteSendPacer`'s). Only
+    // this says how recent a trigger is: the wall clock may be set back during a show, and a
+    // time restored from a document was never seen here. Never stored or sent.
+    std::optional<qint64> lastTriggeredMonotonicNs() const { return m_lastTriggeredMonotonicNs; }
     std::optional<double> liveOutputSmoothing() const { return m_liveOutputSmoothing; }
 
     void setLastInputValue(std::optional<double> value);
     void setRawTargetInputValue(std::optional<double> value);
     void setLastOutputValue(std::optional<double> value);
+    // A time that did not come from a run in this process: the monotonic stamp is cleared.
     void setLastTriggeredAt(std::optional<QDateTime> value);
+    // A run of the route now: both times together, one change announced.
+    void recordTrigger(const QDateTime &at, qint64 monotonicNs);
     void setLiveOutputSmoothing(std::optional<double> value);
 
     // Whether a value the document keeps (last input, last output, last trigger) changed since the
@@ -50,5 +57,6 @@ private:
     std::optional<double> m_rawTargetInputValue;
     std::optional<double> m_lastOutputValue;
     std::optional<QDateTime> m_lastTriggeredAt;
+    std::optional<qint64> m_lastTriggeredMonotonicNs;
     std::optional<double> m_liveOutputSmoothing;
 };

@@ -37,6 +37,12 @@ void InteractiveMiniFader::setValueLabel(const QString &valueLabel)
     m_repaint.mark();
 }
 
+void InteractiveMiniFader::setShown(qreal fraction, const QString &valueLabel)
+{
+    m_fraction = fraction;
+    m_valueLabel = valueLabel;
+}
+
 void InteractiveMiniFader::setTint(const QColor &tint)
 {
     m_tint = tint;

@@ -28,6 +28,9 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // For owners that read their values when painting: sets them without asking for a repaint.
+    void setShown(qreal fraction, const QString &valueLabel);
+
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

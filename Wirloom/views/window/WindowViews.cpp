@@ -12,6 +12,8 @@
 #include "views/inspector/InspectorView.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
+#include "views/routes/RoutesTableView.h"
+#include "views/routes/WelcomeView.h"
 #include "views/sheets/AboutSheet.h"
 #include "views/sheets/AddPresetSheet.h"
 #include "views/sheets/AddRouteSheet.h"
@@ -58,14 +60,14 @@ QWidget *sidebar(AppModel &model, QWidget *parent)
     return new SidebarView(model, parent);
 }
 
-QWidget *routesTable(AppModel &, QWidget *parent)
+QWidget *routesTable(AppModel &model, QWidget *parent)
 {
-    return pane(QStringLiteral("RoutesTableView"), Theme::background(), QSize(), parent);
+    return new RoutesTableView(model, parent);
 }
 
-QWidget *welcome(AppModel &, QWidget *parent)
+QWidget *welcome(AppModel &model, QWidget *parent)
 {
-    return pane(QStringLiteral("WelcomeView"), Theme::background(), QSize(), parent);
+    return new WelcomeView(model, parent);
 }
 
 QWidget *inspector(AppModel &model, QWidget *parent)

@@ -4,7 +4,12 @@
 #include "../../app/appmodel/AppModelTestSupport.h"
 #include "../../e2e_api/ApiTestSupport.h"
 #include "ProgramUnderX11.h"
+#include "protocols/OSCCodec.h"
 #include "views/kit/ApplicationLook.h"
+#include "views/kit/CommitField.h"
+#include "views/routes/RouteTableRow.h"
+#include "views/routes/RoutesTableCanvas.h"
+#include "views/routes/RoutesTableView.h"
 #include "views/window/AppMenuBar.h"
 #include "views/window/CentrePane.h"
 #include "views/window/ContentView.h"
@@ -13,9 +18,11 @@
 #include "views/window/SlidingPane.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QUdpSocket>
 
 using namespace e2e;
 
@@ -24,11 +31,13 @@ namespace {
 // lie, relative to the window's client area.
 class WindowLayout {
 public:
-    WindowLayout()
+    explicit WindowLayout(const std::optional<ConnectionDocument> &document = std::nullopt)
         : m_model(ConnectionController::Options {}, false)
         , m_window(m_model)
     {
         ApplicationLook::apply(*qApp);
+        if (document)
+            m_model.controller().setDocument(*document);
         m_window.resize(MainWindow::initialSize);
         m_window.show();
         QCoreApplication::processEvents();
@@ -49,6 +58,13 @@ public:
     QPoint inside(const QWidget &part) const { return part.mapTo(&m_window, part.rect().center()); }
     QPoint centrePane() { return inside(m_window.contentView().editor()->centrePane()); }
     QPoint sidebar() { return inside(*m_window.contentView().editor()->sidebar().pane()); }
+    QPoint outMinField(const QUuid &routeID)
+    {
+        QCoreApplication::processEvents();
+        auto *table = qobject_cast<RoutesTableView *>(
+            m_window.contentView().editor()->centrePane().content());
+        return inside(table->canvas().row(routeID)->outMinField());
+    }
 
 private:
     QRect titleRect(const QString &menu)
@@ -144,6 +160,56 @@ TEST_F(WindowUnderX11, AMenuItemChosenWithThePointer)
     click(layout.menuTitle("edit"));
     click(layout.menuItem("edit", "edit.undo"));
     EXPECT_TRUE(waitUntil([&] { return stateFlag("routingEnabled"); }));
+}
+
+// Typing into a row's output bound while OSC drives the routes and the controller copies their
+// live values into the document: the text and the focus survive the copy, and Return stores the
+// number once (one undo step takes it back).
+TEST_F(WindowUnderX11, TypingInARowWhileRoutesPlay)
+{
+    const ConnectionDocument document = showDocument("Table", 0, 0, { "/a", "/b", "/c" });
+    const QUuid edited = document.routes.first().id;
+    ASSERT_TRUE(startOn({ document }));
+    WindowLayout layout(document);
+    const QPoint field = layout.outMinField(edited);
+
+    QUdpSocket sender;
+    const auto play = [&](int messages) {
+        for (int index = 0; index < messages; ++index) {
+            for (const char *address : { "/a", "/b", "/c" }) {
+                sender.writeDatagram(
+                    OSCCodec::encode(OSCCodec::Message { QString::fromUtf8(address),
+                        { OSCCodec::Value(float((index % 10) / 10.0)) } }),
+                    QHostAddress::LocalHost, wirloom.routingPort);
+            }
+            runEventLoopFor(8);
+        }
+    };
+    const auto outMin = [&] {
+        for (const QJsonValue &route :
+            curl(wirloom.httpPort, "GET", "/v1/routes").json().value("routes").toArray()) {
+            if (route.toObject().value("id").toString().compare(
+                    edited.toString(QUuid::WithoutBraces), Qt::CaseInsensitive)
+                == 0)
+                return route.toObject().value("outMin").toDouble();
+        }
+        return -1.0;
+    };
+
+    click(field);
+    keys("ctrl+a");
+    display->xdotool({ "type", "--delay", "30", "0,2" });
+    // A burst at about 120 Hz, then quiet for longer than the controller's 450 ms debounce.
+    play(60);
+    runEventLoopFor(900);
+    display->xdotool({ "type", "--delay", "30", "5" });
+    play(20);
+    keys("Return");
+    EXPECT_TRUE(waitUntil([&] { return outMin() == 0.25; }, 3000)) << outMin();
+
+    click(layout.menuTitle("edit"));
+    click(layout.menuItem("edit", "edit.undo"));
+    EXPECT_TRUE(waitUntil([&] { return outMin() == 0.0; }, 3000)) << outMin();
 }
 
 // A file dragged from another application opens when dropped on the centre pane, and not when

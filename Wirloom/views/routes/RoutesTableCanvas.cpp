@@ -1,0 +1,197 @@
+#include "RoutesTableCanvas.h"
+
+#include "DestinationSectionHeader.h"
+#include "RouteTableRow.h"
+#include "shell/AppModel.h"
+#include "shell/routes/RouteTableSelection.h"
+#include "views/kit/KitPaint.h"
+#include "views/kit/Theme.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+// A row is followed by its 1-pixel separator.
+constexpr int rowPitch = RouteTableRow::rowHeight + 1;
+} // namespace
+
+RoutesTableCanvas::RoutesTableCanvas(
+    AppModel &model, QScrollArea &area, std::function<void(const QString &key)> toggleCollapsed)
+    : m_model(model)
+    , m_area(area)
+    , m_toggleCollapsed(std::move(toggleCollapsed))
+{
+    connect(area.verticalScrollBar(), &QScrollBar::valueChanged, this,
+        &RoutesTableCanvas::buildNearViewport);
+}
+
+int RoutesTableCanvas::heightOf(const RoutesTableEntries::Entry &entry) const
+{
+    return entry.isHeader() ? DestinationSectionHeader::headerHeight : rowPitch;
+}
+
+void RoutesTableCanvas::setEntries(const QList<ConnectionRoute> &visibleRoutes,
+    RoutesTableEntries entries, const QSet<QString> &collapsedSectionKeys)
+{
+    m_routes.clear();
+    for (const ConnectionRoute &route : visibleRoutes)
+        m_routes.insert(route.id, route);
+    m_entries = std::move(entries);
+    m_collapsed = collapsedSectionKeys;
+    m_offsets.clear();
+    int top = 0;
+    for (const RoutesTableEntries::Entry &entry : std::as_const(m_entries.entries)) {
+        m_offsets.append(top);
+        top += heightOf(entry);
+    }
+    m_offsets.append(top);
+    dropWidgetsNotListed();
+    setFixedHeight(top);
+    for (int index = 0; index < m_entries.entries.size(); ++index)
+        place(index);
+    buildNearViewport();
+    update();
+}
+
+void RoutesTableCanvas::dropWidgetsNotListed()
+{
+    QSet<QUuid> listedRows;
+    QSet<QString> listedHeaders;
+    for (const RoutesTableEntries::Entry &entry : std::as_const(m_entries.entries)) {
+        if (entry.isHeader())
+            listedHeaders.insert(m_entries.sections.at(entry.section).key);
+        else
+            listedRows.insert(entry.routeID);
+    }
+    // Deleted later: the change may come from inside one of these widgets' own callbacks.
+    for (auto row = m_rows.begin(); row != m_rows.end();) {
+        if (listedRows.contains(row.key())) {
+            ++row;
+            continue;
+        }
+        row.value()->hide();
+        row.value()->deleteLater();
+        row = m_rows.erase(row);
+    }
+    for (auto header = m_headers.begin(); header != m_headers.end();) {
+        if (listedHeaders.contains(header.key())) {
+            ++header;
+            continue;
+        }
+        header.value()->hide();
+        header.value()->deleteLater();
+        header = m_headers.erase(header);
+    }
+}
+
+void RoutesTableCanvas::place(int index)
+{
+    const RoutesTableEntries::Entry &entry = m_entries.entries.at(index);
+    QWidget *widget = nullptr;
+    if (entry.isHeader()) {
+        DestinationSectionHeader *header
+            = m_headers.value(m_entries.sections.at(entry.section).key);
+        if (header)
+            updateHeader(*header, entry.section);
+        widget = header;
+    } else if (RouteTableRow *row = m_rows.value(entry.routeID)) {
+        row->setRoute(m_routes.value(entry.routeID));
+        row->setAlternate(entry.isAlternate);
+        row->setSelected(m_model.selectedRouteIDs().contains(entry.routeID));
+        widget = row;
+    }
+    if (!widget)
+        return;
+    const int height
+        = entry.isHeader() ? DestinationSectionHeader::headerHeight : RouteTableRow::rowHeight;
+    widget->setGeometry(0, m_offsets.at(index), width(), height);
+}
+
+void RoutesTableCanvas::build(int index)
+{
+    const RoutesTableEntries::Entry &entry = m_entries.entries.at(index);
+    if (entry.isHeader()) {
+        const QString key = m_entries.sections.at(entry.section).key;
+        if (m_headers.contains(key))
+            return;
+        auto *header = new DestinationSectionHeader([this, key] { m_toggleCollapsed(key); },
+            [this, key] {
+                for (const RouteDestinationSection &section : std::as_const(m_entries.sections)) {
+                    if (section.key != key)
+                        continue;
+                    QList<QUuid> ids;
+                    for (const ConnectionRoute &route : section.routes)
+                        ids.append(route.id);
+                    m_model.setSelectedRouteIDs(
+                        RouteTableSelection::afterGroupToggle(ids, m_model.selectedRouteIDs()));
+                }
+            },
+            this);
+        m_headers.insert(key, header);
+    } else {
+        if (m_rows.contains(entry.routeID))
+            return;
+        m_rows.insert(
+            entry.routeID, new RouteTableRow(m_model, m_routes.value(entry.routeID), this));
+    }
+    place(index);
+    (entry.isHeader()
+            ? static_cast<QWidget *>(m_headers.value(m_entries.sections.at(entry.section).key))
+            : m_rows.value(entry.routeID))
+        ->show();
+}
+
+void RoutesTableCanvas::updateHeader(DestinationSectionHeader &header, int section) const
+{
+    const RouteDestinationSection &shown = m_entries.sections.at(section);
+    QList<QUuid> ids;
+    for (const ConnectionRoute &route : shown.routes)
+        ids.append(route.id);
+    header.setSection(shown, m_collapsed.contains(shown.key),
+        RouteTableSelection::isAllSelected(ids, m_model.selectedRouteIDs()));
+}
+
+void RoutesTableCanvas::showSelection()
+{
+    for (int index = 0; index < m_entries.entries.size(); ++index)
+        place(index);
+}
+
+void RoutesTableCanvas::buildNearViewport()
+{
+    if (m_entries.entries.isEmpty())
+        return;
+    // A screen above and below the visible part, so that a scroll of one screen finds its rows
+    // ready.
+    const int viewport = qMax(m_area.viewport()->height(), 1);
+    const int top = m_area.verticalScrollBar()->value() - viewport;
+    const int bottom = m_area.verticalScrollBar()->value() + 2 * viewport;
+    const auto first = std::upper_bound(m_offsets.cbegin(), m_offsets.cend() - 1, top);
+    for (auto offset = first == m_offsets.cbegin() ? first : first - 1;
+         offset < m_offsets.cend() - 1 && *offset < bottom; ++offset)
+        build(static_cast<int>(offset - m_offsets.cbegin()));
+}
+
+void RoutesTableCanvas::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Theme::background());
+    const QColor separator = KitPaint::withOpacity(Theme::separator(), 0.45);
+    for (int index = 0; index < m_entries.entries.size(); ++index) {
+        if (m_entries.entries.at(index).isHeader())
+            continue;
+        const int line = m_offsets.at(index) + RouteTableRow::rowHeight;
+        if (line >= event->rect().top() && line <= event->rect().bottom())
+            painter.fillRect(QRect(0, line, width(), 1), separator);
+    }
+}
+
+void RoutesTableCanvas::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (int index = 0; index < m_entries.entries.size(); ++index)
+        place(index);
+    buildNearViewport();
+}
