@@ -1,6 +1,6 @@
 #include "InputsSheetTexts.h"
 
-#include "controller/TempoText.h"
+#include "controller/WholeNumberText.h"
 #include "model/Localization.h"
 
 namespace InputsSheetTexts {
@@ -64,7 +64,7 @@ QString audioCardSubtitle(const QList<AudioInputDeviceDescriptor> &devices)
 
 QString beatCardSubtitle(double bpm, int beatCount)
 {
-    return wholeBPMText(bpm) + QStringLiteral(" BPM · ") + QString::number(beatCount)
+    return wholeNumberText(bpm) + QStringLiteral(" BPM · ") + QString::number(beatCount)
         + QStringLiteral("/4");
 }
 

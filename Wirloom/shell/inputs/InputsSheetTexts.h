@@ -27,7 +27,7 @@ QString addRouteTitle(SourceKind kind);
 
 QString cardTitle(InputTab tab);
 QString audioCardSubtitle(const QList<AudioInputDeviceDescriptor> &devices);
-// "120 BPM · 3/4"; "-- BPM · 3/4" while the tempo is no finite number.
+// "120 BPM · 3/4"; "— BPM · 3/4" while the tempo is no finite number.
 QString beatCardSubtitle(double bpm, int beatCount);
 QString leapCardSubtitle(bool connected);
 QString gamepadCardSubtitle(const QStringList &gamepadNames);

@@ -1,6 +1,5 @@
 #include "WindowViews.h"
 
-#include "PanePlaceholder.h"
 #include "shell/AppModel.h"
 #include "views/chrome/ConsoleDrawer.h"
 #include "views/chrome/ModularTriageBar.h"
@@ -10,8 +9,6 @@
 #include "views/chrome/TopBar.h"
 #include "views/inputs/InputsConfigSheet.h"
 #include "views/inspector/InspectorView.h"
-#include "views/kit/KitPaint.h"
-#include "views/kit/Theme.h"
 #include "views/routes/RoutesTableView.h"
 #include "views/routes/WelcomeView.h"
 #include "views/sheets/AboutSheet.h"
@@ -25,19 +22,6 @@
 #include "views/sheets/ReassignDeviceSheet.h"
 #include "views/sheets/ShortcutsSheet.h"
 #include "views/sheets/UpdateSheet.h"
-
-namespace {
-QWidget *pane(const QString &name, const QColor &fill, QSize size, QWidget *parent,
-    int separatorEdges = PanePlaceholder::noEdge)
-{
-    return new PanePlaceholder(name, fill, size, separatorEdges, parent);
-}
-
-QWidget *sheet(const QString &name, QSize size, QWidget *parent)
-{
-    return new PanePlaceholder(name, Theme::panel(), size, PanePlaceholder::noEdge, parent);
-}
-} // namespace
 
 namespace WindowViews {
 QWidget *topBar(AppModel &model, QWidget *parent)

@@ -287,7 +287,7 @@ TEST(InputsSheetTexts, CardSubtitlesFollowLiveState)
     EnglishInterface english;
     EXPECT_EQ(InputsSheetTexts::beatCardSubtitle(119.6, 3), "120 BPM · 3/4");
     EXPECT_EQ(InputsSheetTexts::beatCardSubtitle(118.5, 1), "119 BPM · 1/4");
-    EXPECT_EQ(InputsSheetTexts::beatCardSubtitle(std::nan(""), 2), "-- BPM · 2/4");
+    EXPECT_EQ(InputsSheetTexts::beatCardSubtitle(std::nan(""), 2), "— BPM · 2/4");
     EXPECT_EQ(InputsSheetTexts::gamepadCardSubtitle({ "A", "B" }), "A, B");
     EXPECT_EQ(InputsSheetTexts::gamepadCardSubtitle({}), "PS · Xbox · Switch");
     EXPECT_EQ(InputsSheetTexts::audioCardSubtitle({}), "Microphone MacBook Pro");
