@@ -78,7 +78,15 @@ StatusBar::StatusBar(AppModel &model, QWidget *parent)
     row()->addWidget(divider(12, this));
     auto *right = new QHBoxLayout;
     right->setSpacing(12);
-    for (QWidget *widget : std::initializer_list<QWidget *> { m_ports, help, shortcuts, about })
+    m_update = new BadgeButton([&model] { model.setShowUpdater(true); }, this);
+    m_update->setObjectName(QStringLiteral("statusUpdate"));
+    BadgeButton::Look capsule;
+    capsule.fill = Theme::accent();
+    capsule.padding = { 6, 1.5, 6, 1.5 };
+    capsule.radius = 8;
+    m_update->setLook(capsule);
+    for (QWidget *widget :
+        std::initializer_list<QWidget *> { m_ports, help, shortcuts, about, m_update })
         right->addWidget(widget);
     row()->addLayout(right);
 
@@ -102,9 +110,23 @@ StatusBar::StatusBar(AppModel &model, QWidget *parent)
         if (!m_portsRefresh.isActive())
             m_portsRefresh.start();
     });
+    connect(&model.updater(), &TamselUpdater::stateChanged, this, &StatusBar::showUpdate);
     showMessage();
     showSummary();
     showPorts();
+    showUpdate();
+}
+
+// Only while a newer release waits to be installed.
+void StatusBar::showUpdate()
+{
+    const std::optional<ReleaseInfo> release = m_model.updater().availableRelease();
+    m_update->setVisible(release.has_value());
+    if (!release)
+        return;
+    m_update->setParts({ BadgeButton::label(StatusBarText::updateBadge(release->version),
+        KitFont::make(10, QFont::Bold, true), Theme::background()) });
+    m_update->setToolTip(PlainText::toolTip(StatusBarText::updateToolTip(release->version)));
 }
 
 QString StatusBar::summaryText() const

@@ -17,17 +17,21 @@ public:
 
     BadgeButton *message() const { return m_message; }
     BadgeButton *ports() const { return m_ports; }
+    // Shown only while a newer release is available.
+    BadgeButton *updateBadge() const { return m_update; }
     QString summaryText() const;
 
 private:
     void showMessage();
     void showSummary();
     void showPorts();
+    void showUpdate();
 
     AppModel &m_model;
     BadgeButton *m_message;
     BadgeButton *m_summary;
     BadgeButton *m_ports;
+    BadgeButton *m_update;
     // The last OSC message is looked at a few times a second, never per message.
     QTimer m_portsRefresh;
 };

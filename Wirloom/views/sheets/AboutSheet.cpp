@@ -278,7 +278,7 @@ void AboutSheet::checkForUpdates()
 {
     m_close();
     QMetaObject::invokeMethod(
-        &m_model, [model = &m_model] { model->setShowUpdater(true); }, Qt::QueuedConnection);
+        &m_model, [model = &m_model] { model->checkForUpdates(); }, Qt::QueuedConnection);
 }
 
 void AboutSheet::refreshPorts()

@@ -1,7 +1,6 @@
 #include "PreferencesView.h"
 
 #include "SheetNumbers.h"
-#include "model/ApplicationSettingsKey.h"
 #include "model/Localization.h"
 #include "shell/AppModel.h"
 #include "views/kit/FieldRow.h"
@@ -16,17 +15,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSettings>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int labelWidth = 180;
-
-// The updater's own setting: it reads it at its next launch.
-QString autoCheckKey()
-{
-    return applicationSettingsKey(u"autoCheckUpdates");
-}
 
 QWidget *portWithButton(QLineEdit *field, QWidget *button)
 {
@@ -84,12 +76,12 @@ void PreferencesView::buildLanguageAndUpdates()
     row->addWidget(toggle(QStringLiteral("autoCheck"),
         L(QStringLiteral("Vérifier les mises à jour au lancement"),
             QStringLiteral("Check for updates on launch")),
-        QSettings().value(autoCheckKey(), true).toBool(),
-        [](bool checked) { QSettings().setValue(autoCheckKey(), checked); }));
+        m_model.updater().autoCheckOnLaunch(),
+        [this](bool checked) { m_model.updater().setAutoCheckOnLaunch(checked); }));
     row->addStretch(1);
     auto *checkNow
         = new TextButton(L(QStringLiteral("Vérifier maintenant…"), QStringLiteral("Check Now…")),
-            [this] { m_model.setShowUpdater(true); });
+            [this] { m_model.checkForUpdates(); });
     checkNow->setObjectName(QStringLiteral("checkNow"));
     checkNow->setSymbol(QStringLiteral("arrow.down.circle"));
     checkNow->setCompact(true);

@@ -2,6 +2,9 @@
 // an installation ends through the window's one quit path, with its prompt about unsaved edits.
 #include "../window/WindowTestSupport.h"
 #include "UpdateRig.h"
+#include "views/chrome/BadgeButton.h"
+#include "views/chrome/StatusBar.h"
+#include "views/kit/PlainText.h"
 #include "views/kit/TextButton.h"
 #include "views/sheets/UpdateSheet.h"
 #include "views/window/SheetPresenter.h"
@@ -127,3 +130,24 @@ TEST_F(UpdateQuitFixture, DontSaveStartsTheSwapAndQuits)
     EXPECT_EQ(oldExecutable(), before) << "the swap waits for the application to end";
 }
 } // namespace
+
+// The status bar's badge shows only while a newer release is on offer, and opens the sheet.
+TEST_F(UpdateQuitFixture, TheStatusBarBadgeFollowsTheOfferedRelease)
+{
+    openWindow();
+    StatusBar *bar = window->findChild<StatusBar *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->updateBadge()->isVisible());
+
+    rig.offerRelease();
+    updater().checkForUpdates(false);
+    ASSERT_TRUE(waitUntil([this] { return updater().state().kind() == Kind::updateAvailable; }));
+    EXPECT_TRUE(bar->updateBadge()->isVisible());
+    const QString version = updater().availableRelease()->version;
+    EXPECT_EQ(bar->updateBadge()->text(), QStringLiteral("↑ Update v") + version);
+    EXPECT_EQ(bar->updateBadge()->toolTip(),
+        PlainText::toolTip(QStringLiteral("Wirloom v") + version + " update is available"));
+
+    QTest::mouseClick(bar->updateBadge(), Qt::LeftButton);
+    EXPECT_TRUE(model->showUpdater());
+}
