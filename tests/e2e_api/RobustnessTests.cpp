@@ -91,9 +91,11 @@ const QList<QByteArray> &changingRequests()
 QByteArray randomRequest(std::mt19937 &random)
 {
     static const QList<QByteArray> methods { "GET", "POST", "PUT", "OPTIONS", "get", "\x01" };
+    // Not the snapshot: each one draws a whole window on the main thread, so thousands of them
+    // queue for minutes; its own tests send it concurrent requests.
     static const QList<QByteArray> paths { "/", "/v1/state", "/v1/presets", "/v1/preset",
         "/v1/config", "/v1/routes", "/v1/trigger", "/v1/oscquery?q=%ZZ", "/v1/devices", "/v1/help",
-        "/v1/snapshot.png?view=", "/v1/%00", "//v1/state", "/?HOST_INFO" };
+        "/v1/%00", "//v1/state", "/?HOST_INFO" };
     auto pick = [&](const auto &list) { return list.at(random() % list.size()); };
     switch (random() % 4) {
     case 0:

@@ -84,12 +84,12 @@ TEST_F(SnapshotCommandLine, WithoutAPathTheImageGoesToTmp)
 TEST_F(SnapshotCommandLine, PixelsOfTheWindowSettingsAndStage)
 {
     ASSERT_TRUE(QFontDatabase::families().contains("DejaVu Sans"));
-    // The work area of the window: the routes table lies on the window's background, with the
-    // sidebar (224 px and its line) on its left and the three bars (40, 32 and 30 px) above.
+    // The work area of the window: below the rig's last route, the routes table lies on the
+    // window's background, between the sidebar and the inspector.
     const QImage window = snapshot(path("routes.png"), "routes");
     ASSERT_EQ(window.size(), QSize(1380, 820));
-    EXPECT_EQ(window.pixelColor(226, 103), Theme::background());
-    EXPECT_EQ(window.pixelColor(226, 103).name(), "#111317");
+    EXPECT_EQ(window.pixelColor(640, 760), Theme::background());
+    EXPECT_EQ(window.pixelColor(640, 760).name(), "#111317");
     const QImage settings = snapshot(path("settings.png"), "settings");
     EXPECT_EQ(settings.pixelColor(0, 0).name(), "#16191e");
     EXPECT_EQ(settings.pixelColor(479, 469).name(), "#16191e");
