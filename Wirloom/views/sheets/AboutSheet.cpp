@@ -93,15 +93,16 @@ QList<FeatureCard::Feature> AboutSheet::features()
         { QStringLiteral("bolt.horizontal.circle.fill"), Theme::osc(),
             L(QStringLiteral("OSCQuery natif & Learn en 1 clic"),
                 QStringLiteral("Native OSCQuery & 1-Click Learn")),
-            L(QStringLiteral("Découverte Bonjour (_oscjson._tcp) des arbres de paramètres (Kinevo, "
-                             "Millumin, Partivo, Sonnivar) avec récupération automatique des "
-                             "plages [min, max]."),
-                QStringLiteral("Bonjour discovery (_oscjson._tcp) of parameter trees (Kinevo, "
+            L(QStringLiteral(
+                  "Découverte mDNS (Avahi, _oscjson._tcp) des arbres de paramètres (Kinevo, "
+                  "Millumin, Partivo, Sonnivar) avec récupération automatique des "
+                  "plages [min, max]."),
+                QStringLiteral("mDNS discovery (Avahi, _oscjson._tcp) of parameter trees (Kinevo, "
                                "Millumin, Partivo, Sonnivar) with automatic [min, max] range "
                                "adoption.")) },
         { QStringLiteral("slider.vertical.3"), Theme::tcp(),
-            L(QStringLiteral("Multi-Devices CoreMIDI & Reconnexion"),
-                QStringLiteral("Multi-Device CoreMIDI & Hot-Plug")),
+            L(QStringLiteral("Multi-Devices MIDI & Reconnexion"),
+                QStringLiteral("Multi-Device MIDI & Hot-Plug")),
             L(QStringLiteral("Distinction native de plusieurs contrôleurs MIDI (Korg "
                              "nanoKONTROL2, claviers, pédales) avec alias par rôle, reconnexion "
                              "USB à chaud et réassignation en 1 clic."),
@@ -191,8 +192,8 @@ QWidget *AboutSheet::buildPortsRow()
     auto *row = new QHBoxLayout(ports);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(infoPill(QStringLiteral("slider.vertical.3"),
-        QStringLiteral("CoreMIDI + OSCQuery"), Theme::tcp(), ports));
+    row->addWidget(infoPill(QStringLiteral("slider.vertical.3"), QStringLiteral("MIDI + OSCQuery"),
+        Theme::tcp(), ports));
     m_portsPill = infoPill(QStringLiteral("waveform.path"), QString(), Theme::osc(), ports);
     row->addWidget(m_portsPill);
     m_httpPill = infoPill(QStringLiteral("network"), QString(), Theme::accent(), ports);
