@@ -1,6 +1,7 @@
 #include "ActionDestinationEdits.h"
 
 #include "model/Format.h"
+#include "shell/inspector/DestinationCardEdits.h"
 
 #include <charconv>
 #include <cmath>
@@ -23,11 +24,6 @@ void followVectorType(ConnectionRoute &route, OutputValueType type)
         route.source.leapAxis = LeapAxisSelection::xy;
 }
 
-QString lastComponent(const QString &address)
-{
-    const QStringList parts = address.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    return parts.isEmpty() ? QString() : parts.last();
-}
 } // namespace
 
 namespace ActionDestinationEdits {
@@ -48,7 +44,7 @@ void setTypedAddress(ConnectionRoute &route, const QString &address)
 {
     editPrimary(route, [&address](ConnectionDestination &destination) {
         destination.address = address;
-        destination.memo = lastComponent(address);
+        destination.memo = DestinationCardEdits::lastComponent(address);
     });
 }
 

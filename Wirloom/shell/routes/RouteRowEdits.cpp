@@ -1,6 +1,7 @@
 #include "RouteRowEdits.h"
 
 #include "controller/ConnectionController.h"
+#include "shell/inspector/DestinationCardEdits.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -66,33 +67,18 @@ QString labelWithoutHashtags(const QString &label)
 
 QString addressLeaf(const QString &address)
 {
-    const QStringList pieces = address.split(u'/', Qt::SkipEmptyParts);
-    return pieces.isEmpty() ? QString() : pieces.last();
+    return DestinationCardEdits::lastComponent(address);
 }
 
 void commitAddress(ConnectionDestination &destination, const QString &address)
 {
-    const QString oldLeaf = addressLeaf(destination.address);
-    destination.address = address;
-    if (destination.memo.isEmpty() || destination.memo == oldLeaf)
-        destination.memo = addressLeaf(address);
+    DestinationCardEdits::commitAddress(destination, address);
 }
 
+// The inspector's cards and the table's rows pick by the same rule.
 void pickParameter(ConnectionDestination &destination, const QString &serverName,
     const OSCQueryParameter &parameter, const QList<OSCTarget> &targets)
 {
-    for (const OSCTarget &target : targets) {
-        if (target.name.compare(serverName, Qt::CaseInsensitive) == 0) {
-            destination.targetID = target.id;
-            break;
-        }
-    }
-    destination.address = parameter.path;
-    destination.memo = parameter.leaf();
-    destination.outputType = parameter.inferredOutputType();
-    const bool hasRange
-        = parameter.min && parameter.max && std::abs(*parameter.max - *parameter.min) > 1e-9;
-    destination.outMin = hasRange ? *parameter.min : 0.0;
-    destination.outMax = hasRange ? *parameter.max : 1.0;
+    DestinationCardEdits::pickParameter(destination, targets, serverName, parameter);
 }
 } // namespace RouteRowEdits

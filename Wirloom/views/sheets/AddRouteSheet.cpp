@@ -5,6 +5,7 @@
 #include "model/Localization.h"
 #include "model/SensorCatalog.h"
 #include "shell/AppModel.h"
+#include "shell/inspector/DestinationCardEdits.h"
 #include "views/address/FocusAwareOSCField.h"
 #include "views/address/OSCAddressField.h"
 #include "views/kit/FieldRow.h"
@@ -48,11 +49,6 @@ OSCAddressField *addressField(AppModel &model, bool isInput, const QString &name
 }
 
 // The last non-empty piece of an address, "" when it has none.
-QString lastComponent(const QString &address)
-{
-    const QStringList pieces = address.split(u'/', Qt::SkipEmptyParts);
-    return pieces.isEmpty() ? QString() : pieces.last();
-}
 } // namespace
 
 AddRouteSheet::AddRouteSheet(AppModel &model, std::function<void()> close, QWidget *parent)
@@ -219,7 +215,7 @@ void AddRouteSheet::commitOutputAddress(const QString &address)
 {
     m_destAddress = address;
     m_outputAddress->setAddress(address);
-    m_memo = lastComponent(address);
+    m_memo = DestinationCardEdits::lastComponent(address);
 }
 
 double AddRouteSheet::outputBound(const QLineEdit &field, double exact, double fallback) const
@@ -244,7 +240,8 @@ void AddRouteSheet::submit()
     if (!destination.targetID && !document.targets.isEmpty())
         destination.targetID = document.targets.first().id;
     destination.address = m_destAddress;
-    destination.memo = m_memo.isEmpty() ? lastComponent(m_destAddress) : m_memo;
+    destination.memo
+        = m_memo.isEmpty() ? DestinationCardEdits::lastComponent(m_destAddress) : m_memo;
     destination.outputType = OutputValueType::float_;
     std::tie(destination.inMin, destination.inMax) = defaultInputRange(kind);
     const auto exact = m_adoptedRange.value_or(std::pair { 0.0, 1.0 });
