@@ -3,17 +3,19 @@
 #include "OSCFastSender.h"
 
 #include <QSocketNotifier>
+#include <QtGlobal>
 #include <array>
 #include <cerrno>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
-// Longer datagrams are cut to this size by the socket layer.
-constexpr size_t datagramBufferSize = 8192;
+// Room for the largest datagram UDP carries (65,507 bytes of payload over IPv4), so that no OSC
+// message arrives cut: 32 slots make 2 MiB per socket.
+constexpr size_t datagramBufferSize = 64 * 1024;
 // Datagrams read by one system call.
 constexpr unsigned int batchSize = 32;
 // Datagrams read in one wake before the event loop gets its turn again (the socket stays ready, so
@@ -31,14 +33,17 @@ struct OSCUDPServer::Socket {
     int fd = -1;
     bool stopped = false;
     QSocketNotifier *notifier = nullptr;
-    std::vector<char> buffers = std::vector<char>(batchSize * datagramBufferSize);
+    // Left uninitialised: the kernel writes only what arrives, so small datagrams touch only the
+    // first page of each slot.
+    std::unique_ptr<char[]> buffers
+        = std::make_unique_for_overwrite<char[]>(batchSize * datagramBufferSize);
     std::array<iovec, batchSize> vectors {};
     std::array<mmsghdr, batchSize> headers {};
 
     Socket()
     {
         for (unsigned int index = 0; index < batchSize; ++index) {
-            vectors[index] = { buffers.data() + index * datagramBufferSize, datagramBufferSize };
+            vectors[index] = { buffers.get() + index * datagramBufferSize, datagramBufferSize };
             headers[index].msg_hdr.msg_iov = &vectors[index];
             headers[index].msg_hdr.msg_iovlen = 1;
         }
@@ -68,9 +73,13 @@ struct OSCUDPServer::Socket {
         return count > 0 ? count : 0;
     }
 
+    // A datagram the socket layer had to cut (MSG_TRUNC) is never handed over: routed, its
+    // arguments would go out wrong or missing as if they were whole.
+    bool wasCut(int index) const { return (headers[index].msg_hdr.msg_flags & MSG_TRUNC) != 0; }
+
     QByteArrayView datagram(int index) const
     {
-        return QByteArrayView(buffers.data() + index * datagramBufferSize,
+        return QByteArrayView(buffers.get() + index * datagramBufferSize,
             static_cast<qsizetype>(headers[index].msg_len));
     }
 
@@ -83,8 +92,12 @@ struct OSCUDPServer::Socket {
             if (count == 0)
                 return;
             const OSCFastSender::Batch sends;
-            for (int index = 0; index < count && !stopped; ++index)
-                handOver(datagram(index));
+            for (int index = 0; index < count && !stopped; ++index) {
+                if (wasCut(index))
+                    qWarning("OSC: dropped a datagram longer than %zu bytes", datagramBufferSize);
+                else
+                    handOver(datagram(index));
+            }
             if (!stopped && batchEnd)
                 batchEnd();
             // A short batch emptied the socket: asking again would most likely find nothing.

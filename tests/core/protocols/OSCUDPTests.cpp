@@ -1,3 +1,4 @@
+#include "LocalPorts.h"
 #include "ProtocolTestSupport.h"
 #include "protocols/OSCFastSender.h"
 #include "protocols/OSCUDPServer.h"
@@ -61,13 +62,6 @@ bool canBind(quint16 port)
         = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     ::close(fd);
     return bound;
-}
-
-quint16 freePort()
-{
-    OSCUDPServer probe(0, [](const Message &) {});
-    probe.start();
-    return probe.port();
 }
 
 int receiveThreads()
@@ -299,12 +293,44 @@ TEST(OSCUDPServer, ReceivesExactlyTheTypedArgumentsOfAnIndependentSender)
     EXPECT_EQ(inbox.messages(), expected);
 }
 
+// Datagrams up to the UDP maximum arrive whole, from an independent sender and from a batch of
+// the sender, which holds many of them at once: none is cut at a fixed slot size on the way in
+// or dropped on the way out.
+TEST(OSCUDPServer, DatagramsUpToTheUDPMaximumTravelWhole)
+{
+    Inbox inbox;
+    OSCUDPServer server(0, inbox.handler());
+    ASSERT_TRUE(server.start());
+    // "/big" and ",s" take 12 bytes, the text and its terminator the rest, padded to four.
+    const auto big = [](int textBytes, char letter) {
+        return msg("/big", { Value(QString(textBytes, QChar::fromLatin1(letter))) });
+    };
+    QList<Message> expected;
+    for (const int textBytes : { 8180, 8181, 32000, 65491 }) {
+        expected.append(big(textBytes, 'r'));
+        sendRaw(server.port(), OSCCodec::encode(expected.last()));
+    }
+    EXPECT_EQ(OSCCodec::encode(expected.last()).size(), 65504);
+    ASSERT_TRUE(inbox.waitForCount(expected.size()));
+    {
+        OSCFastSender sender;
+        const OSCFastSender::Batch batch;
+        // Few enough to fit a default receive buffer while the test's thread is busy sending.
+        for (int index = 0; index < 4; ++index) {
+            expected.append(big(65491 - index, char('a' + index)));
+            sender.send(expected.last(), "127.0.0.1", server.port());
+        }
+    }
+    ASSERT_TRUE(inbox.waitForCount(expected.size())) << inbox.count() << " arrived";
+    EXPECT_EQ(inbox.messages(), expected);
+}
+
 TEST(OSCFastSender, SharedSenderReachesAnIndependentReceiver)
 {
     const QString oscdump = QStandardPaths::findExecutable("oscdump");
     if (oscdump.isEmpty())
         GTEST_SKIP() << "oscdump (liblo-tools) is not installed";
-    const quint16 port = freePort();
+    const quint16 port = freeUdpPort();
     QProcess dump;
     dump.start(oscdump, { "-L", QString::number(port) });
     ASSERT_TRUE(dump.waitForStarted());
