@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 // The system's reason comes in one language; it is quoted in both messages.
@@ -27,6 +28,17 @@ LocalizedError specialFileError(const QString &path)
     };
 }
 
+LocalizedError tooLargeError(const QString &path, qint64 limit)
+{
+    const QString megabytes = QString::number(limit / (1024 * 1024));
+    return { QStringLiteral("Impossible de lire « %1 » : le fichier dépasse %2 Mo.")
+                 .arg(path, megabytes),
+        QStringLiteral("Cannot read “%1”: the file is larger than %2 MB.").arg(path, megabytes) };
+}
+
+// Bytes read per step.
+constexpr qint64 readStep = 1024 * 1024;
+
 LocalizedError writeError(const QString &path, const QString &reason)
 {
     return { QStringLiteral("Impossible d'enregistrer « %1 » : %2").arg(path, reason),
@@ -35,7 +47,7 @@ LocalizedError writeError(const QString &path, const QString &reason)
 } // namespace
 
 namespace FileAccess {
-Result<QByteArray> readAll(const QString &path)
+Result<QByteArray> readAll(const QString &path, qint64 limit)
 {
     const QFileInfo info(path);
     if (info.isDir())
@@ -45,10 +57,26 @@ Result<QByteArray> readAll(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return readError(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return readError(path, file.errorString());
-    return bytes;
+    if (file.size() > limit)
+        return tooLargeError(path, limit);
+    // The reported size is only a first guess; one byte past the limit tells a file too large.
+    QByteArray bytes;
+    bytes.reserve(std::min(file.size(), limit) + 1);
+    while (true) {
+        const qsizetype end = bytes.size();
+        const qint64 step = std::min(readStep, limit + 1 - end);
+        if (bytes.capacity() < end + step)
+            bytes.reserve(std::max<qint64>(2 * bytes.capacity(), end + step));
+        bytes.resize(end + step);
+        const qint64 read = file.read(bytes.data() + end, step);
+        if (read < 0)
+            return readError(path, file.errorString());
+        bytes.resize(end + read);
+        if (bytes.size() > limit)
+            return tooLargeError(path, limit);
+        if (read == 0)
+            return bytes;
+    }
 }
 
 std::optional<LocalizedError> writeAtomically(const QString &path, const QByteArray &bytes)
@@ -56,9 +84,16 @@ std::optional<LocalizedError> writeAtomically(const QString &path, const QByteAr
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return writeError(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return writeError(path, file.errorString());
+    // A short write sets no error: the next one names the cause (a full disk, a quota), which
+    // is read before cancelling, since cancelling puts its own message in its place.
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return writeError(path, reason);
+        }
+        written += count;
     }
     // commit() flushes the temporary file to disk before renaming it over the destination.
     if (!file.commit())

@@ -1,5 +1,6 @@
 #include "SampleDocument.h"
 #include "files/ConnectionDocumentFile.h"
+#include "files/FileAccess.h"
 #include "files/ImportError.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 namespace {
 QByteArray readBytes(const QString &path)
@@ -211,5 +213,38 @@ TEST_F(DocumentFileTest, ReportsEachFailureUnchanged)
     }
     EXPECT_FALSE(ConnectionDocumentFile::load(path("missing.wirloom")).ok());
     EXPECT_FALSE(ConnectionDocumentFile::load(folder.path()).ok());
+}
+
+// Files are read in bounded steps up to the limit and no further: the size a file reports is no
+// guide (files under /proc report none, or read on for ever), so only the bytes read count.
+TEST_F(DocumentFileTest, ReadsAWholeFileUpToTheLimitAndNoMore)
+{
+    constexpr qint64 limit = 3 * 1024 * 1024 + 5;
+    writeBytes(path("at-limit"), QByteArray(limit, 'a'));
+    writeBytes(path("past-limit"), QByteArray(limit + 1, 'b'));
+    const struct {
+        const char *label;
+        QString file;
+        std::optional<QByteArray> bytes; // none: refused as too large
+    } cases[] = {
+        { "exactly at the limit", path("at-limit"), QByteArray(limit, 'a') },
+        { "one byte past it", path("past-limit"), std::nullopt },
+        { "reports no size but has text", "/proc/self/cmdline", readBytes("/proc/self/cmdline") },
+        { "reports no size and reads on for ever", "/proc/self/pagemap", std::nullopt },
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        const Result<QByteArray> read = FileAccess::readAll(testCase.file, limit);
+        if (testCase.bytes) {
+            ASSERT_TRUE(read.ok()) << read.error().english.toStdString();
+            EXPECT_FALSE(read.value().isEmpty());
+            EXPECT_EQ(read.value(), *testCase.bytes);
+        } else {
+            ASSERT_FALSE(read.ok());
+            EXPECT_EQ(read.error().english,
+                QStringLiteral("Cannot read “%1”: the file is larger than 3 MB.")
+                    .arg(testCase.file));
+        }
+    }
 }
 } // namespace
