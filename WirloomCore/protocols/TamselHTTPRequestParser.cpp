@@ -145,9 +145,10 @@ Outcome parse(const QByteArray &received, bool connectionEnded)
 
     const qsizetype bodyStart = headerEnd + 4;
     const qsizetype arrived = received.size() - bodyStart;
-    if (arrived < headers.contentLength && !connectionEnded)
-        return { Kind::needMore, {}, {} };
-    request.body = received.mid(bodyStart, std::min<qint64>(arrived, headers.contentLength));
+    // A body cut short is no request: run, it would act on part of what the client meant.
+    if (arrived < headers.contentLength)
+        return { connectionEnded ? Kind::drop : Kind::needMore, {}, {} };
+    request.body = received.mid(bodyStart, headers.contentLength);
     request.query = queryItems(target);
     return { Kind::complete, request, {} };
 }

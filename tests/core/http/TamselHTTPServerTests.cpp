@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -187,23 +188,36 @@ TEST(TamselHTTPServer, OneWordRequestLineIsClosedWithoutAnswer)
     EXPECT_TRUE(recorder.received().isEmpty());
 }
 
-TEST(TamselHTTPServer, ClientClosingBeforeTheBodyEndsHandsOverTheShortBody)
+// A body cut short, whether the client closes or only half-closes, never reaches the handler:
+// the connection is closed unanswered. A whole request sent afterwards shows that the server
+// read the cut ones first.
+TEST(TamselHTTPServer, BodyCutShortIsDroppedWithoutReachingTheHandler)
 {
     RecordingServer recorder;
     const quint16 port = startedPort(recorder.server);
-    {
+    for (const bool halfClose : { false, true }) {
+        SCOPED_TRACE(halfClose ? "half-closed" : "closed");
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port);
         ASSERT_TRUE(socket.waitForConnected(5000));
-        socket.write("POST /p HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc");
+        socket.write("POST /cut HTTP/1.1\r\nContent-Length: 400\r\n\r\n{\"address\":\"/a\"");
         socket.waitForBytesWritten(5000);
+        if (halfClose) {
+            ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
+            QElapsedTimer clock;
+            clock.start();
+            while (socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < 5000)
+                socket.waitForReadyRead(50);
+            EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState);
+            EXPECT_TRUE(socket.readAll().isEmpty());
+        }
     }
-    QElapsedTimer clock;
-    clock.start();
-    while (recorder.received().isEmpty() && clock.elapsed() < 5000)
-        QThread::msleep(20);
+    const Exchange whole
+        = exchange(port, { "POST /whole HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc" });
+    EXPECT_TRUE(whole.closedByServer);
     const auto requests = recorder.received();
     ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first().path, QStringLiteral("/whole"));
     EXPECT_EQ(requests.first().body, QByteArray("abc"));
 }
 
