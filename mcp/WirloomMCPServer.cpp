@@ -64,7 +64,7 @@ void WirloomMCPServer::run()
 {
     StdioLines stdio(STDIN_FILENO, STDOUT_FILENO);
     while (const auto line = stdio.readLine()) {
-        const auto reply = handle(*line);
+        const auto reply = line->tooLong ? parseErrorReply() : handle(line->text);
         if (reply && !stdio.writeLine(*reply))
             return;
     }
@@ -77,7 +77,7 @@ std::optional<QByteArray> WirloomMCPServer::handle(const QByteArray &line) const
         return std::nullopt;
     const auto message = line.isValidUtf8() ? parseObject(text) : std::nullopt;
     if (!message)
-        return encode(errorReply(QJsonValue::Null, -32700, QStringLiteral("parse error")));
+        return parseErrorReply();
     const QJsonValue method = message->value("method");
     if (!method.isString() || !message->contains("id"))
         return std::nullopt;
@@ -129,6 +129,11 @@ std::variant<QJsonObject, ProxyError> WirloomMCPServer::callTool(
         return *failure;
     const auto &response = std::get<APIResponse>(outcome);
     return request.expectsImage ? imageResult(response, snapshotCaption) : textResult(response);
+}
+
+QByteArray WirloomMCPServer::parseErrorReply()
+{
+    return encode(errorReply(QJsonValue::Null, -32700, QStringLiteral("parse error")));
 }
 
 QByteArray WirloomMCPServer::encode(const QJsonObject &object)

@@ -26,6 +26,8 @@ public:
         const QString &name, const QJsonObject &arguments) const;
 
     static QByteArray encode(const QJsonObject &object);
+    // The answer to a line that is no JSON object, or too long to be read (StdioLines).
+    static QByteArray parseErrorReply();
 
 private:
     QJsonObject dispatch(

@@ -4,6 +4,7 @@
 #include "McpProcess.h"
 #include "QtPrinters.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <csignal>
@@ -248,6 +249,45 @@ TEST_F(McpProtocol, WritesCompactUtf8Lines)
     EXPECT_EQ(*line,
         QByteArray(R"({"error":{"code":-32601,"message":"method not found: nope/)"
                    "\xC3\xA9\"},\"id\":\"caf\xC3\xA9/\\n\",\"jsonrpc\":\"2.0\"}"));
+    expectCleanEnd();
+}
+
+// The peak resident memory of a running process, in bytes; 0 when unknown.
+qint64 peakResidentBytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// A line with no end in sight gets a parse error once it is too long, while it still comes; its
+// rest up to its line end is dropped unread, the program never holds much of it, and the next
+// line is answered as usual.
+TEST_F(McpProtocol, OverlongLineGetsAParseErrorAndReadingResumesAfterIt)
+{
+    constexpr qint64 sentBytes = 64 * 1024 * 1024;
+    const QByteArray chunk(1024 * 1024, 'x');
+    mcp.sendRaw(R"({"jsonrpc":"2.0","id":1,"method":"ping","padding":")");
+    for (qint64 sent = 0; sent < sentBytes; sent += chunk.size()) {
+        mcp.process().write(chunk);
+        while (mcp.process().bytesToWrite() > 0)
+            ASSERT_TRUE(mcp.process().waitForBytesWritten(10000));
+    }
+    const auto answer = mcp.nextLine();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(QJsonDocument::fromJson(*answer).object(), json(parseError));
+    const qint64 peak = peakResidentBytes(mcp.process().processId());
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, sentBytes / 2) << "the line was held";
+
+    mcp.sendLine(R"("}  )");
+    mcp.sendLine(R"({"jsonrpc":"2.0","id":2,"method":"ping"})");
+    EXPECT_EQ(mcp.nextReply(), json(R"({"jsonrpc":"2.0","id":2,"result":{}})"));
     expectCleanEnd();
 }
 
