@@ -1,5 +1,7 @@
 #include "FakeWirloomApi.h"
 
+#include "LocalPorts.h"
+
 #include <QTcpSocket>
 
 FakeWirloomApi::FakeWirloomApi()
@@ -72,9 +74,5 @@ std::optional<FakeWirloomApi::Request> FakeWirloomApi::parse(const QByteArray &b
 
 quint16 closedLoopbackPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
+    return freeTcpPort();
 }

@@ -45,5 +45,5 @@ private:
     QList<Request> m_requests;
 };
 
-// A loopback port with nothing listening on it (found by binding and closing a port).
+// A loopback port with nothing listening on it, reserved so that no other test takes it.
 quint16 closedLoopbackPort();

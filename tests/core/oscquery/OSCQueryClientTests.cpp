@@ -1,4 +1,5 @@
 #include "EventLoopWait.h"
+#include "LocalPorts.h"
 #include "TestOSCQueryHTTPServer.h"
 #include "protocols/MDNSHostTable.h"
 #include "protocols/OSCQueryClient.h"
@@ -121,12 +122,7 @@ TEST(OSCQueryClient, ServerThatNeverAnswersGivesAnErrorWithinTheTimeOuts)
 
 TEST(OSCQueryClient, RefusedConnectionGivesAnError)
 {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    const quint16 closedPort = freeTcpPort();
     const auto fetched = fetch("Gone", "127.0.0.1", closedPort);
     ASSERT_TRUE(fetched);
     ASSERT_TRUE(fetched->error.has_value());
