@@ -1,6 +1,7 @@
 #include "../core/model/LanguageScope.h"
 #include "BuildInfo.h"
 #include "FakeApiServer.h"
+#include "LocalPorts.h"
 #include "RunningWirloom.h"
 #include "WirloomRun.h"
 #include "files/ConnectionDocumentFile.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,12 +39,10 @@ QProcessEnvironment withApiPort(const QString &port)
     return environment;
 }
 
-// A port on 127.0.0.1 that nothing listens on: bound, noted, released.
+// A port on 127.0.0.1 that nothing listens on, reserved so that no other test takes it.
 QString closedPort()
 {
-    QTcpServer server;
-    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    return QString::number(server.serverPort());
+    return QString::number(freeTcpPort());
 }
 
 TEST(CliEndToEnd, VersionLineWinsOverEveryOtherFlag)
@@ -287,6 +287,45 @@ TEST(CliEndToEnd, ImportAndMergeWriteDocumentsThatLoadBack)
     EXPECT_EQ(merge.standardError, QByteArray());
 }
 
+// A save onto a full disk says why it failed, and the file it would have replaced stays whole.
+// The disk is a tmpfs of 64 KiB, far smaller than the document.
+TEST(CliEndToEnd, SaveOnAFullDiskNamesTheCause)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString disk = folder.filePath("disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    if (QProcess::execute("mount", { "-t", "tmpfs", "-o", "size=64k", "tmpfs", disk }) != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root in a mount namespace)";
+    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", { "-l", disk }); });
+    ConnectionDocument show;
+    show.name = QStringLiteral("Large");
+    for (int index = 0; index < 400; ++index) {
+        ConnectionRoute route;
+        route.label
+            = QStringLiteral("Route %1 with a label long enough to fill the disk").arg(index);
+        show.routes.append(route);
+    }
+    ASSERT_FALSE(ConnectionDocumentFile::save(show, folder.filePath("large.wirloom")));
+    ASSERT_GT(QFileInfo(folder.filePath("large.wirloom")).size(), 128 * 1024);
+    QFile old(disk + "/show.wirloom");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old show");
+    old.close();
+
+    const WirloomRun run
+        = runWirloom({ "--import-osc3", "large.wirloom", "--out", disk + "/show.wirloom" },
+            cliEnvironment(), folder.path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardError,
+        "error importing " + folder.filePath("large.wirloom").toUtf8() + ": Cannot save “"
+            + disk.toUtf8() + "/show.wirloom”: No space left on device\n");
+    EXPECT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the old show"));
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files), QStringList { "show.wirloom" });
+}
+
 TEST(CliEndToEnd, ImportAndMergeErrorLines)
 {
     QTemporaryDir folder;
@@ -296,6 +335,11 @@ TEST(CliEndToEnd, ImportAndMergeErrorLines)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("bplist00 but not one at all");
     bad.close();
+    // Sparse: as large as its size says, and read as zeros without taking the space.
+    QFile huge(folder.filePath("huge.osc3"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(256 * 1024 * 1024 + 1));
+    huge.close();
     const auto at = [&](const char *name) { return folder.filePath(name).toUtf8(); };
 
     const struct {
@@ -311,6 +355,13 @@ TEST(CliEndToEnd, ImportAndMergeErrorLines)
         { { "--import-osc3", "bad.osc3" },
             "error importing " + at("bad.osc3")
                 + ": The file is not a valid binary plist archive.\n" },
+        { { "--import-osc3", "huge.osc3" },
+            "error importing " + at("huge.osc3") + ": Cannot read “" + at("huge.osc3")
+                + "”: the file is larger than 256 MB.\n" },
+        // A regular file by its type that reports no size and reads on for ever.
+        { { "--import-osc3", "/proc/self/pagemap" },
+            "error importing /proc/self/pagemap: Cannot read “/proc/self/pagemap”: the file is "
+            "larger than 256 MB.\n" },
         { { "--merge", "bad.osc3", milluminFixture, "out.wirloom" },
             "error merging bad.osc3 + projet.millumin: The file is not a valid binary plist "
             "archive.\n" },
