@@ -36,8 +36,18 @@ LocalizedError tooLargeError(const QString &path, qint64 limit)
         QStringLiteral("Cannot read “%1”: the file is larger than %2 MB.").arg(path, megabytes) };
 }
 
-// Bytes read per step.
+LocalizedError endlessError(const QString &path)
+{
+    return { QStringLiteral("Impossible de lire « %1 » : le fichier se lit bien au-delà de sa "
+                            "taille annoncée.")
+                 .arg(path),
+        QStringLiteral("Cannot read “%1”: the file reads on far past its stated size.").arg(path) };
+}
+
+// Bytes read per step, and read past the stated size before a file counts as endless (a file
+// may grow while it is read; kernel files state no size).
 constexpr qint64 readStep = 1024 * 1024;
+constexpr qint64 growthAllowance = 1024 * 1024;
 
 LocalizedError writeError(const QString &path, const QString &reason)
 {
@@ -57,14 +67,16 @@ Result<QByteArray> readAll(const QString &path, qint64 limit)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return readError(path, file.errorString());
-    if (file.size() > limit)
+    const qint64 stated = file.size();
+    if (stated > limit)
         return tooLargeError(path, limit);
-    // The reported size is only a first guess; one byte past the limit tells a file too large.
+    const qint64 bound = std::min(limit, stated + growthAllowance);
     QByteArray bytes;
-    bytes.reserve(std::min(file.size(), limit) + 1);
+    bytes.reserve(stated + 1);
+    // One byte past the bound tells a file that reads on.
     while (true) {
         const qsizetype end = bytes.size();
-        const qint64 step = std::min(readStep, limit + 1 - end);
+        const qint64 step = std::min(readStep, bound + 1 - end);
         if (bytes.capacity() < end + step)
             bytes.reserve(std::max<qint64>(2 * bytes.capacity(), end + step));
         bytes.resize(end + step);
@@ -72,8 +84,8 @@ Result<QByteArray> readAll(const QString &path, qint64 limit)
         if (read < 0)
             return readError(path, file.errorString());
         bytes.resize(end + read);
-        if (bytes.size() > limit)
-            return tooLargeError(path, limit);
+        if (bytes.size() > bound)
+            return bound == limit ? tooLargeError(path, limit) : endlessError(path);
         if (read == 0)
             return bytes;
     }

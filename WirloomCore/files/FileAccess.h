@@ -14,7 +14,9 @@ namespace FileAccess {
 inline constexpr qint64 maximumFileBytes = 256 * 1024 * 1024;
 
 // Reads the whole file in bounded steps, refusing folders, special files and files larger than
-// `limit`: the size a file reports is not trusted (some read as far more, or less, than it says).
+// `limit`. The size a file reports bounds the read without being trusted: a file that reads on
+// well past it (kernel files report none, and /proc/self/pagemap reads as 256 GiB) is refused
+// after a little more, without taking the time and memory of reading up to the limit.
 Result<QByteArray> readAll(const QString &path, qint64 limit = maximumFileBytes);
 
 // Writes the bytes to a temporary file in the destination's folder, flushes it to disk and

@@ -210,21 +210,29 @@ TEST_F(HostileInput, APOSTCutShortRunsNothing)
     EXPECT_EQ(state().value("routeCount").toInt(), before + 1);
 }
 
-// A file that reports no size and reads on for ever, and a sparse one just over the limit, are
-// refused with the usual failure; a show of 20,000 routes is far below the limit and loads.
+// A file that states no size and reads on for ever, and a sparse one just over the size limit,
+// are refused with the usual failure; a show of 20,000 routes is far below the limit and loads.
 TEST_F(HostileInput, ConfigurationFilesBeyondTheSizeLimitAreRefused)
 {
     QFile sparse(wirloom.folder() + QStringLiteral("/sparse.wirloom"));
     ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
     ASSERT_TRUE(sparse.resize(256 * 1024 * 1024 + 1));
     sparse.close();
-    for (const QString &path : { QStringLiteral("/proc/self/pagemap"), sparse.fileName() }) {
-        SCOPED_TRACE(path.toStdString());
-        const HTTPAnswer refused = postConfigPath(path);
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        { QStringLiteral("/proc/self/pagemap"),
+            QStringLiteral("the file reads on far past its stated size.") },
+        { sparse.fileName(), QStringLiteral("the file is larger than 256 MB.") },
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.path.toStdString());
+        const HTTPAnswer refused = postConfigPath(testCase.path);
         EXPECT_EQ(refused.status, 400);
         EXPECT_EQ(refused.json().value("error").toString(),
-            QStringLiteral("failed to load %1: Cannot read “%1”: the file is larger than 256 MB.")
-                .arg(path));
+            QStringLiteral("failed to load %1: Cannot read “%1”: %2")
+                .arg(testCase.path, testCase.reason));
     }
     EXPECT_EQ(state().value("configurationCount"), 1);
 

@@ -358,10 +358,10 @@ TEST(CliEndToEnd, ImportAndMergeErrorLines)
         { { "--import-osc3", "huge.osc3" },
             "error importing " + at("huge.osc3") + ": Cannot read “" + at("huge.osc3")
                 + "”: the file is larger than 256 MB.\n" },
-        // A regular file by its type that reports no size and reads on for ever.
+        // A regular file by its type that states no size and reads on for ever.
         { { "--import-osc3", "/proc/self/pagemap" },
-            "error importing /proc/self/pagemap: Cannot read “/proc/self/pagemap”: the file is "
-            "larger than 256 MB.\n" },
+            "error importing /proc/self/pagemap: Cannot read “/proc/self/pagemap”: the file reads "
+            "on far past its stated size.\n" },
         { { "--merge", "bad.osc3", milluminFixture, "out.wirloom" },
             "error merging bad.osc3 + projet.millumin: The file is not a valid binary plist "
             "archive.\n" },

@@ -2,6 +2,7 @@
 // runtime folder unless a test shares one on purpose.
 #include "../e2e_api/ApiTestSupport.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <csignal>
 #include <sys/stat.h>
@@ -91,6 +92,27 @@ TEST_F(InstanceEndToEnd, ASecondLaunchHandsItsFilesToTheFirst)
     EXPECT_TRUE(waitUntil([&] { return configurationsOf(first.httpPort).size() == 2; }));
     EXPECT_EQ(configurationsOf(first.httpPort, &active), QStringList({ "Alpha", "Beta" }));
     EXPECT_EQ(active, "Beta");
+    EXPECT_TRUE(first.isRunning());
+}
+
+// Files a later launch hands over are read as any other file: one that reads on for ever and
+// one past the size limit are refused, the instance goes on, and the next file opens.
+TEST_F(InstanceEndToEnd, HandedOverFilesPastTheSizeLimitAreRefused)
+{
+    RunningWirloom first;
+    ASSERT_TRUE(first.start({}));
+    QFile sparse(first.folder() + "/Huge.wirloom");
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(256 * 1024 * 1024 + 1));
+    sparse.close();
+    writeShow(first, "Beta");
+    const Launch second
+        = launchBeside(first, { "/proc/self/pagemap", "Huge.wirloom", "Beta.wirloom" });
+    EXPECT_EQ(second.exitCode, 0) << second.standardError.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return configurationsOf(first.httpPort).contains("Beta"); }));
+    const QStringList titles = configurationsOf(first.httpPort);
+    EXPECT_FALSE(titles.contains("pagemap")) << titles.join(", ").toStdString();
+    EXPECT_FALSE(titles.contains("Huge")) << titles.join(", ").toStdString();
     EXPECT_TRUE(first.isRunning());
 }
 

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
-#include <optional>
 
 namespace {
 QByteArray readBytes(const QString &path)
@@ -215,8 +214,8 @@ TEST_F(DocumentFileTest, ReportsEachFailureUnchanged)
     EXPECT_FALSE(ConnectionDocumentFile::load(folder.path()).ok());
 }
 
-// Files are read in bounded steps up to the limit and no further: the size a file reports is no
-// guide (files under /proc report none, or read on for ever), so only the bytes read count.
+// Files are read in bounded steps up to the limit and no further. The size a file states bounds
+// the read without being trusted: kernel files state none, and some of them read on for ever.
 TEST_F(DocumentFileTest, ReadsAWholeFileUpToTheLimitAndNoMore)
 {
     constexpr qint64 limit = 3 * 1024 * 1024 + 5;
@@ -225,25 +224,27 @@ TEST_F(DocumentFileTest, ReadsAWholeFileUpToTheLimitAndNoMore)
     const struct {
         const char *label;
         QString file;
-        std::optional<QByteArray> bytes; // none: refused as too large
+        QByteArray bytes;
+        const char *error; // the English message, "%1" for the path; none when read
     } cases[] = {
-        { "exactly at the limit", path("at-limit"), QByteArray(limit, 'a') },
-        { "one byte past it", path("past-limit"), std::nullopt },
-        { "reports no size but has text", "/proc/self/cmdline", readBytes("/proc/self/cmdline") },
-        { "reports no size and reads on for ever", "/proc/self/pagemap", std::nullopt },
+        { "exactly at the limit", path("at-limit"), QByteArray(limit, 'a'), nullptr },
+        { "one byte past it", path("past-limit"), {},
+            "Cannot read “%1”: the file is larger than 3 MB." },
+        { "states no size but has a little text", "/proc/self/cmdline",
+            readBytes("/proc/self/cmdline"), nullptr },
+        { "states no size and reads on for ever", "/proc/self/pagemap", {},
+            "Cannot read “%1”: the file reads on far past its stated size." },
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.label);
         const Result<QByteArray> read = FileAccess::readAll(testCase.file, limit);
-        if (testCase.bytes) {
+        if (testCase.error) {
+            ASSERT_FALSE(read.ok());
+            EXPECT_EQ(read.error().english, QString::fromUtf8(testCase.error).arg(testCase.file));
+        } else {
             ASSERT_TRUE(read.ok()) << read.error().english.toStdString();
             EXPECT_FALSE(read.value().isEmpty());
-            EXPECT_EQ(read.value(), *testCase.bytes);
-        } else {
-            ASSERT_FALSE(read.ok());
-            EXPECT_EQ(read.error().english,
-                QStringLiteral("Cannot read “%1”: the file is larger than 3 MB.")
-                    .arg(testCase.file));
+            EXPECT_EQ(read.value(), testCase.bytes);
         }
     }
 }
