@@ -291,7 +291,12 @@ def run_wirloom(tools, name, scenario, profile_folder=None):
             raise RuntimeError(f"Wirloom did not start: {line!r}\n{log.read()}")
         driver = None
         if display:
-            window = display.window_of(wirloom.pid)
+            try:
+                window = display.window_of(wirloom.pid)
+            except RuntimeError:
+                wirloom.kill()
+                display.stop()
+                raise
             width, height = METERS_WINDOW if scenario["window"] == "meters" else PLAIN_WINDOW
             display.xdotool("windowmove", window, "0", "0")
             display.xdotool("windowsize", "--sync", window, str(width), str(height))
