@@ -9,6 +9,7 @@
 #include "shell/inspector/OSCQueryBrowserList.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,6 +42,11 @@ int main(int argc, char *argv[])
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     AppModel model(false, false);
     model.controller().setOSCQueryServers(stageServers());
+    // The pane lists the servers as they arrive, which prepares their search index.
+    QElapsedTimer indexing;
+    indexing.start();
+    shownEntries(model);
+    std::printf("servers arrived, search index prepared: %.1f ms\n", indexing.nsecsElapsed() / 1e6);
 
     std::vector<Timing> timings;
     timings.push_back(keystroke("first letter (\"o\")", model, QString(), "o", repetitions));

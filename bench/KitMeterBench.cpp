@@ -304,6 +304,9 @@ int main(int argc, char **argv)
     const quint16 sinkPort = freeUdpPort();
     controller.setDocument(benchmarkDocument(options.routes, routingPort, sinkPort));
     MeterWindow window(controller, options);
+    // As the main window does: frames give way to the held sends.
+    RepaintClock::shared().setNextDeadline(
+        [&controller] { return controller.nanosecondsToNextHeldSend(); });
     waitMs(200);
 
     std::printf("%d meters, each route driven %d times a second for %d s\n", options.routes,
@@ -321,6 +324,7 @@ int main(int argc, char **argv)
     report("repaint clock stopped", options, stopped);
     std::printf("painting's share of the main thread: %.1f %% of one core\n",
         painting.mainThreadCpuPercent - stopped.mainThreadCpuPercent);
+    RepaintClock::shared().setNextDeadline({});
     controller.stopAllServices();
     return 0;
 }

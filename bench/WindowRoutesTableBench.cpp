@@ -1,8 +1,10 @@
 // The routes table of the main window on a show of 500 routes, offscreen at 1380×820: building
-// the table, scrolling one screen, one copy of live values into the document (a flush, which must
-// create no row), then every route driven at 120 Hz in process for a few seconds: frames painted
-// per second (the repaint clock allows 60 at most) and the main thread's busy share. Prints the
-// median, 99th percentile and worst time of each timed step, in ms.
+// the table, scrolling one screen (the first time to each screen, once the rows ahead were built
+// in idle time as between a user's scrolls; and the longest idle step that built them), one copy of
+// live values into the document (a flush, which must create no row), then every route driven at 120
+// Hz in process for a few seconds: frames painted per second (the repaint clock allows 60 at most)
+// and the main thread's busy share. Prints the median, 99th percentile and worst time of each timed
+// step, in ms.
 //
 //     build/bench/bench_WindowRoutesTableBench [repetitions, 50 by default] [seconds, 5]
 #include "BenchSupport.h"
@@ -23,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 
@@ -128,10 +131,23 @@ int main(int argc, char *argv[])
         scroll.setValue(next > scroll.maximum() ? 0 : next);
         table.scrollArea().viewport()->repaint();
     };
-    // The first way down builds the rows a screen ahead; later ways reuse them.
+    // The first way down finds the rows that idle time built ahead; later ways reuse them. Each
+    // idle step is timed too: it must stay short, since routing waits behind it.
     const int screens = scroll.maximum() / qMax(1, table.scrollArea().viewport()->height()) + 1;
-    timings.push_back(measure(
-        "scroll one screen, first time", screens, [](int) {}, scrollOneScreen));
+    Timing idleSteps { "idle build-ahead step", {} };
+    const auto buildAheadInIdleTime = [&](int) {
+        RoutesTableCanvas &canvas = table.canvas();
+        while (canvas.isBuildingAhead()) {
+            const auto start = std::chrono::steady_clock::now();
+            QCoreApplication::processEvents();
+            idleSteps.milliseconds.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+        }
+    };
+    timings.push_back(
+        measure("scroll one screen, first time", screens, buildAheadInIdleTime, scrollOneScreen));
+    timings.push_back(idleSteps);
     timings.push_back(measure(
         "scroll one screen, rows built", repetitions, [](int) {}, scrollOneScreen));
 

@@ -3,7 +3,11 @@
 
 For each scenario it writes a show file, starts Wirloom on it, and drives it with the load
 generator while the sink measures what comes out; then it sends the same load through the relay.
-Every socket is on 127.0.0.1, on ports the system hands out. Usage:
+Every socket is on 127.0.0.1, on ports the system hands out. Wirloom's window is offscreen, but
+for the window scenarios, which put it on an X server of their own (Xvfb, driven with xdotool as a
+user would: a window tall enough for every route's meter, pictures asked over HTTP, the table
+scrolled with the wheel and the add-route sheet opened and closed with its keys); without Xvfb
+and xdotool they run offscreen and can only paint and take pictures. Usage:
 
     python3 bench/route-benchmark.py [--build build] [--scenario NAME]... [--profile FOLDER]
 
@@ -13,6 +17,7 @@ import argparse
 import json
 import os
 import re
+import shutil
 import signal
 import socket
 import subprocess
@@ -35,7 +40,22 @@ SCENARIOS = {
     # The 200-route load while a client reads the HTTP API's state 200 times a second.
     "200-routes-with-api-load": dict(routes=200, rate=250, cap=240, fanout=1, duration_ms=5000,
                                      api_rate=200),
+    # The window on an X server, tall enough that every route's row and meter shows and paints.
+    "200-routes-cap240-meters-painting": dict(routes=200, rate=250, cap=240, fanout=1,
+                                              duration_ms=5000, window="meters"),
+    # One route while a client asks the window's picture twice a second.
+    "one-route-100hz-snapshots": dict(routes=1, rate=100, cap=240, fanout=1, duration_ms=5000,
+                                      window="plain", api_rate=2, api_path="/v1/snapshot.png"),
+    # One route while the table of a 500-route show scrolls and the add-route sheet opens and
+    # closes.
+    "one-route-100hz-scroll-and-sheet": dict(routes=1, rate=100, cap=240, fanout=1,
+                                             duration_ms=5000, idle_routes=500, window="plain",
+                                             drive="scroll-and-sheet"),
 }
+
+# Tall enough for 200 rows of 47 pixels under the window's bars.
+METERS_WINDOW = (1380, 9900)
+PLAIN_WINDOW = (1380, 820)
 
 
 def free_udp_port():
@@ -110,6 +130,78 @@ def show_document(scenario, routing_port, sink_port):
             "routes": routes, "snapshots": [], "deviceAliases": {}}
 
 
+class XDisplay:
+    """An Xvfb display of its own for the window scenarios, and xdotool to drive the window."""
+
+    def __init__(self):
+        self.number, self.server = None, None
+
+    @staticmethod
+    def available():
+        return all(shutil.which(tool) for tool in ("Xvfb", "xdotool"))
+
+    def start(self):
+        number = 90
+        while os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            number += 1
+        width, height = METERS_WINDOW
+        self.server = subprocess.Popen(
+            ["Xvfb", f":{number}", "-screen", "0", f"{width + 100}x{height + 100}x24",
+             "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.number = number
+        deadline = time.monotonic() + 10
+        while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            if time.monotonic() > deadline or self.server.poll() is not None:
+                raise RuntimeError("Xvfb did not start")
+            time.sleep(0.05)
+        return f":{number}"
+
+    def stop(self):
+        if self.server:
+            self.server.terminate()
+            self.server.wait(timeout=10)
+
+    def xdotool(self, *arguments):
+        return subprocess.run(["xdotool", *arguments], env=dict(os.environ, DISPLAY=f":{self.number}"),
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+
+    def window_of(self, pid):
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            found = self.xdotool("search", "--onlyvisible", "--pid", str(pid)).split()
+            if found:
+                return found[-1]
+            time.sleep(0.1)
+        raise RuntimeError("Wirloom's window did not show")
+
+
+class WindowDriver(threading.Thread):
+    """Scrolls the routes table with the wheel (four notches every 100 ms, new rows each time)
+    and opens the add-route sheet (Ctrl+N) and closes it (Escape) once a second."""
+
+    def __init__(self, display, window):
+        super().__init__(daemon=True)
+        self.display, self.window = display, window
+        self.stopped = threading.Event()
+        self.scrolls = self.sheets = 0
+
+    def run(self):
+        self.display.xdotool("windowfocus", "--sync", self.window)
+        # The table's middle, below the window's bars.
+        self.display.xdotool("mousemove", "--window", self.window, "600", "450")
+        step = 0
+        while not self.stopped.wait(0.1):
+            step += 1
+            if step % 10 == 0:
+                self.display.xdotool("key", "ctrl+n")
+                self.sheets += 1
+            elif step % 10 == 5:
+                self.display.xdotool("key", "Escape")
+            else:
+                self.display.xdotool("click", "--repeat", "4", "--delay", "5", "5")
+                self.scrolls += 4
+
+
 def read_json_line(process):
     for line in process.stdout:
         line = line.strip()
@@ -180,6 +272,14 @@ def run_wirloom(tools, name, scenario, profile_folder=None):
             json.dump(show_document(scenario, routing_port, sink_port), show)
         environment = dict(os.environ, WIRLOOM_API_PORT="0", WIRLOOM_OSC_IN_PORT="0",
                            JACK_NO_START_SERVER="1", QT_QPA_PLATFORM="offscreen")
+        # A runtime folder of its own, so that no other Wirloom takes this launch's files.
+        runtime = os.path.join(folder, "runtime")
+        os.mkdir(runtime, 0o700)
+        environment["XDG_RUNTIME_DIR"] = runtime
+        display = None
+        if scenario.get("window") and XDisplay.available():
+            display = XDisplay()
+            environment.update(DISPLAY=display.start(), QT_QPA_PLATFORM="xcb")
         # Its diagnostics (the sound libraries are talkative) go to a file, shown if it fails.
         log = open(os.path.join(folder, "wirloom.log"), "w+")
         wirloom = subprocess.Popen([tools.wirloom, path], stdout=subprocess.PIPE, stderr=log,
@@ -189,18 +289,39 @@ def run_wirloom(tools, name, scenario, profile_folder=None):
         if not match:
             log.seek(0)
             raise RuntimeError(f"Wirloom did not start: {line!r}\n{log.read()}")
+        driver = None
+        if display:
+            try:
+                window = display.window_of(wirloom.pid)
+            except RuntimeError:
+                wirloom.kill()
+                display.stop()
+                raise
+            width, height = METERS_WINDOW if scenario["window"] == "meters" else PLAIN_WINDOW
+            display.xdotool("windowmove", window, "0", "0")
+            display.xdotool("windowsize", "--sync", window, str(width), str(height))
+            if scenario.get("drive") == "scroll-and-sheet":
+                driver = WindowDriver(display, window)
+            # The window settles (first paints, rows built) before the load.
+            time.sleep(2)
         errors_before = udp_receive_errors()
         memory = MemoryWatch(wirloom.pid)
         memory.start()
         api_load = None
         if "api_rate" in scenario:
             api_load = subprocess.Popen(
-                [tools.api_load, "--port", match.group(2), "--path", "/v1/state",
+                [tools.api_load, "--port", match.group(2),
+                 "--path", scenario.get("api_path", "/v1/state"),
                  "--rate", str(scenario["api_rate"]), "--duration-ms", str(scenario["duration_ms"])],
                 stdout=subprocess.PIPE, text=True)
+        if driver:
+            driver.start()
         profiler = start_profile(wirloom.pid, profile_folder, name)
         generated, received = drive(tools, scenario, int(match.group(1)), sink_port, wirloom.pid)
         stop_profile(profiler)
+        if driver:
+            driver.stopped.set()
+            driver.join()
         api = read_json_line(api_load) if api_load else None
         cpu = generated["cpuPercent"]
         cpu_ms = generated["cpuSeconds"] * 1000
@@ -210,8 +331,12 @@ def run_wirloom(tools, name, scenario, profile_folder=None):
         wirloom.send_signal(signal.SIGTERM)
         wirloom.wait(timeout=10)
         log.close()
+        if display:
+            display.stop()
+    shown = ("X server" if display else "offscreen") if scenario.get("window") else None
     return dict(generated=generated, received=received, cpu_percent=cpu, cpu_ms=cpu_ms, api=api,
-                peak_own_mb=memory.own, peak_rss_mb=memory.total, receive_buffer_drops=errors)
+                peak_own_mb=memory.own, peak_rss_mb=memory.total, receive_buffer_drops=errors,
+                window=shown, driven=(driver.scrolls, driver.sheets) if driver else None)
 
 
 def run_relay(tools, scenario):
@@ -253,11 +378,20 @@ def summary(name, scenario, wirloom, relay):
              f"  Wirloom CPU {wirloom['cpu_percent']:.1f} % of one core while the load ran "
              f"({wirloom['cpu_ms']:.0f} ms); peak RSS "
              f"{wirloom['peak_own_mb']:.1f} MB of its own ({wirloom['peak_rss_mb']:.1f} MB with shared memory)"]
+    if wirloom.get("window"):
+        lines.append(f"  window on {wirloom['window']}"
+                     + (f"; {wirloom['driven'][0]} wheel notches, {wirloom['driven'][1]} sheets opened"
+                        if wirloom.get("driven") else "")
+                     + f"; Wirloom worst {w['max'] / 1000:.2f} ms, p99 {w['p99'] / 1000:.2f} ms "
+                     f"against the relay's {r['p99'] / 1000:.2f} ms "
+                     f"(targets: p99 within 2 ms of the relay's, worst within 10 ms)")
     if wirloom.get("api"):
         api = wirloom["api"]
-        lines.append(f"  API GET /v1/state at {scenario['api_rate']}/s: {api['requests']} requests, "
-                     f"{api['failures']} failed; p50 {api['p50Ms']:.2f} ms, p99 {api['p99Ms']:.2f} ms "
-                     f"(target under 10 ms), max {api['maxMs']:.2f} ms")
+        lines.append(f"  API GET {scenario.get('api_path', '/v1/state')} at {scenario['api_rate']}/s: "
+                     f"{api['requests']} requests, "
+                     f"{api['failures']} failed; p50 {api['p50Ms']:.2f} ms, p99 {api['p99Ms']:.2f} ms"
+                     + ("" if "api_path" in scenario else " (target under 10 ms)")
+                     + f", max {api['maxMs']:.2f} ms")
     if "burst" in scenario:
         drain_w, drain_r = burst_drain_ms(wirloom), burst_drain_ms(relay)
         lines.append(f"  burst drained: Wirloom {drain_w:.1f} ms, relay {drain_r:.1f} ms "

@@ -100,6 +100,12 @@ public:
     // with its switches; no undo step. For setlist changes made by plain assignment.
     void applyActiveDocument();
     bool isEnergySaverMode() const { return m_isEnergySaverMode; }
+    // Nanoseconds until the earliest held send of a capped route may go (0: now), or nothing when
+    // none is held: the window paints around it.
+    std::optional<qint64> nanosecondsToNextHeldSend() const
+    {
+        return m_sendPacer.nanosecondsToNextSend();
+    }
     void setEnergySaverMode(bool on);
     bool startsServices() const { return m_startServices; }
     // Set by the view model while its simulated stage rig is loaded.

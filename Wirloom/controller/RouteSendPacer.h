@@ -10,8 +10,12 @@
 #include <optional>
 #include <vector>
 
-// Paces each route's sends to its send rate, as a true cap: a send held back waits until one
-// interval after the route's last send, whether that send went out at once or was itself held.
+// Paces each route's sends to its send rate, as a true cap. A route's sends take slots one
+// interval apart, counted from the slot of its previous send rather than from when that send
+// went out: a send that a paint pass or a late wake held past its slot does not push the later
+// slots back, and the route catches up within the allowance below. Two hard bounds keep the cap
+// true whatever the lateness: no two sends of a route closer than (1 - allowance) of its
+// interval, and never more sends in one second than its rate (its last sends are kept for that).
 // The pacer only keeps time; the caller keeps the newest held value and sends it on `due`.
 //
 // Its cost per event does not depend on how many routes wait: a held send costs a hash lookup,
@@ -31,6 +35,10 @@ public:
     static constexpr double wakeUpAllowance = 0.02;
     // The most a held send goes before its deadline, whatever its interval.
     static constexpr qint64 maxEarlyNanoseconds = 250'000;
+    // How many intervals a route's slots may lag behind its sends: a late send is counted at its
+    // slot when it went out less than this late, and at this much before it otherwise, so that a
+    // route idle for a while starts afresh instead of bursting to make up its idle time.
+    static constexpr qint64 catchUpIntervals = 2;
 
     // Without a timer, the pacer makes its own on the monotonic clock.
     explicit RouteSendPacer(Clock clock = monotonicNanoseconds,
@@ -43,6 +51,9 @@ public:
     bool isScheduled(const QUuid &routeID) const;
     // The held value was sent on `due`: it counts as a send.
     void recordDeferredSend(const QUuid &routeID);
+    // Nanoseconds on the pacer's clock until the earliest held send may go (0 when one may go
+    // now); nothing when no send is held. Lets other work on the thread keep out of its way.
+    std::optional<qint64> nanosecondsToNextSend() const;
     // Drops every scheduled send; the last send times stay.
     void cancelAll();
     // Serves at once every route whose send window has opened, as a wake of the timer would: a
@@ -56,21 +67,33 @@ signals:
 private:
     struct RouteState {
         std::optional<qint64> lastSend;
+        // The slot the last send was counted at: no later than the send itself.
+        qint64 lastSlot = 0;
+        // The slot a held send waits for, and the slot of the one last handed to `due`.
         std::optional<qint64> deadline;
-        qint64 firedDeadline = 0;
+        qint64 firedSlot = 0;
         qint64 interval = 0;
+        // The times of the route's last sends, oldest first once full (a ring at `ringStart`):
+        // as many as its rate allows in a second.
+        std::vector<qint64> recent;
+        size_t ringStart = 0;
     };
-    // A waiting route, keyed by the time its send window opens. An entry whose route no longer
-    // waits for that deadline is stale and skipped.
+    // A waiting route, keyed by the time its send window opens; `latest` is when its send is due
+    // at the latest, and `slot` the slot it will be counted at. An entry whose route no longer
+    // waits for that slot is stale and skipped.
     struct Waiting {
         qint64 opensAt = 0;
-        qint64 deadline = 0;
+        qint64 latest = 0;
+        qint64 slot = 0;
         QUuid routeID;
         bool operator>(const Waiting &other) const { return opensAt > other.opensAt; }
     };
 
     static qint64 earlyShare(qint64 interval);
-    void schedule(const QUuid &routeID, qint64 deadline, qint64 interval);
+    // The earliest a route may send again, whatever its slot says: the spacing and the window.
+    static qint64 hardEarliest(const RouteState &state, qint64 interval);
+    static void countSend(RouteState &state, qint64 interval, qint64 at, qint64 slot);
+    void schedule(const QUuid &routeID, const RouteState &state);
     void armFor(qint64 opensAt);
     void wake();
     QList<QUuid> takeOpenWindows(qint64 now);

@@ -71,6 +71,9 @@ TamselUpdater::Configuration AppModel::updaterConfiguration(bool startAutoCheck)
 void AppModel::connectController()
 {
     // Connected before any view can connect, so the route list is current when views hear.
+    // Connected first, so that the browser reads the new servers' index.
+    connect(m_controller.get(), &ConnectionController::oscQueryServersChanged, this,
+        [this] { m_oscQueryIndex.reset(); });
     connect(m_controller.get(), &ConnectionController::setlistChanged, this,
         &AppModel::controllerSetlistChanged);
     connect(m_controller.get(), &ConnectionController::midiDevicesChanged, this,

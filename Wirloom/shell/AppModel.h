@@ -408,6 +408,10 @@ private:
     QString m_searchText;
     QString m_oscQuerySearchText;
     QString m_selectedOSCQueryServer = QStringLiteral("ALL");
+    // Every server's parameters, prepared for the browser's search once per change of the
+    // servers rather than at each keystroke.
+    const OSCQueryParser::SearchIndex &oscQueryIndex() const;
+    mutable std::optional<OSCQueryParser::SearchIndex> m_oscQueryIndex;
     QSet<QUuid> m_selectedRouteIDs;
     std::optional<QUuid> m_lastClickedRouteID;
     std::optional<ConnectionExchange::Direction> m_consoleDirectionFilter;

@@ -140,18 +140,37 @@ bool AppModel::updateRoute(
     return false;
 }
 
+const OSCQueryParser::SearchIndex &AppModel::oscQueryIndex() const
+{
+    if (!m_oscQueryIndex) {
+        QList<ParameterRow> rows;
+        for (const OSCQueryServer &server : m_controller->oscQueryServers()) {
+            for (const OSCQueryParameter &parameter : server.parameters)
+                rows.append({ server.name, parameter });
+        }
+        m_oscQueryIndex.emplace(rows);
+    }
+    return *m_oscQueryIndex;
+}
+
+// A pair's rank does not depend on the other pairs, and equal ranks keep their order: ranking
+// every server's pairs and then keeping one server's gives that server's ranking.
 QList<AppModel::ParameterRow> AppModel::filteredOSCQueryParameters() const
 {
     const bool everyServer = m_selectedOSCQueryServer == QLatin1String("ALL");
-    QList<ParameterRow> rows;
-    for (const OSCQueryServer &server : m_controller->oscQueryServers()) {
-        if (!everyServer && server.name != m_selectedOSCQueryServer)
-            continue;
-        for (const OSCQueryParameter &parameter : server.parameters)
-            rows.append({ server.name, parameter });
-    }
+    const OSCQueryParser::SearchIndex &index = oscQueryIndex();
     const QString query = m_oscQuerySearchText.trimmed();
-    return query.isEmpty() ? rows : OSCQueryParser::search(query, rows);
+    if (query.isEmpty() && everyServer)
+        return index.pairs();
+    const QList<qsizetype> found = index.positions(query);
+    QList<ParameterRow> rows;
+    rows.reserve(found.size());
+    for (const qsizetype position : found) {
+        const ParameterRow &pair = index.pairs().at(position);
+        if (everyServer || pair.server == m_selectedOSCQueryServer)
+            rows.append(pair);
+    }
+    return rows;
 }
 
 void AppModel::resetViewToDefault()

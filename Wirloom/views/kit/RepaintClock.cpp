@@ -92,8 +92,32 @@ void RepaintClock::startIfDue()
     m_timer.start(static_cast<int>((waitNs + nsPerMs - 1) / nsPerMs));
 }
 
+void RepaintClock::setNextDeadline(NextDeadline nextDeadline)
+{
+    m_nextDeadline = std::move(nextDeadline);
+}
+
+// A frame whose pass would overlap the next deadline waits until just after it (the timer counts
+// in milliseconds), so that the due work goes first and the pass fits in the gap that follows.
+bool RepaintClock::waitsForDeadline()
+{
+    if (!m_nextDeadline || m_waitedNs >= framePeriodNs)
+        return false;
+    const std::optional<qint64> dueIn = m_nextDeadline();
+    // Room for the pass as last measured, and for the wake that serves the deadline.
+    if (!dueIn || *dueIn > m_lastPassNs + nsPerMs / 4)
+        return false;
+    const qint64 waitMs = std::max<qint64>(1, (*dueIn + nsPerMs / 4 + nsPerMs - 1) / nsPerMs);
+    m_waitedNs += waitMs * nsPerMs;
+    m_timer.start(static_cast<int>(waitMs));
+    return true;
+}
+
 void RepaintClock::tick()
 {
+    if (waitsForDeadline())
+        return;
+    m_waitedNs = 0;
     m_lastFrameNs = m_clock.nsecsElapsed();
     const size_t served = std::min(m_marked.size(), m_sliceSize);
     for (size_t index = 0; index < served; ++index) {
@@ -112,6 +136,7 @@ bool RepaintClock::event(QEvent *event)
         return QObject::event(event);
     const auto *end = static_cast<PaintPassEnd *>(event);
     const qint64 passNs = std::max<qint64>(1, m_clock.nsecsElapsed() - end->frameStartNs);
+    m_lastPassNs = passNs;
     m_frameIntervalNs = std::max(framePeriodNs, passNs * 100 / paintSharePercent);
     if (end->widgetCount > 0) {
         // The slice shrinks at once and grows at most twofold a frame, so that one pass measured

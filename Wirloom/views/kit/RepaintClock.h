@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -36,6 +38,10 @@ public:
     void setHostRunning(bool running);
     bool isHostRunning() const { return m_hostRunning; }
     bool isTicking() const { return m_timer.isActive(); }
+    // Nanoseconds until the next work that must not wait behind a paint pass (0: due now), or
+    // nothing when none waits. Null: frames keep their own pace.
+    using NextDeadline = std::function<std::optional<qint64>()>;
+    void setNextDeadline(NextDeadline nextDeadline);
 
 protected:
     bool event(QEvent *event) override;
@@ -49,7 +55,12 @@ private:
 
     QTimer m_timer;
     QElapsedTimer m_clock;
+    bool waitsForDeadline();
+
     qint64 m_lastFrameNs = 0;
+    qint64 m_lastPassNs = 0;
+    qint64 m_waitedNs = 0;
+    NextDeadline m_nextDeadline;
     qint64 m_frameIntervalNs;
     size_t m_sliceSize;
     std::vector<RepaintRequest *> m_marked;

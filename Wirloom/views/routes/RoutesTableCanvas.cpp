@@ -7,6 +7,7 @@
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
 
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -15,6 +16,8 @@
 namespace {
 // A row is followed by its 1-pixel separator.
 constexpr int rowPitch = RouteTableRow::rowHeight + 1;
+// The most one idle step spends building rows ahead of the scroll: the thread also routes.
+constexpr qint64 buildAheadBudgetNs = 2'000'000;
 } // namespace
 
 RoutesTableCanvas::RoutesTableCanvas(
@@ -25,6 +28,10 @@ RoutesTableCanvas::RoutesTableCanvas(
 {
     connect(area.verticalScrollBar(), &QScrollBar::valueChanged, this,
         &RoutesTableCanvas::buildNearViewport);
+    // A zero timer: each step runs once the events waiting before it have been handled.
+    m_buildAhead.setSingleShot(true);
+    m_buildAhead.setInterval(0);
+    connect(&m_buildAhead, &QTimer::timeout, this, &RoutesTableCanvas::buildAhead);
 }
 
 int RoutesTableCanvas::heightOf(const RoutesTableEntries::Entry &entry) const
@@ -159,19 +166,60 @@ void RoutesTableCanvas::showSelection()
         place(index);
 }
 
+std::pair<int, int> RoutesTableCanvas::entriesBetween(int top, int bottom) const
+{
+    const auto first = std::upper_bound(m_offsets.cbegin(), m_offsets.cend() - 1, top);
+    auto offset = first == m_offsets.cbegin() ? first : first - 1;
+    const int begin = static_cast<int>(offset - m_offsets.cbegin());
+    while (offset < m_offsets.cend() - 1 && *offset < bottom)
+        ++offset;
+    return { begin, static_cast<int>(offset - m_offsets.cbegin()) };
+}
+
+bool RoutesTableCanvas::isBuilt(int index) const
+{
+    const RoutesTableEntries::Entry &entry = m_entries.entries.at(index);
+    return entry.isHeader() ? m_headers.contains(m_entries.sections.at(entry.section).key)
+                            : m_rows.contains(entry.routeID);
+}
+
 void RoutesTableCanvas::buildNearViewport()
 {
     if (m_entries.entries.isEmpty())
         return;
-    // A screen above and below the visible part, so that a scroll of one screen finds its rows
-    // ready.
+    const int top = m_area.verticalScrollBar()->value();
+    const auto [first, end] = entriesBetween(top, top + qMax(m_area.viewport()->height(), 1));
+    for (int index = first; index < end; ++index)
+        build(index);
+    m_buildAhead.start();
+}
+
+void RoutesTableCanvas::buildAhead()
+{
+    if (m_entries.entries.isEmpty())
+        return;
+    // A screen above the visible part and two below, the nearest first, so that a scroll of a
+    // screen or two finds its rows ready.
     const int viewport = qMax(m_area.viewport()->height(), 1);
-    const int top = m_area.verticalScrollBar()->value() - viewport;
-    const int bottom = m_area.verticalScrollBar()->value() + 2 * viewport;
-    const auto first = std::upper_bound(m_offsets.cbegin(), m_offsets.cend() - 1, top);
-    for (auto offset = first == m_offsets.cbegin() ? first : first - 1;
-         offset < m_offsets.cend() - 1 && *offset < bottom; ++offset)
-        build(static_cast<int>(offset - m_offsets.cbegin()));
+    const int top = m_area.verticalScrollBar()->value();
+    const auto [shownFirst, shownEnd] = entriesBetween(top, top + viewport);
+    const auto [first, end] = entriesBetween(top - viewport, top + 3 * viewport);
+    QElapsedTimer spent;
+    spent.start();
+    const auto buildWithinBudget = [&](int index) {
+        if (isBuilt(index))
+            return true;
+        build(index);
+        return spent.nsecsElapsed() < buildAheadBudgetNs;
+    };
+    for (int below = shownEnd, above = shownFirst - 1; below < end || above >= first;
+         ++below, --above) {
+        if ((below < end && !buildWithinBudget(below))
+            || (above >= first && !buildWithinBudget(above))) {
+            m_buildAhead.start();
+            return;
+        }
+    }
 }
 
 void RoutesTableCanvas::paintEvent(QPaintEvent *event)

@@ -3,6 +3,7 @@
 #include "shell/routes/RoutesTableEntries.h"
 
 #include <QHash>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -13,8 +14,9 @@ class RouteTableRow;
 
 // The scrolled content of the routes table: section headers and rows stacked at fixed heights.
 // Widgets are kept by section key and route id and reused: a new list moves, updates and
-// removes them in place, and a row or header is built only when it first comes within a screen
-// of the viewport, so a show of hundreds of routes opens and scrolls without building them all.
+// removes them in place. What the viewport shows is built at once; the rows a screen above and two
+// below are built ahead in idle time, a little at a time, so that a scroll finds its rows ready
+// and a show of hundreds of routes opens and scrolls without building them all.
 class RoutesTableCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -25,8 +27,10 @@ public:
         const QSet<QString> &collapsedSectionKeys);
     // The selection changed: lanes, checkboxes and group buttons follow.
     void showSelection();
-    // Builds what is near the viewport.
+    // Builds what the viewport shows, and schedules the rows near it.
     void buildNearViewport();
+    // Rows near the viewport still wait to be built in idle time.
+    bool isBuildingAhead() const { return m_buildAhead.isActive(); }
 
     const RoutesTableEntries &entries() const { return m_entries; }
     RouteTableRow *row(const QUuid &routeID) const { return m_rows.value(routeID); }
@@ -45,6 +49,10 @@ private:
     void build(int index);
     void updateHeader(DestinationSectionHeader &header, int section) const;
     void dropWidgetsNotListed();
+    // Entries whose extent meets [top, bottom) in canvas coordinates, as [first, end).
+    std::pair<int, int> entriesBetween(int top, int bottom) const;
+    bool isBuilt(int index) const;
+    void buildAhead();
 
     AppModel &m_model;
     QScrollArea &m_area;
@@ -55,4 +63,5 @@ private:
     QList<int> m_offsets;
     QHash<QUuid, RouteTableRow *> m_rows;
     QHash<QString, DestinationSectionHeader *> m_headers;
+    QTimer m_buildAhead;
 };

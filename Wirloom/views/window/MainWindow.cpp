@@ -7,6 +7,7 @@
 #include "model/Localization.h"
 #include "shell/AppModel.h"
 #include "shell/WindowTitle.h"
+#include "views/kit/RepaintClock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +27,9 @@ MainWindow::MainWindow(AppModel &model, Options options, QWidget *parent)
     if (!m_options.askToSave)
         m_options.askToSave = [this] { return askToSave(); };
 
+    // Frames give way to the router's held sends rather than delaying them.
+    RepaintClock::shared().setNextDeadline(
+        [&controller = model.controller()] { return controller.nanosecondsToNextHeldSend(); });
     m_content = new ContentView(model, ContentView::Presentation::window, this);
     setCentralWidget(m_content);
     m_menus = new AppMenuBar(
@@ -54,6 +58,7 @@ MainWindow::~MainWindow()
 {
     m_model.updater().setQuitRequest({});
     qApp->removeEventFilter(m_keyMonitor);
+    RepaintClock::shared().setNextDeadline({});
 }
 
 void MainWindow::refreshTitle()

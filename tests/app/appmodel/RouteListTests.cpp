@@ -258,10 +258,24 @@ TEST_F(AppModelFixture, OSCQueryBrowserRowsFollowServerAndSearch)
     model->setOSCQuerySearchText("  toolSize ");
     ASSERT_FALSE(model->filteredOSCQueryParameters().isEmpty());
     EXPECT_EQ(model->filteredOSCQueryParameters().first().parameter.path, "/setCurrentToolSize");
+    // One server's rows in the order the search ranks that server's parameters alone.
+    model->setOSCQuerySearchText("size");
+    EXPECT_EQ(model->filteredOSCQueryParameters(), OSCQueryParser::search("size", kinevo));
 
     model->setSelectedOSCQueryServer("Nobody");
     EXPECT_TRUE(model->filteredOSCQueryParameters().isEmpty());
     model->setOSCQuerySearchText({});
+    EXPECT_TRUE(model->filteredOSCQueryParameters().isEmpty());
+
+    // The servers' search index follows a change of the servers.
+    QList<OSCQueryServer> servers = controller().oscQueryServers();
+    servers.removeIf([](const OSCQueryServer &server) { return server.name == "Kinevo"; });
+    controller().setOSCQueryServers(servers);
+    model->setSelectedOSCQueryServer("ALL");
+    EXPECT_EQ(model->filteredOSCQueryParameters().size(),
+        every - SimulatedOSCQueryCatalog::kinevoServer().parameters.size());
+    model->setSelectedOSCQueryServer("Kinevo");
+    model->setOSCQuerySearchText("size");
     EXPECT_TRUE(model->filteredOSCQueryParameters().isEmpty());
 }
 

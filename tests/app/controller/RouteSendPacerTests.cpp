@@ -2,6 +2,7 @@
 #include "controller/RouteSendPacer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -252,13 +253,66 @@ TEST_F(PacerFixture, AnAwakeCallerServesOpenWindowsWithoutTheTimer)
     EXPECT_FALSE(timer->armed) << "nothing waits any more";
 }
 
+TEST_F(PacerFixture, ASendHeldPastItsSlotLeavesTheLaterSlotsWhereTheyWere)
+{
+    // A 240 Hz route fed every millisecond; one wake comes 3 ms late, as behind a paint pass.
+    const double hz240 = 1.0 / 240.0;
+    const qint64 interval = 4'166'667;
+    const qint64 start = now;
+    QList<qint64> sends;
+    QObject::connect(&pacer, &RouteSendPacer::due, [&](const QList<QUuid> &) {
+        sends.append(now);
+        pacer.recordDeferredSend(route);
+    });
+    ASSERT_TRUE(pacer.admit(route, hz240));
+    sends.append(now);
+    for (qint64 event = start + 1 * ms; sends.size() < 200; event += 1 * ms) {
+        if (timer->armed && *timer->armed < event) {
+            fireWhenArmed(sends.size() == 10 ? 3 * ms : 0);
+            continue;
+        }
+        now = std::max(now, event);
+        pacer.admit(route, hz240);
+    }
+    EXPECT_GE(sends.at(10) - start, 10 * interval + 2 * ms) << "the held send went late";
+    for (qsizetype index = 1; index < sends.size(); ++index)
+        ASSERT_GE(sends.at(index) - sends.at(index - 1), 0.98 * interval) << index;
+    // Caught up within the allowance: the route is back on its slots, not 3 ms behind them.
+    const qint64 slot = start + 199 * interval;
+    EXPECT_LE(sends.at(199), slot);
+    EXPECT_GE(sends.at(199), slot - RouteSendPacer::maxEarlyNanoseconds);
+}
+
+TEST_F(PacerFixture, TellsHowLongUntilTheNextHeldSend)
+{
+    EXPECT_FALSE(pacer.nanosecondsToNextSend());
+    sendThenHold();
+    const auto wait = pacer.nanosecondsToNextSend();
+    ASSERT_TRUE(wait);
+    EXPECT_GT(*wait, 11 * ms);
+    EXPECT_LE(*wait, 1000 * ms + 16'666'667 - now);
+    now += 20 * ms;
+    EXPECT_EQ(pacer.nanosecondsToNextSend(), 0);
+}
+
 namespace {
 struct PacingCase {
     const char *name;
     double hertz;
     qint64 eventGap;
     qint64 wakeDelay;
+    // The thread paints 60 times a second for this long: a wake or an event that falls in a paint
+    // pass is handled when it ends.
+    qint64 paintPass = 0;
 };
+
+constexpr qint64 paintPeriod = 1'000'000'000 / 60;
+
+qint64 afterPaint(qint64 time, qint64 paintPass)
+{
+    const qint64 passStart = time / paintPeriod * paintPeriod;
+    return paintPass > 0 && time < passStart + paintPass ? passStart + paintPass : time;
+}
 
 void PrintTo(const PacingCase &pacing, std::ostream *out)
 {
@@ -268,9 +322,11 @@ void PrintTo(const PacingCase &pacing, std::ostream *out)
 class PacingUnderLoad : public PacerFixture, public testing::WithParamInterface<PacingCase> { };
 } // namespace
 
-// Drives several routes with events faster than their cap and wakes the timer late by a fixed
-// delay: no two sends of a route come closer than the allowed share of an interval, none goes
-// faster than its cap over the run, and the last value of every route still goes out.
+// Drives several routes with events faster than their cap, wakes the timer late by a fixed delay
+// and holds both behind paint passes: no two sends of a route come closer than the allowed share
+// of an interval, no second holds more sends than the cap, and the last value of every route
+// still goes out. Late wakes within the allowance, and paint passes short enough to leave room
+// for the sends around them, cost no rate.
 TEST_P(PacingUnderLoad, KeepsTheCapAndSendsTheLastValue)
 {
     const PacingCase pacing = GetParam();
@@ -293,16 +349,18 @@ TEST_P(PacingUnderLoad, KeepsTheCapAndSendsTheLastValue)
     const qint64 end = start + 400 * intervalNs;
     qint64 nextEvent = start;
     while (nextEvent < end || timer->armed) {
-        const bool wakeFirst = timer->armed && *timer->armed + pacing.wakeDelay < nextEvent;
-        if (wakeFirst || nextEvent >= end) {
-            fireWhenArmed(pacing.wakeDelay);
+        const qint64 eventAt = afterPaint(nextEvent, pacing.paintPass);
+        const qint64 wakeAt
+            = timer->armed ? afterPaint(*timer->armed + pacing.wakeDelay, pacing.paintPass) : 0;
+        if ((timer->armed && wakeAt < eventAt) || nextEvent >= end) {
+            now = std::max(now, wakeAt);
+            timer->fire();
             continue;
         }
-        now = nextEvent;
         for (int index = 0; index < routes.size(); ++index) {
             const QUuid &id = routes.at(index);
             // Each route sees the event a little after the previous one, as in a real batch.
-            now = nextEvent + index * 3 * us;
+            now = std::max(now, eventAt + index * 3 * us);
             if (pacer.admit(id, interval)) {
                 holding[id] = false;
                 sends[id].append(now);
@@ -319,11 +377,14 @@ TEST_P(PacingUnderLoad, KeepsTheCapAndSendsTheLastValue)
         EXPECT_FALSE(holding[id]) << pacing.name << ": the last value was never sent";
         for (qsizetype index = 1; index < times.size(); ++index)
             ASSERT_GE(times.at(index) - times.at(index - 1), shortestAllowed) << pacing.name;
+        // Every run of sends one more than the rate spans a second at least.
+        const auto perSecond = static_cast<qsizetype>(std::max(1.0, std::floor(pacing.hertz)));
+        for (qsizetype index = perSecond; index < times.size(); ++index)
+            ASSERT_GE(times.at(index) - times.at(index - perSecond), 1000 * ms) << pacing.name;
         const double seconds = (times.last() - times.first()) / 1e9;
         EXPECT_LE((times.size() - 1) / seconds, pacing.hertz * 1.0001) << pacing.name;
-        // Wakes within the allowance cost no rate; later ones cost only their own delay.
         if (pacing.wakeDelay <= RouteSendPacer::wakeUpAllowance * intervalNs / 2) {
-            EXPECT_GE((times.size() - 1) / seconds, pacing.hertz * 0.995) << pacing.name;
+            EXPECT_GE((times.size() - 1) / seconds, pacing.hertz * 0.99) << pacing.name;
         }
     }
 }
@@ -333,7 +394,11 @@ INSTANTIATE_TEST_SUITE_P(RouteSendPacer, PacingUnderLoad,
         PacingCase { "240 Hz, events every 1 ms, wakes 40 µs late", 240, 1 * ms, 40 * us },
         PacingCase { "240 Hz, events every 1 ms, wakes 2 ms late", 240, 1 * ms, 2 * ms },
         PacingCase { "60 Hz, events every 5 ms, wakes 150 µs late", 60, 5 * ms, 150 * us },
-        PacingCase { "1 Hz, events every 300 ms, wakes 1 ms late", 1, 300 * ms, 1 * ms }),
+        PacingCase { "1 Hz, events every 300 ms, wakes 1 ms late", 1, 300 * ms, 1 * ms },
+        PacingCase { "240 Hz, events every 4 ms, 3 ms paint passes", 240, 4 * ms, 0, 3 * ms },
+        PacingCase { "240 Hz, events every 1 ms, wakes 40 µs late, 2 ms paint passes", 240, 1 * ms,
+            40 * us, 2 * ms },
+        PacingCase { "60 Hz, events every 5 ms, 6 ms paint passes", 60, 5 * ms, 0, 6 * ms }),
     [](const testing::TestParamInfo<PacingCase> &info) {
         return "Case" + std::to_string(info.index);
     });

@@ -6,8 +6,10 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -64,7 +66,11 @@ protected:
         meter->paints = 0;
     }
 
-    void TearDown() override { RepaintClock::shared().setHostRunning(true); }
+    void TearDown() override
+    {
+        RepaintClock::shared().setHostRunning(true);
+        RepaintClock::shared().setNextDeadline({});
+    }
 
     // Feeds the telemetry `perSecond` times a second for `milliseconds`, as routing would.
     void feed(int perSecond, int milliseconds)
@@ -152,6 +158,43 @@ TEST_F(RepaintClockTest, AStoppedHostPaintsNothingUntilItRunsAgain)
     RepaintClock::shared().setHostRunning(true);
     QTest::qWait(60);
     EXPECT_EQ(meter->paints, 1);
+}
+
+// A frame that would overlap work due now (a held send) asks again once it has had its turn and
+// then paints; work that stays due never keeps the meters from painting.
+TEST_F(RepaintClockTest, AFrameGivesWayToDueWorkButIsNeverStarved)
+{
+    struct Case {
+        const char *name;
+        // The answer to the clock's nth question.
+        std::function<std::optional<qint64>(int)> nextDeadline;
+        int fewestAsksBeforeThePaint;
+    };
+    const std::vector<Case> cases {
+        { "nothing due", [](int) { return std::optional<qint64>(); }, 1 },
+        { "far off", [](int) { return std::optional<qint64>(1'000'000'000); }, 1 },
+        { "due now, then gone",
+            [](int ask) { return ask == 1 ? std::optional<qint64>(0) : std::nullopt; }, 2 },
+        { "always due", [](int) { return std::optional<qint64>(0); }, 2 },
+    };
+    double value = 0.1;
+    for (const Case &testCase : cases) {
+        QTest::qWait(40);
+        meter->paints = 0;
+        int asks = 0;
+        int asksBeforePaint = 0;
+        RepaintClock::shared().setNextDeadline([&] {
+            ++asks;
+            if (meter->paints == 0)
+                asksBeforePaint = asks;
+            return testCase.nextDeadline(asks);
+        });
+        value += 0.2;
+        telemetry.setLastOutputValue(value);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return meter->paints > 0; }, 2000)) << testCase.name;
+        EXPECT_GE(asksBeforePaint, testCase.fewestAsksBeforeThePaint) << testCase.name;
+        RepaintClock::shared().setNextDeadline({});
+    }
 }
 
 TEST_F(RepaintClockTest, AWidgetGoneBeforeItsFrameIsForgotten)

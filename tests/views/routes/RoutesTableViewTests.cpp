@@ -391,6 +391,47 @@ TEST_F(TableFixture, RowsAreBuiltNearTheViewportOnly)
     EXPECT_TRUE(table().canvas().row(last)->isVisible());
 }
 
+// The rows a scroll of one screen will show are built in idle time before it, and no further
+// than a couple of screens: the scroll itself finds them ready.
+TEST_F(TableFixture, RowsAScrollWillShowAreBuiltAheadInIdleTime)
+{
+    ConnectionDocument document = controller().document();
+    const ConnectionRoute model0 = document.routes.first();
+    for (int index = 0; index < 300; ++index) {
+        ConnectionRoute copy = model0;
+        copy.id = QUuid::createUuid();
+        document.routes.append(copy);
+    }
+    controller().setDocument(document);
+    settle();
+    RoutesTableCanvas &canvas = table().canvas();
+    ASSERT_TRUE(waitUntil([&] { return !canvas.isBuildingAhead(); }));
+    const int builtAhead = canvas.builtRowCount();
+    EXPECT_LT(builtAhead, 150) << "only the screens near the viewport";
+
+    QScrollBar &scroll = *table().scrollArea().verticalScrollBar();
+    const int screen = table().scrollArea().viewport()->height();
+    const auto rowsOnScreen = [&](int top) {
+        QList<QUuid> ids;
+        for (int index = 0; index + 1 < canvas.offsets().size(); ++index) {
+            const RoutesTableEntries::Entry &entry = canvas.entries().entries.at(index);
+            if (!entry.isHeader() && canvas.offsets().at(index + 1) > top
+                && canvas.offsets().at(index) < top + screen)
+                ids.append(entry.routeID);
+        }
+        return ids;
+    };
+    for (int step = 1; step <= 3; ++step) {
+        const QList<QUuid> next = rowsOnScreen(step * screen);
+        ASSERT_FALSE(next.isEmpty());
+        for (const QUuid &id : next)
+            ASSERT_TRUE(canvas.row(id)) << "step " << step << ": a row was not built ahead";
+        scroll.setValue(step * screen);
+        ASSERT_TRUE(waitUntil([&] { return !canvas.isBuildingAhead(); }));
+    }
+    EXPECT_GT(canvas.builtRowCount(), builtAhead);
+}
+
 TEST_F(RoutesViewFixture, WelcomeButtonsCallTheirOperations)
 {
     auto *welcome = new WelcomeView(*model);
