@@ -152,6 +152,39 @@ void ConnectionController::setDocument(const ConnectionDocument &document)
     applyActiveDocument();
 }
 
+void ConnectionController::edit(const DocumentMutation &mutation)
+{
+    ConnectionDocument edited = document();
+    mutation(edited);
+    setDocument(edited);
+}
+
+void ConnectionController::applySystemUpdate(const DocumentMutation &update)
+{
+    ConfigurationSlot *slot = activeSlot();
+    if (!slot)
+        return;
+    ConnectionDocument updated = slot->document;
+    update(updated);
+    if (updated.isStructurallyEqual(slot->document))
+        return;
+    const auto updateEach = [&update](QList<ConnectionDocument> &documents) {
+        for (ConnectionDocument &document : documents)
+            update(document);
+    };
+    updateEach(m_undoStack);
+    updateEach(m_redoStack);
+    if (m_editGesture) {
+        updateEach(m_editGesture->undoStackBefore);
+        updateEach(m_editGesture->redoStackBefore);
+    }
+    slot->document = std::move(updated);
+    emit systemUpdateApplied(slot->id, update);
+    routesChanged();
+    emit setlistChanged();
+    applyActiveDocument();
+}
+
 void ConnectionController::recordUndoStep(const ConnectionDocument &current)
 {
     if (m_editGesture) {

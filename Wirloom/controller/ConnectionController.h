@@ -81,7 +81,16 @@ public:
     QUuid activeSlotID() const { return m_activeSlotID; }
     void setActiveSlotID(const QUuid &slotID);
     ConnectionDocument document() const;
+    // The active document changes in two ways. An edit (an operator's gesture, an API call, an
+    // OSC command) is one undo step when it changes something, and makes the document differ
+    // from the one last saved. A system update (what discovery learns of the network) is
+    // neither: it holds in the active document and in every document of its history, so that
+    // undo never takes it back, and `systemUpdateApplied` hands it to whoever keeps the saved
+    // document, so that it never reads as an unsaved change. The next save writes it.
+    using DocumentMutation = std::function<void(ConnectionDocument &)>;
     void setDocument(const ConnectionDocument &document);
+    void edit(const DocumentMutation &mutation);
+    void applySystemUpdate(const DocumentMutation &update);
     bool undo();
     bool redo();
     void clearUndoHistory();
@@ -272,6 +281,10 @@ signals:
     // of the setlist is unchanged.
     void liveValuesFlushed();
     void oscQueryServersChanged();
+    // A system update of the slot's document, sent before `setlistChanged` so that a listener
+    // can apply it to its own copies (the saved document) first.
+    void systemUpdateApplied(
+        const QUuid &slotID, const ConnectionController::DocumentMutation &update);
 
 private:
     // The history as it stood when a gesture made its first change, put back when the gesture

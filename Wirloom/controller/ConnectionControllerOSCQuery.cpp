@@ -30,15 +30,16 @@ void ConnectionController::mergeProbedOSCQueryServer(const OSCQueryServer &serve
     });
     emit oscQueryServersChanged();
 
-    ConnectionDocument working = document();
-    const auto matching = std::find_if(working.targets.begin(), working.targets.end(),
+    // What a probe finds is the network's state, not an edit of the show: the targets follow it
+    // without an undo step and without making the document unsaved, in the history too. Only a
+    // server that no target of the active document matches adds one: a target the operator has
+    // just added for it is marked, and the history before that addition is left as it was.
+    const QList<OSCTarget> targets = document().targets;
+    const bool addsTarget = std::none_of(targets.cbegin(), targets.cend(),
         [&](const OSCTarget &target) { return server.matches(target); });
-    if (matching != working.targets.end()) {
-        matching->oscQueryPort = httpPort;
-        matching->isOnline = true;
-    } else {
-        working.targets.append(OSCQueryTargets::forServer(
-            server, httpPort, OSCQueryTargets::nextIndex(working.targets)));
-    }
-    setDocument(working);
+    const std::optional<QUuid> addedID
+        = addsTarget ? std::optional(QUuid::createUuid()) : std::nullopt;
+    applySystemUpdate([server, httpPort, addedID](ConnectionDocument &document) {
+        OSCQueryTargets::markProbed(document.targets, server, httpPort, addedID);
+    });
 }

@@ -40,6 +40,23 @@ OSCTarget local(const QString &name, qint64 index)
     return target;
 }
 
+void markProbed(QList<OSCTarget> &targets, const OSCQueryServer &server, quint16 oscQueryPort,
+    const std::optional<QUuid> &addedID)
+{
+    const auto matching = std::find_if(targets.begin(), targets.end(),
+        [&](const OSCTarget &target) { return server.matches(target); });
+    if (matching != targets.end()) {
+        matching->oscQueryPort = oscQueryPort;
+        matching->isOnline = true;
+        return;
+    }
+    if (!addedID)
+        return;
+    OSCTarget added = forServer(server, oscQueryPort, nextIndex(targets));
+    added.id = *addedID;
+    targets.append(added);
+}
+
 const OSCQueryServer *findServer(const QList<OSCQueryServer> &servers, const QString &name)
 {
     const auto found

@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QString>
+#include <QUuid>
+#include <optional>
 
 // The targets the controller adds on its own, for a probed or bound OSCQuery server or as the
 // local fall-back of a binding in a document without targets.
@@ -19,6 +21,13 @@ OSCTarget forServer(const OSCQueryServer &server, quint16 oscQueryPort, qint64 i
 
 // Online, at 127.0.0.1:2337, without an OSCQuery port.
 OSCTarget local(const QString &name, qint64 index);
+
+// What a probed server does to a list of targets: the first target it matches gets
+// `oscQueryPort` and goes online. When none matches and `addedID` is given, a target for the
+// server is appended with that id, so that one probe applied to several documents adds the same
+// target to each.
+void markProbed(QList<OSCTarget> &targets, const OSCQueryServer &server, quint16 oscQueryPort,
+    const std::optional<QUuid> &addedID);
 
 // The first server whose name equals `name` ignoring case.
 const OSCQueryServer *findServer(const QList<OSCQueryServer> &servers, const QString &name);

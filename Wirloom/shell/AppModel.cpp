@@ -78,6 +78,8 @@ void AppModel::connectController()
         &AppModel::controllerSetlistChanged);
     connect(m_controller.get(), &ConnectionController::midiDevicesChanged, this,
         &AppModel::controllerDevicesChanged);
+    connect(m_controller.get(), &ConnectionController::systemUpdateApplied, this,
+        &AppModel::applySystemUpdateToSavedDocument);
 }
 
 // The device list changes with every MIDI message (its counters); the route list reads only the

@@ -371,6 +371,8 @@ private:
     void refreshRoutes(bool presentationChanged);
 
     bool isSlotModified(const ConfigurationSlot &slot) const;
+    void applySystemUpdateToSavedDocument(
+        const QUuid &slotID, const ConnectionController::DocumentMutation &update);
     void rememberSavedDocument(const QUuid &slotID, const ConnectionDocument &document);
     void refreshUnsavedEdits();
 

@@ -110,9 +110,8 @@ QChar keyLetter(const KeyDown &key)
 
 void AppModel::toggleRouting()
 {
-    ConnectionDocument document = m_controller->document();
-    document.oscInputEnabled = !document.oscInputEnabled;
-    m_controller->setDocument(document);
+    m_controller->edit(
+        [](ConnectionDocument &document) { document.oscInputEnabled = !document.oscInputEnabled; });
 }
 
 void AppModel::undo()

@@ -179,11 +179,11 @@ void AppModel::resetViewToDefault()
     setSearchText(QString());
     setOSCQuerySearchText(QString());
     setSelectedOSCQueryServer(QStringLiteral("ALL"));
-    ConnectionDocument document = m_controller->document();
-    for (ConnectionRoute &route : document.routes)
-        route.isSolo = false;
     // Written back every time: the controller records a step only when a solo flag changed.
-    m_controller->setDocument(document);
+    m_controller->edit([](ConnectionDocument &document) {
+        for (ConnectionRoute &route : document.routes)
+            route.isSolo = false;
+    });
     flash(L(QStringLiteral("Vue réinitialisée — toutes les routes affichées (Z)"),
         QStringLiteral("View reset — showing all routes (Z)")));
 }

@@ -14,6 +14,15 @@ void AppModel::rememberSavedDocument(const QUuid &slotID, const ConnectionDocume
     m_savedDocuments.insert(slotID, document);
 }
 
+// What the system learnt by itself holds in the saved document too: it is no unsaved edit.
+void AppModel::applySystemUpdateToSavedDocument(
+    const QUuid &slotID, const ConnectionController::DocumentMutation &update)
+{
+    const auto saved = m_savedDocuments.find(slotID);
+    if (saved != m_savedDocuments.end())
+        update(*saved);
+}
+
 QList<QUuid> AppModel::modifiedSlotIDs() const
 {
     QList<QUuid> modified;

@@ -43,35 +43,17 @@ void setTarget(ConnectionRoute &route, const QUuid &targetID)
 void setTypedAddress(ConnectionRoute &route, const QString &address)
 {
     editPrimary(route, [&address](ConnectionDestination &destination) {
-        destination.address = address;
-        destination.memo = DestinationCardEdits::lastComponent(address);
+        DestinationCardEdits::commitAddress(destination, address);
     });
 }
 
 void pickParameter(ConnectionRoute &route, const QString &serverName,
     const OSCQueryParameter &parameter, const QList<OSCTarget> &targets)
 {
-    const OutputValueType type = parameter.inferredOutputType();
     editPrimary(route, [&](ConnectionDestination &destination) {
-        for (const OSCTarget &target : targets) {
-            if (target.name.compare(serverName, Qt::CaseInsensitive) == 0) {
-                destination.targetID = target.id;
-                break;
-            }
-        }
-        destination.address = parameter.path;
-        destination.memo = parameter.leaf();
-        destination.outputType = type;
-        const bool hasRange
-            = parameter.min && parameter.max && std::abs(*parameter.max - *parameter.min) > 1e-9;
-        destination.outMin = hasRange ? *parameter.min : 0.0;
-        destination.outMax = hasRange ? *parameter.max : 1.0;
+        DestinationCardEdits::pickParameter(destination, targets, serverName, parameter);
     });
-    if (route.source.kind == SourceKind::leapMotion
-        && (type == OutputValueType::vec3f || type == OutputValueType::vec2f)) {
-        followVectorType(route, type);
-        route.source.oscAddress = route.source.oscEquivalentPath();
-    }
+    DestinationCardEdits::followOutputShape(route, parameter.inferredOutputType());
 }
 
 void swapOutputRange(ConnectionRoute &route)

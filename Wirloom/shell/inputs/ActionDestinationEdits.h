@@ -15,10 +15,12 @@ namespace ActionDestinationEdits {
 // stays).
 void setOutputType(ConnectionRoute &route, OutputValueType type);
 void setTarget(ConnectionRoute &route, const QUuid &targetID);
-// A typed address (already normalised by the field); the memo becomes its last non-empty part.
+// A typed address (already normalised by the field), by the inspector card's rule: a memo the
+// operator wrote stays, one that named the old address follows the new one.
 void setTypedAddress(ConnectionRoute &route, const QString &address);
-// A parameter picked from a server's tree: target by the server's name (ignoring case), address,
-// memo, output type, output range, and on a hand-tracking route the axis for a vector.
+// A parameter picked from a server's tree, by the inspector card's rule: target by the server's
+// name (ignoring case), address, memo, output type, output range, and on a hand-tracking route
+// the axis and address for a vector.
 void pickParameter(ConnectionRoute &route, const QString &serverName,
     const OSCQueryParameter &parameter, const QList<OSCTarget> &targets);
 void swapOutputRange(ConnectionRoute &route);

@@ -1,5 +1,7 @@
 // Which slots hold unsaved edits, and saving one slot for the quit prompt.
+#include "../oscquery/StageOSCQueryServer.h"
 #include "AppModelTestSupport.h"
+#include "EventLoopWait.h"
 #include "files/ConnectionDocumentFile.h"
 
 #include <QFile>
@@ -56,6 +58,46 @@ TEST_F(UnsavedFixture, EditsMarkTheActiveSlotUntilUndoneSavedOrReplaced)
     model->open(QUrl::fromLocalFile(write("Saved")), false);
     ASSERT_EQ(controller().document().routes.first().label, "Saved route");
     EXPECT_FALSE(model->isModified()) << "replacing discards the edits without asking";
+}
+
+// A stage server found on the network (probed over real HTTP) adds its target to the show, but
+// no one edited the show: no modified mark, no undo step, no quit prompt. An edit after it is one
+// step whose undo keeps the found targets, and saving writes them.
+TEST_F(UnsavedFixture, WhatAProbeFindsIsNoUnsavedEditAndSurvivesUndo)
+{
+    model->open(QUrl::fromLocalFile(write("Show")), false);
+    SignalCounter modified(model.get(), &AppModel::isModifiedChanged);
+    StageOSCQueryServer first(QStringLiteral("First stage"));
+    StageOSCQueryServer second(QStringLiteral("Second stage"));
+    ASSERT_TRUE(first.listen() && second.listen());
+    const auto probe = [&](const QString &name, const StageOSCQueryServer &stage) {
+        const qsizetype before = controller().document().targets.size();
+        controller().probeOSCQueryServer(
+            name, QStringLiteral("127.0.0.1"), stage.httpPort(), std::nullopt);
+        return waitUntil([&] { return controller().document().targets.size() > before; });
+    };
+
+    ASSERT_TRUE(probe("First stage", first)) << "the first server was not probed";
+    EXPECT_FALSE(model->isModified() || model->hasUnsavedEdits());
+    EXPECT_EQ(modified.count, 0);
+    EXPECT_EQ(undoDepth(), 0);
+
+    rename("edited");
+    ASSERT_TRUE(probe("Second stage", second)) << "the second server was not probed";
+    const QList<OSCTarget> found = controller().document().targets;
+    ASSERT_EQ(found.size(), 3);
+    EXPECT_TRUE(model->isModified());
+    EXPECT_EQ(undoDepth(), 1);
+    ASSERT_TRUE(controller().undo());
+    EXPECT_EQ(controller().document().targets, found);
+    EXPECT_FALSE(model->isModified() || model->hasUnsavedEdits())
+        << "back at the saved show, with what the network holds";
+
+    rename("saved with the stages");
+    services->fileToSave = folder.filePath("Found.wirloom");
+    model->saveFilePanel();
+    EXPECT_EQ(
+        ConnectionDocumentFile::load(folder.filePath("Found.wirloom")).value().targets, found);
 }
 
 TEST_F(UnsavedFixture, SaveSlotWritesAnInactiveSlotWithoutSwitchingOrUndo)

@@ -50,15 +50,25 @@ TEST(ActionDestinationEdits, OutputTypeMovesTheHandAxisOnlyForVectors)
     EXPECT_EQ(beat.primaryDestination().outputType, OutputValueType::vec3f);
 }
 
-TEST(ActionDestinationEdits, TypedAddressSetsTheMemoFromItsLastPart)
+TEST(ActionDestinationEdits, TypedAddressSetsTheMemoFromItsLastPartUnlessTheOperatorWroteOne)
 {
-    const std::pair<const char *, const char *> cases[]
-        = { { "/layer/opacity/", "opacity" }, { "/", "" }, { "/a//b", "b" } };
-    for (const auto &[address, memo] : cases) {
+    struct Case {
+        const char *address;
+        const char *memoBefore;
+        const char *memoAfter;
+    };
+    // The destination starts at /layer/opacity: a memo naming its last part, or none, follows the
+    // typed address; a memo the operator wrote stays, as on the inspector's card.
+    const Case cases[] = { { "/layer/scale/", "", "scale" }, { "/", "", "" },
+        { "/a//b", "opacity", "b" }, { "/layer/scale", "Key light", "Key light" },
+        { "/layer/scale", "Opacity", "Opacity" } };
+    for (const Case &c : cases) {
         ConnectionRoute route = leapRoute();
-        setTypedAddress(route, QString::fromUtf8(address));
-        EXPECT_EQ(route.primaryDestination().address, address);
-        EXPECT_EQ(route.primaryDestination().memo, memo) << address;
+        route.destinations.first().address = QStringLiteral("/layer/opacity");
+        route.destinations.first().memo = QString::fromUtf8(c.memoBefore);
+        setTypedAddress(route, QString::fromUtf8(c.address));
+        EXPECT_EQ(route.primaryDestination().address, c.address);
+        EXPECT_EQ(route.primaryDestination().memo, c.memoAfter) << c.address << " " << c.memoBefore;
     }
 }
 

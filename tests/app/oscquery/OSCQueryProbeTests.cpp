@@ -132,7 +132,7 @@ TEST_F(OSCQueryProbe, FirstMatchingTargetGoesOnlineWithTheProbedHTTPPort)
     EXPECT_TRUE(document.targets[0].isOnline);
     EXPECT_EQ(document.targets[0].oscQueryPort, std::optional<quint16>(4100));
     EXPECT_EQ(document.targets[1], alsoMatching) << "only the first match is marked";
-    EXPECT_EQ(controller.undoStack().size(), 1);
+    EXPECT_TRUE(controller.undoStack().isEmpty()) << "what a probe finds is no edit";
 }
 
 TEST_F(OSCQueryProbe, TargetMatchedByNameKeepsItsHostAndPort)
@@ -151,7 +151,7 @@ TEST_F(OSCQueryProbe, TargetMatchedByNameKeepsItsHostAndPort)
     EXPECT_EQ(marked.name, "Resolume");
 }
 
-TEST_F(OSCQueryProbe, UnmatchedServerIsAppendedAsOneUndoableTarget)
+TEST_F(OSCQueryProbe, UnmatchedServerIsAppendedWithoutAnUndoStep)
 {
     struct Case {
         QList<qint64> indices;
@@ -177,11 +177,63 @@ TEST_F(OSCQueryProbe, UnmatchedServerIsAppendedAsOneUndoableTarget)
         EXPECT_EQ(added.oscQueryPort, std::optional<quint16>(4100));
         EXPECT_TRUE(added.notes.isEmpty());
         EXPECT_TRUE(added.isOnline);
+        EXPECT_EQ(after.targets.mid(0, targets.size()), before.targets);
 
-        ASSERT_EQ(controller.undoStack().size(), 1);
-        ASSERT_TRUE(controller.undo());
-        EXPECT_EQ(controller.document().targets, before.targets);
+        EXPECT_TRUE(controller.undoStack().isEmpty());
+        EXPECT_FALSE(controller.undo());
+        EXPECT_EQ(controller.document().targets, after.targets);
     }
+}
+
+// Undo and redo never take back what a probe found: it holds in every document of the history,
+// the target it added keeping one identity throughout.
+TEST_F(OSCQueryProbe, FoundTargetHoldsThroughUndoRedoAndGestures)
+{
+    const OSCTarget lights = target("Lights", "10.0.0.5", 7000);
+    useTargets({ lights });
+    const QString unedited = controller.document().name;
+    ConnectionDocument edited = controller.document();
+    edited.name = QStringLiteral("Edited");
+    controller.setDocument(edited);
+    ASSERT_TRUE(controller.undo());
+    ASSERT_EQ(controller.redoStack().size(), 1);
+    ASSERT_TRUE(controller.redo());
+    QObject context;
+    int historyChanges = 0;
+    QObject::connect(&controller, &ConnectionController::historyChanged, &context,
+        [&historyChanges] { ++historyChanges; });
+
+    probe("Stage PC", 4100, fetchedServer("Stage PC", "stage.local", 8010));
+    probe("Lights", 4200, fetchedServer("Lights", "10.0.0.5", 7000));
+    const QList<OSCTarget> found = controller.document().targets;
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0].oscQueryPort, std::optional<quint16>(4200));
+    EXPECT_EQ(controller.undoStack().size(), 1);
+    EXPECT_TRUE(controller.redoStack().isEmpty());
+    EXPECT_EQ(historyChanges, 0);
+
+    ASSERT_TRUE(controller.undo());
+    EXPECT_EQ(controller.document().name, unedited);
+    EXPECT_EQ(controller.document().targets, found) << "the edit is undone, not the finding";
+    ASSERT_TRUE(controller.redo());
+    EXPECT_EQ(controller.document().name, "Edited");
+    EXPECT_EQ(controller.document().targets, found);
+
+    // A gesture that ends where it began leaves no step, a probe in its middle included.
+    const qsizetype depth = controller.undoStack().size();
+    controller.beginEditGesture();
+    edited = controller.document();
+    edited.name = QStringLiteral("Dragged");
+    controller.setDocument(edited);
+    probe("Stage Two", 4300, fetchedServer("Stage Two", "stage.local", 8020));
+    edited = controller.document();
+    edited.name = QStringLiteral("Edited");
+    controller.setDocument(edited);
+    controller.endEditGesture();
+    EXPECT_EQ(controller.undoStack().size(), depth);
+    EXPECT_EQ(controller.document().targets.size(), 3);
+    ASSERT_TRUE(controller.undo());
+    EXPECT_EQ(controller.document().targets.size(), 3);
 }
 
 // A discovery double for the controller to create, left in `slot` for the test to drive.
@@ -248,6 +300,21 @@ TEST_F(OSCQueryDiscoveryRoad, RenamedServerLeavesWithItsAnnouncementAndTargetsSt
 
     EXPECT_FALSE(serverNames(controller).contains("Projector"));
     EXPECT_EQ(controller.document(), withTarget);
+}
+
+TEST_F(OSCQueryDiscoveryRoad, AnnouncedAndWithdrawnServerLeavesNoUndoStep)
+{
+    QObject context;
+    int historyChanges = 0;
+    QObject::connect(&controller, &ConnectionController::historyChanged, &context,
+        [&historyChanges] { ++historyChanges; });
+    announceAndAnswer("Stage", fetchedServer("Stage", "stage.local", 4567));
+    announceAndAnswer("Stage", fetchedServer("Stage", "stage.local", 4567));
+    withdrawAndSettle("Stage");
+
+    EXPECT_EQ(controller.document().targets.last().name, "Stage");
+    EXPECT_TRUE(controller.undoStack().isEmpty());
+    EXPECT_EQ(historyChanges, 0);
 }
 
 TEST_F(OSCQueryDiscoveryRoad, RemovalIsExactAndSimulatedEntriesDoNotComeBack)

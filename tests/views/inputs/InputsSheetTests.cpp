@@ -65,6 +65,16 @@ protected:
         }
         return nullptr;
     }
+    // Replaces the address field's text by typing and commits it with Return.
+    static void typeAddress(InputsConfigSheet &sheet, const char *address)
+    {
+        FocusAwareOSCField &field = sheet.splitView()->destination()->addressField()->lineEdit();
+        field.setFocus();
+        field.selectAll();
+        QTest::keyClicks(&field, address);
+        QTest::keyClick(&field, Qt::Key_Return);
+        settle();
+    }
     static void pressReturn(QWidget *widget)
     {
         widget->setFocus();
@@ -167,6 +177,19 @@ TEST_F(InputsSheetTest, RowClicksSelectAndADeletedRouteFallsBackToTheFirstRow)
     EXPECT_FALSE(documentRoute(beat.id).isEnabled);
 }
 
+TEST_F(InputsSheetTest, TypedAddressKeepsAMemoTheOperatorWrote)
+{
+    model.updateRoute(audio.id, [](ConnectionRoute &route) {
+        route.destinations.first().address = QStringLiteral("/layer/opacity");
+        route.destinations.first().memo = QStringLiteral("Key light");
+    });
+    InputsConfigSheet *sheet = open(InputTab::audio);
+    ASSERT_NE(sheet, nullptr);
+    typeAddress(*sheet, "/layer/scale");
+    EXPECT_EQ(documentRoute(audio.id).primaryDestination().address, "/layer/scale");
+    EXPECT_EQ(documentRoute(audio.id).primaryDestination().memo, "Key light");
+}
+
 TEST_F(InputsSheetTest, ReturnCommitsAFieldAndNeverClosesTheSheet)
 {
     model.updateRoute(
@@ -181,12 +204,7 @@ TEST_F(InputsSheetTest, ReturnCommitsAFieldAndNeverClosesTheSheet)
     EXPECT_EQ(undoDepth(), 0);
     EXPECT_EQ(documentRoute(audio.id).primaryDestination().outMax, 0.333);
 
-    FocusAwareOSCField &address = action.addressField()->lineEdit();
-    address.setFocus();
-    address.selectAll();
-    QTest::keyClicks(&address, "/layer/opacity");
-    QTest::keyClick(&address, Qt::Key_Return);
-    settle();
+    typeAddress(*sheet, "/layer/opacity");
     EXPECT_EQ(documentRoute(audio.id).primaryDestination().address, "/layer/opacity");
     EXPECT_EQ(documentRoute(audio.id).primaryDestination().memo, "opacity");
     EXPECT_TRUE(model.showInputsConfig());

@@ -72,6 +72,10 @@ TEST_F(LiveSheetFixture, AddTargetProbesTheApplicationsOwnOSCQueryServer)
     ASSERT_EQ(document.targets.size(), 1) << "the probe marked the new target";
     EXPECT_EQ(document.targets.first().oscQueryPort, http);
     EXPECT_TRUE(document.targets.first().isOnline);
+    // The addition is the operator's one step; what the probe found adds nothing to undo.
+    EXPECT_EQ(undoDepth(), 1);
+    ASSERT_TRUE(controller().undo());
+    EXPECT_TRUE(controller().document().targets.isEmpty());
 }
 
 TEST_F(LiveSheetFixture, OnlyAWellFormedNewPortRestartsTheRoutingReceiver)
