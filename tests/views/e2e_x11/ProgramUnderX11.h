@@ -8,7 +8,9 @@
 #include "RunningWirloom.h"
 #include "XvfbDisplay.h"
 
+#include <QPoint>
 #include <QRegularExpression>
+#include <QSize>
 #include <gtest/gtest.h>
 #include <memory>
 
