@@ -35,6 +35,9 @@ TEST(LearnWithTheAudioModulesOn, TheSilenceNeverCapturesAndAMovedFaderDoes)
         GTEST_SKIP() << missing->toStdString();
     EnglishInterface english;
     ConnectionController controller(servicesOnPrivatePorts());
+    // On before the engine has even joined JACK: the first values of every analysis channel come
+    // while learning.
+    controller.setLearning(true);
     ASSERT_TRUE(controller.hasRoutingOSCServer());
     const InputSourcesConfiguration input = controller.document().inputConfig;
     ASSERT_TRUE(input.enableAudio && input.enableBeatDetector && input.enableNeuralAudio);
@@ -47,10 +50,11 @@ TEST(LearnWithTheAudioModulesOn, TheSilenceNeverCapturesAndAMovedFaderDoes)
     QObject::connect(
         &controller, &ConnectionController::liveStateChanged, &context, [&] { ++frames; });
 
-    controller.setLearning(true);
     // Long enough for many analysis frames, each with its descriptors and beat values.
     ASSERT_TRUE(waitUntil([&] { return frames >= 60; }));
     EXPECT_EQ(capturedAddress(controller), QString()) << "nothing moved";
+    EXPECT_TRUE(controller.sensorChannelValues().contains(QStringLiteral("/audio/level")))
+        << "the analysis sent its channels while learning";
 
     // The fader rises from 0.1 to 0.4 and rests there, 20 messages a second.
     QUdpSocket sender;
