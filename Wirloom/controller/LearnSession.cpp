@@ -3,6 +3,9 @@
 #include <cmath>
 
 namespace {
+// A flood of distinct addresses while learning starts the table again rather than growing it.
+constexpr qsizetype maximumChannels = 4096;
+
 double movementThreshold(double rangeSpan)
 {
     // A channel without a usable range is taken as 0…1, like an OSC value.
@@ -38,6 +41,8 @@ LearnSession::Verdict LearnSession::oscValue(const QString &channel, double valu
 LearnSession::Verdict LearnSession::pulse(const QString &channel, double value)
 {
     // A pulse rests at 0 between beats: one never heard rises from there.
+    if (m_channels.size() >= maximumChannels && !m_channels.contains(channel))
+        m_channels.clear();
     Channel &state = m_channels[channel];
     const bool rises = value > state.previous + movementThreshold(1.0);
     state.previous = value;
@@ -54,6 +59,8 @@ bool LearnSession::moved(const QString &channel, double value, double rangeSpan,
 {
     auto found = m_channels.find(channel);
     if (found == m_channels.end()) {
+        if (m_channels.size() >= maximumChannels)
+            m_channels.clear();
         if (!before) {
             m_channels.insert(channel, Channel { value, value });
             return firstValueMoves;

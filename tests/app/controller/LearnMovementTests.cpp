@@ -208,3 +208,20 @@ TEST_F(LearnMovement, TheBannerFollowsTheCapturedInput)
     EXPECT_EQ(controller->lastLearnedSource(), picked);
     EXPECT_EQ(controller->lastLearnedValue(), 1);
 }
+
+// A flood of distinct addresses while learning (the table starts again past its size) does not
+// stop a fader moved afterwards from being captured.
+TEST(LearnSessionChannels, AFloodOfAddressesLeavesTheNextMoverCaptured)
+{
+    LearnSession session;
+    session.begin();
+    for (int index = 0; index < 10000; ++index)
+        session.oscValue(QStringLiteral("osc|/flood/%1").arg(index), 0.5, 1);
+    EXPECT_EQ(session.capturedChannel(), QString()) << "first values only";
+    EXPECT_EQ(
+        session.oscValue(QStringLiteral("osc|/fader"), 0.2, 1), LearnSession::Verdict::ignored);
+    EXPECT_EQ(
+        session.oscValue(QStringLiteral("osc|/fader"), 0.3, 1), LearnSession::Verdict::captures);
+    EXPECT_EQ(
+        session.oscValue(QStringLiteral("osc|/fader"), 0.3, 1), LearnSession::Verdict::follows);
+}
