@@ -365,6 +365,7 @@ void ConnectionController::setLearning(bool on)
         m_lastLearnedSource.reset();
         m_lastLearnedDeviceName.reset();
         m_lastLearnedValue.reset();
+        m_learnSession.begin();
     }
     m_isLearning = on;
     emit learnStateChanged();
@@ -376,7 +377,17 @@ void ConnectionController::plantLearnedCapture(
     m_lastLearnedSource = source;
     m_lastLearnedDeviceName = deviceName;
     m_lastLearnedValue = value;
+    // The input that moved last no longer speaks for the capture.
+    m_learnSession.releaseCapture();
     emit learnStateChanged();
+}
+
+void ConnectionController::followLearnedValue(std::optional<double> value)
+{
+    if (m_lastLearnedValue == value)
+        return;
+    m_lastLearnedValue = value;
+    emit learnedValueChanged();
 }
 
 void ConnectionController::setLearnTargetRouteID(std::optional<QUuid> routeID)

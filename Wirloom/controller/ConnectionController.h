@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/ExchangeLog.h"
+#include "controller/LearnSession.h"
 #include "controller/RouteIndex.h"
 #include "controller/RouteLiveTelemetry.h"
 #include "controller/RouteSendPacer.h"
@@ -275,6 +276,8 @@ signals:
     void demoRigActiveChanged();
     void midiDevicesChanged();
     void learnStateChanged();
+    // The captured input sent a new value: only the capture's value changed.
+    void learnedValueChanged();
     void exchangesChanged();
     void liveStateChanged();
     // The live values of the routes that played were copied into the active document; the rest
@@ -322,13 +325,17 @@ private:
     void applyTelemetryDocument(const ConnectionDocument &working);
     void flushTelemetry();
 
-    bool learnOSCSource(const QString &address);
+    void learnOSCMessage(const OSCCodec::Message &message, const QString &address);
+    bool learnOSCSource(const QString &address, std::optional<double> value);
+    void followLearnedValue(std::optional<double> value);
+    void keepLandmarkValue(const OSCCodec::Message &message, const QString &address);
     QString learnMIDISource(const MIDIIncomingEvent &event, const QString &alias);
     bool assignLearnedSource(const ConnectionSource &source, std::optional<double> inputRangeUpper);
     MIDIDeviceDescriptor *findMIDIDevice(const QString &deviceID, const QString &deviceName);
     bool passesSoftTakeover(const ConnectionRoute &route, double value);
     bool passesSensorModuleGate(SourceKind kind) const;
     void storeSensorChannelValue(const QString &path, double value);
+    void learnSensorEvent(const SensorIncomingEvent &event, std::optional<double> before);
     void learnSensorSource(const SensorIncomingEvent &event);
     void routeSensorEvent(const SensorIncomingEvent &event);
     void applySyntheticAudioTestFrame(double phaseOffset, double amplitudeScale, bool advanceBeat);
@@ -438,6 +445,7 @@ private:
     std::optional<ConnectionSource> m_lastLearnedSource;
     std::optional<QString> m_lastLearnedDeviceName;
     std::optional<double> m_lastLearnedValue;
+    LearnSession m_learnSession;
     bool m_isMonitorPaused = false;
     ExchangeLog m_exchangeLog;
     RouteIndex m_routeIndex;

@@ -70,6 +70,8 @@ void ConnectionController::handleAudioSpectrumUpdate(const AudioSpectrumLevels &
 {
     ConnectionDocument working = document();
     const InputSourcesConfiguration input = working.inputConfig;
+    // Learn mode takes a beat only while there is sound to beat to.
+    m_learnSession.setAudible(levels.level >= input.beatSilenceThreshold);
     if (!working.oscInputEnabled || (!input.enableAudio && !input.enableBeatDetector))
         return;
     const RouteIndex &index = routeIndex();

@@ -121,6 +121,8 @@ bool ConnectionController::passesSoftTakeover(const ConnectionRoute &route, doub
 QString ConnectionController::learnMIDISource(const MIDIIncomingEvent &event, const QString &alias)
 {
     const ConnectionSource learned = sourceForEvent(event, midiEventPath(event));
+    // Touching a controller is a gesture: every event captures.
+    m_learnSession.gesture(QStringLiteral("midi|") + event.deviceID + u'|' + learned.oscAddress);
     m_lastLearnedSource = learned;
     m_lastLearnedDeviceName = alias.isEmpty() ? event.deviceName : alias;
     m_lastLearnedValue = event.value;

@@ -2,6 +2,7 @@
 #include "ConnectionController.h"
 #include "OSCArguments.h"
 #include "model/Localization.h"
+#include "model/SensorCatalog.h"
 
 #include <cmath>
 
@@ -31,6 +32,19 @@ std::optional<double> routeInput(const OSCCodec::Message &message, int index)
         return std::nullopt;
     return 1.0;
 }
+
+const QString landmarkPrefix = QStringLiteral("/mediapipe/");
+
+// The landmark channel an OSC address names, when it names one.
+std::optional<SensorChannelDescriptor> landmarkChannel(const QString &address)
+{
+    if (!address.startsWith(landmarkPrefix, Qt::CaseInsensitive))
+        return std::nullopt;
+    std::optional<SensorChannelDescriptor> channel = SensorCatalog::channel(address);
+    if (channel && channel->kind != SourceKind::mediaPipe)
+        return std::nullopt;
+    return channel;
+}
 } // namespace
 
 const RouteIndex &ConnectionController::routeIndex()
@@ -54,9 +68,11 @@ void ConnectionController::handleIncomingOSCMessage(
         return;
 
     if (m_isLearning && !fromControlPort)
-        learnOSCSource(address);
+        learnOSCMessage(message, address);
 
     const ConnectionDocument current = document();
+    if (!fromControlPort && current.inputConfig.enableMediaPipe)
+        keepLandmarkValue(message, address);
     if (!current.oscInputEnabled)
         return;
 
@@ -98,12 +114,56 @@ bool ConnectionController::recallPresetTriggeredBy(const QString &address)
     return true;
 }
 
-bool ConnectionController::learnOSCSource(const QString &address)
+void ConnectionController::learnOSCMessage(const OSCCodec::Message &message, const QString &address)
+{
+    const QString channel = QStringLiteral("osc|") + address;
+    std::optional<double> value;
+    LearnSession::Verdict verdict = LearnSession::Verdict::ignored;
+    if (message.arguments.isEmpty()) {
+        // A message without a value is a trigger: sending it is the gesture.
+        verdict = m_learnSession.gesture(channel);
+    } else if ((value = message.arguments.first().doubleValue())) {
+        // Landmark coordinates move within their catalog range, other values within 0…1.
+        const std::optional<SensorChannelDescriptor> landmark = landmarkChannel(address);
+        const auto [low, high] = landmark ? std::pair(landmark->defaultMin, landmark->defaultMax)
+                                          : defaultInputRange(SourceKind::osc);
+        verdict = m_learnSession.oscValue(channel, *value, high - low);
+    } else if (!OSCArguments::isNonFiniteNumber(message.arguments.first())) {
+        verdict = m_learnSession.gesture(channel);
+    }
+    if (verdict == LearnSession::Verdict::captures)
+        learnOSCSource(address, value);
+    else if (verdict == LearnSession::Verdict::follows)
+        followLearnedValue(value);
+}
+
+void ConnectionController::keepLandmarkValue(
+    const OSCCodec::Message &message, const QString &address)
+{
+    // Landmarks arrive as OSC on the routing port: their live values are kept as the landmark
+    // module's own, for the inputs sheet.
+    if (message.arguments.isEmpty())
+        return;
+    const std::optional<double> value = message.arguments.first().doubleValue();
+    if (!value)
+        return;
+    const std::optional<SensorChannelDescriptor> channel = landmarkChannel(address);
+    if (!channel)
+        return;
+    if (!m_isMediaPipeActive) {
+        m_isMediaPipeActive = true;
+        emit liveStateChanged();
+    }
+    storeSensorChannelValue(channel->path, *value);
+}
+
+bool ConnectionController::learnOSCSource(const QString &address, std::optional<double> value)
 {
     const ConnectionSource source
         = ConnectionSource::make(SourceKind::osc, QStringLiteral("*"), 1, 0, address);
     m_lastLearnedSource = source;
     m_lastLearnedDeviceName = QStringLiteral("OSC :") + QString::number(routingPort());
+    m_lastLearnedValue = value;
     if (assignLearnedSource(source, std::nullopt)) {
         setStatusMessage(L(QStringLiteral("Source OSC apprise : ") + address,
             QStringLiteral("Learned OSC source: ") + address));

@@ -67,6 +67,16 @@ bool matchesSensorDevice(const ConnectionSource &source, const SensorIncomingEve
     return event.deviceID.toLower() == wanted || event.deviceName.toLower().contains(wanted);
 }
 
+// The beat detector's pulses (and the audio module's beat): 1 on each beat, decaying between.
+bool isBeatPulse(const SensorIncomingEvent &event)
+{
+    static const QStringList pulses { QStringLiteral("/beat/pulse"),
+        QStringLiteral("/beat/downbeat"), QStringLiteral("/beat/subdivision"),
+        QStringLiteral("/beat/phrase"), QStringLiteral("/audio/beat") };
+    return (event.kind == SourceKind::beatDetector || event.kind == SourceKind::audio)
+        && pulses.contains(event.path, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 bool ConnectionController::passesSensorModuleGate(SourceKind kind) const
@@ -100,9 +110,12 @@ void ConnectionController::handleSensorEvent(const SensorIncomingEvent &event)
         m_isLeapMotionConnected = true;
         emit liveStateChanged();
     }
+    const auto known = m_sensorChannelValues.constFind(event.path);
+    const std::optional<double> before
+        = known == m_sensorChannelValues.constEnd() ? std::nullopt : std::optional<double>(*known);
     storeSensorChannelValue(event.path, event.value);
     if (m_isLearning)
-        learnSensorSource(event);
+        learnSensorEvent(event, before);
     if (document().oscInputEnabled && event.kind != SourceKind::audio
         && event.kind != SourceKind::beatDetector)
         routeSensorEvent(event);
@@ -117,6 +130,29 @@ void ConnectionController::storeSensorChannelValue(const QString &path, double v
         return;
     m_sensorChannelValues.insert(path, value);
     emit liveStateChanged();
+}
+
+void ConnectionController::learnSensorEvent(
+    const SensorIncomingEvent &event, std::optional<double> before)
+{
+    const QString channel
+        = rawValue(event.kind) + u'|' + event.deviceID + u'|' + event.path.toLower();
+    LearnSession::Verdict verdict = LearnSession::Verdict::ignored;
+    if (isBeatPulse(event)) {
+        verdict = m_learnSession.pulse(channel, event.value);
+    } else {
+        const std::optional<SensorChannelDescriptor> described = SensorCatalog::channel(event.path);
+        const auto [low, high] = described ? std::pair(described->defaultMin, described->defaultMax)
+                                           : defaultInputRange(event.kind);
+        const bool analysed
+            = event.kind == SourceKind::audio || event.kind == SourceKind::beatDetector;
+        verdict = analysed ? m_learnSession.audioValue(channel, event.value, high - low, before)
+                           : m_learnSession.sensorValue(channel, event.value, high - low, before);
+    }
+    if (verdict == LearnSession::Verdict::captures)
+        learnSensorSource(event);
+    else if (verdict == LearnSession::Verdict::follows)
+        followLearnedValue(event.value);
 }
 
 void ConnectionController::learnSensorSource(const SensorIncomingEvent &event)

@@ -12,7 +12,8 @@
 namespace {
 
 const QString spectrumDevice = QStringLiteral("Spectre Audio");
-const QString neuralDevice = QStringLiteral("Neural Engine");
+// Our own spectral sound classifier on the CPU.
+const QString neuralDevice = QStringLiteral("Classifier");
 const QString beatDevice = QStringLiteral("Beat Detector");
 
 double steadySeconds()

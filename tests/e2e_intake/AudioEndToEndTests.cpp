@@ -26,14 +26,6 @@ std::optional<QString> whatIsMissing()
     return std::nullopt;
 }
 
-QStringList jackPorts()
-{
-    QProcess lsp;
-    lsp.start(QStringLiteral("jack_lsp"), {});
-    lsp.waitForFinished(5000);
-    return QString::fromUtf8(lsp.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
 // jack_metro as a JACK client of its own: beeps of `durationMs` at `bpm`; beeps almost as long as
 // the beat make a steady tone (a beep as long as the beat is refused).
 class Metronome {

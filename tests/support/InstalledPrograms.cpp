@@ -1,5 +1,6 @@
 #include "InstalledPrograms.h"
 
+#include <QProcess>
 #include <QStandardPaths>
 
 QString missingProgram(std::initializer_list<const char *> programs)
@@ -10,4 +11,12 @@ QString missingProgram(std::initializer_list<const char *> programs)
             return name;
     }
     return {};
+}
+
+QStringList jackPorts()
+{
+    QProcess lsp;
+    lsp.start(QStringLiteral("jack_lsp"), {});
+    lsp.waitForFinished(5000);
+    return QString::fromUtf8(lsp.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }

@@ -8,6 +8,10 @@
 //
 // Gives the first program not found on PATH, or an empty text when all are there.
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 
 QString missingProgram(std::initializer_list<const char *> programs);
+
+// The ports the JACK server lists (jack_lsp), one "client:port" each; none when none answers.
+QStringList jackPorts();

@@ -24,6 +24,7 @@ constexpr qreal dotSide = 9;
 constexpr qreal dotGap = 7;
 constexpr qreal meterHeight = 12;
 constexpr int valueWidth = 42;
+constexpr int valueRefreshMs = 33;
 
 QFont statusFont()
 {
@@ -169,6 +170,13 @@ LearnBanner::LearnBanner(ConnectionController &controller, QWidget *parent)
     for (const auto signal : { &ConnectionController::learnStateChanged,
              &ConnectionController::midiDevicesChanged, &ConnectionController::setlistChanged })
         connect(&controller, signal, this, &LearnBanner::refresh);
+    m_valueRefresh.setSingleShot(true);
+    m_valueRefresh.setInterval(valueRefreshMs);
+    connect(&m_valueRefresh, &QTimer::timeout, this, &LearnBanner::refresh);
+    connect(&controller, &ConnectionController::learnedValueChanged, this, [this] {
+        if (!m_valueRefresh.isActive())
+            m_valueRefresh.start();
+    });
     refresh();
 }
 

@@ -3,6 +3,7 @@
 #include "model/SourceKind.h"
 
 #include <QColor>
+#include <QTimer>
 #include <QWidget>
 
 class Chip;
@@ -43,4 +44,7 @@ private:
     Meter *m_meter = nullptr;
     ElidedLabel *m_value = nullptr;
     ElidedLabel *m_prompt = nullptr;
+    // The captured input's values come as fast as it sends them: the banner shows the latest
+    // one at a display's pace.
+    QTimer m_valueRefresh;
 };

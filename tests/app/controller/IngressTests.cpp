@@ -137,8 +137,12 @@ TEST_F(IngressFixture, OSCLearnWithATargetAssignsTheSourceAndRoutesAtOnce)
     load({ route });
     controller.setLearning(true);
     controller.setLearnTargetRouteID(route.id);
+    controller.handleIncomingOSCMessage(oscMessage("/new", { OSCCodec::Value(0.2f) }), true);
     controller.handleIncomingOSCMessage(oscMessage("/new", { OSCCodec::Value(0.5f) }), true);
     EXPECT_TRUE(controller.isLearning()) << "the control port is never captured";
+    // An address's first value is where it starts from: the move to 0.5 is the capture.
+    controller.handleIncomingOSCMessage(oscMessage("/new", { OSCCodec::Value(0.2f) }), false);
+    EXPECT_TRUE(controller.isLearning());
     controller.handleIncomingOSCMessage(oscMessage("/new", { OSCCodec::Value(0.5f) }), false);
     EXPECT_FALSE(controller.isLearning());
     EXPECT_FALSE(controller.learnTargetRouteID());

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct LearnSession : EnglishInterface, testing::Test {
+struct NewLearnSession : EnglishInterface, testing::Test {
     ConnectionController controller { false, false };
 
     // Leaves a capture behind: a fader moved while learning, then learn mode switched off.
@@ -33,7 +33,7 @@ OSCQueryParameter opacity()
 
 } // namespace
 
-TEST_F(LearnSession, TurningLearnOnForgetsTheCaptureAndOnlyThat)
+TEST_F(NewLearnSession, TurningLearnOnForgetsTheCaptureAndOnlyThat)
 {
     captureThenStop();
     EXPECT_TRUE(holdsCapture()) << "switching learn off keeps the capture";
@@ -52,7 +52,7 @@ TEST_F(LearnSession, TurningLearnOnForgetsTheCaptureAndOnlyThat)
     EXPECT_EQ(controller.lastLearnedValue(), 30);
 }
 
-TEST_F(LearnSession, ABindAfterANewSessionGoesToTheSelectedRouteUntilAnInputMoves)
+TEST_F(NewLearnSession, ABindAfterANewSessionGoesToTheSelectedRouteUntilAnInputMoves)
 {
     const OSCTarget lights = localTarget(9000, QStringLiteral("Lights"));
     const ConnectionRoute selected = makeRoute(ccSource(1, 40), { oscDestination(lights, "/a") });
@@ -79,7 +79,7 @@ TEST_F(LearnSession, ABindAfterANewSessionGoesToTheSelectedRouteUntilAnInputMove
     EXPECT_FALSE(controller.isLearning());
 }
 
-TEST_F(LearnSession, APlantedCaptureLeavesLearnModeAsItIsAndSignalsOnce)
+TEST_F(NewLearnSession, APlantedCaptureLeavesLearnModeAsItIsAndSignalsOnce)
 {
     const ConnectionSource pad = ConnectionSource::make(
         SourceKind::gamepad, QStringLiteral("*"), 1, 0, QStringLiteral("/gamepad/leftStick/x"));

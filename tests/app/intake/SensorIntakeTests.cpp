@@ -326,6 +326,8 @@ TEST_F(IntakeTest, ALearnedHandChannelListensToThatChannel)
     controller.setLearning(true);
     controller.setLearnTargetRouteID(route.id);
     controller.handleSensorEvent(sensorEvent(SourceKind::leapMotion, "/leap/left/grab", 0.8));
+    EXPECT_TRUE(controller.isLearning()) << "the grab rests where it was before learning";
     controller.handleSensorEvent(sensorEvent(SourceKind::leapMotion, "/leap/left/grab", 0.2));
+    controller.handleSensorEvent(sensorEvent(SourceKind::leapMotion, "/leap/left/grab", 0.8));
     EXPECT_EQ(sentAddresses(), QStringList({ "/hand", "/hand" }));
 }

@@ -365,7 +365,7 @@ TEST(AudioInputEngine, SpectrumEventsAreDeduplicatedAndRoundedToThousandths)
     const auto neural = std::find_if(events.begin(), events.end(),
         [](const auto &event) { return event.path == "/audio/neural/voice"; });
     ASSERT_NE(neural, events.end());
-    EXPECT_EQ(neural->deviceName, "Neural Engine");
+    EXPECT_EQ(neural->deviceName, "Classifier") << "the classifier is our own, no platform engine";
 }
 
 TEST(AudioInputEngine, BeatEventsComeFromTheBeatDetector)

@@ -8,7 +8,9 @@
 #include "RunningWirloom.h"
 #include "XvfbDisplay.h"
 
+#include <QPoint>
 #include <QRegularExpression>
+#include <QSize>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -32,6 +34,11 @@ protected:
                 wirloom.writeFile(document.name + ".wirloom", document.toJsonText().value()));
         QProcessEnvironment environment = display->environment();
         environment.insert("JACK_DEFAULT_SERVER", "wirloom-x11-tests");
+        return startWith(files, environment);
+    }
+    // Starts Wirloom on these files in this environment and finds its window, focused.
+    bool startWith(const QStringList &files, const QProcessEnvironment &environment)
+    {
         if (!wirloom.start(files, environment))
             return false;
         const std::optional<QString> found

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <optional>
+
+// Which input the operator is moving, while learn mode is on. Many inputs speak by themselves:
+// the audio analysis sends its descriptors every frame, a resting stick or hand jitters, an OSC
+// sender repeats its values. A continuous channel therefore takes the capture only once its value
+// has moved by more than a share of its range, since the session began or since its previous
+// value; a beat takes it only while there is sound to beat to; a MIDI event or an OSC message
+// without a value is a gesture by itself. The last channel that moved holds the capture until
+// another one moves, and its later values follow it.
+class LearnSession {
+public:
+    // 2 % of a channel's range: ten times the smallest step the audio engine reports, more than a
+    // resting stick's or a tracked hand's jitter, and less than one message of a fader an
+    // operator moves (a 7-bit controller moves by 0.8 % a step, and the next steps add up).
+    static constexpr double movementShare = 0.02;
+
+    enum class Verdict {
+        ignored, // no capture, and not the captured channel
+        follows, // the captured channel's new value, no new capture
+        captures, // this channel takes the capture
+    };
+
+    // A new session: every channel starts again from its next value, and nothing is captured.
+    void begin();
+
+    // A value of a sensor channel (game controller, hand tracking, landmarks, audio analysis).
+    // `before` is the value the channel had before its first value in this session, none when it
+    // had never been heard: a channel that begins to speak while learning has moved.
+    Verdict sensorValue(
+        const QString &channel, double value, double rangeSpan, std::optional<double> before);
+    // A value of an OSC address: its first value in the session is where it starts from.
+    Verdict oscValue(const QString &channel, double value, double rangeSpan);
+    // A beat (a pulse that rises on each beat and decays between them): captures on its rise,
+    // and only while the audio is above the silence floor; the decay only follows.
+    Verdict pulse(const QString &channel, double value);
+    // A MIDI event or an OSC message that carries no value: always a gesture.
+    Verdict gesture(const QString &channel);
+
+    // A value of an audio descriptor or band: a sensor value that captures only while the audio
+    // is above the silence floor, where the analysis reads noise.
+    Verdict audioValue(
+        const QString &channel, double value, double rangeSpan, std::optional<double> before);
+
+    // From each analysis frame: whether the sound is above the silence floor. Until a first
+    // frame nothing tells sound from silence, and values that come without frames (a feeder
+    // of its own, the self test) count as heard.
+    void setAudible(bool audible) { m_audible = audible; }
+    bool isAudible() const { return m_audible.value_or(true); }
+
+    const QString &capturedChannel() const { return m_captured; }
+    // A capture picked by hand: no channel follows it, until one moves.
+    void releaseCapture() { m_captured.clear(); }
+
+private:
+    struct Channel {
+        // Where the value stood when the session began, or when the channel last moved.
+        double anchor = 0;
+        double previous = 0;
+    };
+
+    // Whether the value moved, and the channel's state updated with it.
+    bool moved(const QString &channel, double value, double rangeSpan, std::optional<double> before,
+        bool firstValueMoves);
+    Verdict decide(const QString &channel, bool captures);
+
+    QHash<QString, Channel> m_channels;
+    QString m_captured;
+    std::optional<bool> m_audible;
+};
