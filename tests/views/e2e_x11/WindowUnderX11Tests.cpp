@@ -305,3 +305,61 @@ TEST_F(WindowUnderX11, CtrlKOpensThePaletteAndEscapeClosesIt)
         display->xdotool({ "windowactivate", "--sync", window });
     }
 }
+
+namespace {
+// A window's frame-less rectangle on the screen, as xwininfo reports it.
+QRect screenRect(const XvfbDisplay &display, const QString &window)
+{
+    const QString info = display.run("xwininfo", { "-id", window }).value_or(QString());
+    const auto number = [&info](const char *label) {
+        const QRegularExpression pattern(
+            QString::fromLatin1(label) + QStringLiteral(R"(:\s+(-?\d+))"));
+        return pattern.match(info).captured(1).toInt();
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+        number("Height"));
+}
+
+// The actions the window manager offers on a window, such as "_NET_WM_ACTION_MAXIMIZE_HORZ".
+QString allowedActions(const XvfbDisplay &display, const QString &window)
+{
+    return display.run("xprop", { "-id", window, "_NET_WM_ALLOWED_ACTIONS" }).value_or(QString());
+}
+} // namespace
+
+// The settings are a sheet of the window: centred over it, no minimise or maximise button, Escape
+// closes them. The window's other sheets (here Add Route) have no such buttons either.
+TEST_F(WindowUnderX11, SettingsAreASheetCentredOverTheWindow)
+{
+    if (const QString missing = ::missingProgram({ "xprop" }); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    ASSERT_TRUE(startOn({ show("Alpha") }));
+    const auto settingsWindow = [&] {
+        return display->visibleWindow(QStringLiteral("(Settings|Réglages)")).value_or(QString());
+    };
+    keys("ctrl+comma");
+    ASSERT_TRUE(waitUntil([&] { return !settingsWindow().isEmpty(); }));
+    runEventLoopFor(300);
+    const QRect main = screenRect(*display, window);
+    const QRect settings = screenRect(*display, settingsWindow());
+    EXPECT_TRUE(main.contains(settings)) << "over the window, not off-screen";
+    EXPECT_LE(std::abs(settings.center().x() - main.center().x()), 4);
+    EXPECT_LE(std::abs(settings.center().y() - main.center().y()), 40);
+    const QString actions = allowedActions(*display, settingsWindow());
+    EXPECT_TRUE(actions.contains("_NET_WM_ACTION_CLOSE")) << actions.toStdString();
+    EXPECT_FALSE(actions.contains("MAXIMIZE")) << actions.toStdString();
+    EXPECT_FALSE(actions.contains("MINIMIZE")) << actions.toStdString();
+    keys("Escape");
+    EXPECT_TRUE(waitUntil([&] { return settingsWindow().isEmpty(); }));
+
+    display->xdotool({ "windowactivate", "--sync", window });
+    keys("ctrl+n");
+    const auto sheetWindow
+        = [&] { return display->visibleWindow(QStringLiteral("Wirloom")).value_or(QString()); };
+    ASSERT_TRUE(waitUntil([&] { return !sheetWindow().isEmpty(); }));
+    const QString sheetActions = allowedActions(*display, sheetWindow());
+    EXPECT_FALSE(sheetActions.contains("MAXIMIZE")) << sheetActions.toStdString();
+    EXPECT_FALSE(sheetActions.contains("MINIMIZE")) << sheetActions.toStdString();
+    keys("Escape");
+    EXPECT_TRUE(waitUntil([&] { return sheetWindow().isEmpty(); }));
+}
