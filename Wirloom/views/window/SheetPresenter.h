@@ -25,6 +25,8 @@ class AppModel;
 class SheetPresenter : public QObject {
     Q_OBJECT
 public:
+    // Only a title and a close button: the window manager is told (Motif hints) that a sheet
+    // can be neither minimised nor maximised.
     static constexpr Qt::WindowFlags dialogFlags
         = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 

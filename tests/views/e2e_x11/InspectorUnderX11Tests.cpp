@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 using namespace e2e;
 
@@ -107,9 +108,13 @@ protected:
     {
         return display->xdotool({ "getwindowname", window }).value_or(QString()).trimmed();
     }
-    QJsonArray routes()
+    // The routes as the API gives them, as text for a readable comparison.
+    std::string routesText()
     {
-        return curl(wirloom.httpPort, "GET", "/v1/routes").json().value("routes").toArray();
+        return QJsonDocument(
+            curl(wirloom.httpPort, "GET", "/v1/routes").json().value("routes").toArray())
+            .toJson(QJsonDocument::Compact)
+            .toStdString();
     }
     double storedMinimum()
     {
@@ -153,8 +158,8 @@ TEST_F(InspectorUnderX11, TheWheelOverItsControlsEditsNothing)
     InspectorLayout layout(document, clientSize());
     click(layout.detailsTab);
     runEventLoopFor(300);
-    const QJsonArray before = routes();
-    ASSERT_FALSE(before.isEmpty());
+    const std::string before = routesText();
+    ASSERT_NE(before, "[]");
     const QString unedited = title();
     ASSERT_TRUE(unedited.startsWith("Wirloom — Wheeled ›")) << unedited.toStdString();
     ASSERT_GE(layout.controls.size(), 6);
@@ -171,6 +176,6 @@ TEST_F(InspectorUnderX11, TheWheelOverItsControlsEditsNothing)
     wheel(layout.actionPicker, "4", 3);
     runEventLoopFor(500);
 
-    EXPECT_EQ(routes(), before);
+    EXPECT_EQ(routesText(), before);
     EXPECT_EQ(title(), unedited);
 }

@@ -320,10 +320,52 @@ QRect screenRect(const XvfbDisplay &display, const QString &window)
         number("Height"));
 }
 
+// What a window asks of the window manager, from its Motif hints: whether it may be minimised
+// or maximised (functions) and whether it shows those buttons (decorations). Openbox keeps its
+// own minimise button on every window whatever the hints say, and only drops maximise on dialogs.
+struct MotifHints {
+    bool valid = false;
+    bool minimises = false;
+    bool maximises = false;
+};
+
+MotifHints motifHints(const XvfbDisplay &display, const QString &window)
+{
+    const QString text
+        = display.run("xprop", { "-id", window, "_MOTIF_WM_HINTS" }).value_or(QString());
+    const QStringList fields = text.section('=', 1).split(',', Qt::SkipEmptyParts);
+    if (fields.size() < 3)
+        return {};
+    bool ok[3] = {};
+    const uint flags = fields.at(0).trimmed().toUInt(&ok[0], 0);
+    const uint functions = fields.at(1).trimmed().toUInt(&ok[1], 0);
+    const uint decorations = fields.at(2).trimmed().toUInt(&ok[2], 0);
+    if (!ok[0] || !ok[1] || !ok[2] || (flags & 3) != 3)
+        return {};
+    constexpr uint functionAll = 1, functionMinimise = 8, functionMaximise = 16;
+    constexpr uint decorationAll = 1, decorationMinimise = 32, decorationMaximise = 64;
+    return { true,
+        (functions & (functionAll | functionMinimise))
+            || (decorations & (decorationAll | decorationMinimise)),
+        (functions & (functionAll | functionMaximise))
+            || (decorations & (decorationAll | decorationMaximise)) };
+}
+
 // The actions the window manager offers on a window, such as "_NET_WM_ACTION_MAXIMIZE_HORZ".
 QString allowedActions(const XvfbDisplay &display, const QString &window)
 {
     return display.run("xprop", { "-id", window, "_NET_WM_ALLOWED_ACTIONS" }).value_or(QString());
+}
+
+void expectNoMinimiseOrMaximise(const XvfbDisplay &display, const QString &window)
+{
+    const MotifHints hints = motifHints(display, window);
+    ASSERT_TRUE(hints.valid);
+    EXPECT_FALSE(hints.minimises);
+    EXPECT_FALSE(hints.maximises);
+    const QString actions = allowedActions(display, window);
+    EXPECT_TRUE(actions.contains("_NET_WM_ACTION_CLOSE")) << actions.toStdString();
+    EXPECT_FALSE(actions.contains("MAXIMIZE")) << actions.toStdString();
 }
 } // namespace
 
@@ -345,10 +387,7 @@ TEST_F(WindowUnderX11, SettingsAreASheetCentredOverTheWindow)
     EXPECT_TRUE(main.contains(settings)) << "over the window, not off-screen";
     EXPECT_LE(std::abs(settings.center().x() - main.center().x()), 4);
     EXPECT_LE(std::abs(settings.center().y() - main.center().y()), 40);
-    const QString actions = allowedActions(*display, settingsWindow());
-    EXPECT_TRUE(actions.contains("_NET_WM_ACTION_CLOSE")) << actions.toStdString();
-    EXPECT_FALSE(actions.contains("MAXIMIZE")) << actions.toStdString();
-    EXPECT_FALSE(actions.contains("MINIMIZE")) << actions.toStdString();
+    expectNoMinimiseOrMaximise(*display, settingsWindow());
     keys("Escape");
     EXPECT_TRUE(waitUntil([&] { return settingsWindow().isEmpty(); }));
 
@@ -357,9 +396,7 @@ TEST_F(WindowUnderX11, SettingsAreASheetCentredOverTheWindow)
     const auto sheetWindow
         = [&] { return display->visibleWindow(QStringLiteral("Wirloom")).value_or(QString()); };
     ASSERT_TRUE(waitUntil([&] { return !sheetWindow().isEmpty(); }));
-    const QString sheetActions = allowedActions(*display, sheetWindow());
-    EXPECT_FALSE(sheetActions.contains("MAXIMIZE")) << sheetActions.toStdString();
-    EXPECT_FALSE(sheetActions.contains("MINIMIZE")) << sheetActions.toStdString();
+    expectNoMinimiseOrMaximise(*display, sheetWindow());
     keys("Escape");
     EXPECT_TRUE(waitUntil([&] { return sheetWindow().isEmpty(); }));
 }
