@@ -5,8 +5,11 @@
 #include "../../e2e_api/ApiTestSupport.h"
 #include "ProgramUnderX11.h"
 #include "protocols/OSCCodec.h"
+#include "views/address/OSCAddressField.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/kit/CommitField.h"
+#include "views/routes/MenuChipButton.h"
+#include "views/routes/RouteLiveFaderView.h"
 #include "views/routes/RouteTableRow.h"
 #include "views/routes/RoutesTableCanvas.h"
 #include "views/routes/RoutesTableView.h"
@@ -19,6 +22,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -64,6 +68,21 @@ public:
         auto *table = qobject_cast<RoutesTableView *>(
             m_window.contentView().editor()->centrePane().content());
         return inside(table->canvas().row(routeID)->outMinField());
+    }
+
+    // The row's controls that take a value: bounds, faders, menus and the address.
+    QList<QPoint> rowControls(const QUuid &routeID)
+    {
+        QCoreApplication::processEvents();
+        auto *table = qobject_cast<RoutesTableView *>(
+            m_window.contentView().editor()->centrePane().content());
+        const RouteTableRow &row = *table->canvas().row(routeID);
+        QList<QPoint> points;
+        for (const QWidget *control : std::initializer_list<const QWidget *> { &row.inputFader(),
+                 &row.outputFader(), &row.typeMenu(), &row.curveMenu(), &row.rateMenu(),
+                 &row.targetMenu(), &row.outMinField(), &row.outMaxField(), &row.addressField() })
+            points.append(inside(*control));
+        return points;
     }
 
 private:
@@ -399,4 +418,38 @@ TEST_F(WindowUnderX11, SettingsAreASheetCentredOverTheWindow)
     expectNoMinimiseOrMaximise(*display, sheetWindow());
     keys("Escape");
     EXPECT_TRUE(waitUntil([&] { return sheetWindow().isEmpty(); }));
+}
+
+// The wheel over a row's faders, menus and fields scrolls the table and edits nothing: the routes
+// stay as they were and the title shows no unsaved edit.
+TEST_F(WindowUnderX11, TheWheelOverARowsControlsEditsNothing)
+{
+    QStringList sources;
+    for (int index = 0; index < 40; ++index)
+        sources.append(QStringLiteral("/in%1").arg(index));
+    const ConnectionDocument document = showDocument("Rows", 0, 0, sources);
+    ASSERT_TRUE(startOn({ document }));
+    WindowLayout layout(document);
+    const auto routesText = [&] {
+        return QJsonDocument(
+            curl(wirloom.httpPort, "GET", "/v1/routes").json().value("routes").toArray())
+            .toJson(QJsonDocument::Compact)
+            .toStdString();
+    };
+    const auto title = [&] {
+        return display->xdotool({ "getwindowname", window }).value_or(QString());
+    };
+    const std::string before = routesText();
+    const QString unedited = title();
+    ASSERT_FALSE(unedited.contains("Rows*"));
+    for (const QPoint &control : layout.rowControls(document.routes.at(1).id)) {
+        for (const char *button : { "5", "4" }) {
+            display->xdotool({ "mousemove", "--window", window, QString::number(control.x()),
+                QString::number(control.y()), "click", "--repeat", "2", "--delay", "30", button });
+            runEventLoopFor(150);
+        }
+    }
+    runEventLoopFor(500);
+    EXPECT_EQ(routesText(), before);
+    EXPECT_EQ(title(), unedited);
 }
