@@ -49,7 +49,7 @@ QList<EnergySaverStageState::ModuleChip> moduleChips(
         { Module::midi, QStringLiteral("MIDI"), isMIDIOn(devices) },
         { Module::osc, QStringLiteral("OSC"), document.oscInputEnabled },
         { Module::audio, QStringLiteral("Audio FFT"), inputs.enableAudio },
-        { Module::beatDetector, QStringLiteral("Beat ANE"), inputs.enableBeatDetector },
+        { Module::beatDetector, QStringLiteral("Beat"), inputs.enableBeatDetector },
         { Module::leapMotion, QStringLiteral("Leap 3D"), inputs.enableLeapMotion },
         { Module::gamepads, L(QStringLiteral("Manettes"), QStringLiteral("Gamepads")),
             inputs.enableGamepads },

@@ -70,7 +70,7 @@ void TamselUpdater::checkForUpdates(bool silent)
         } else if (status == notFoundStatus) {
             outcome.kind = CheckOutcome::Kind::notFound;
         } else if (status == 0 && reply->error() != QNetworkReply::NoError) {
-            outcome.failure = UpdaterError::platform(reply->error(), reply->errorString());
+            outcome.failure = UpdaterError::network(reply->error(), reply->url());
         } else {
             auto release = parseRelease(
                 reply->readAll(), m_config.bundleID, m_config.appName, m_environment.architecture);

@@ -106,7 +106,7 @@ std::optional<UpdaterError> UpdateDownload::failureAtEnd() const
     if (status != 0 && status != okStatus)
         return UpdaterError::downloadStatus(status);
     if (m_reply->error() != QNetworkReply::NoError)
-        return UpdaterError::platform(m_reply->error(), m_reply->errorString());
+        return UpdaterError::network(m_reply->error(), m_reply->url());
     return std::nullopt;
 }
 

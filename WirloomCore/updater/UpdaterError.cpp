@@ -1,5 +1,7 @@
 #include "UpdaterError.h"
 
+#include <QNetworkReply>
+
 namespace {
 // Codes of the updater's own failures; a failing tool reports its exit status instead.
 enum Code {
@@ -43,6 +45,36 @@ QString printable(QString name)
 UpdaterError UpdaterError::platform(int code, const QString &description)
 {
     return { code, { description, description } };
+}
+
+UpdaterError UpdaterError::network(int code, const QUrl &url)
+{
+    const QString server = url.host().isEmpty() ? url.toDisplayString() : url.host();
+    const auto told = [code, &server](const char *french, const char *english) {
+        return UpdaterError { code,
+            { QString::fromUtf8(french).arg(server, QString::number(code)),
+                QString::fromUtf8(english).arg(server, QString::number(code)) } };
+    };
+    switch (code) {
+    case QNetworkReply::HostNotFoundError:
+        return told("Serveur de mises à jour introuvable (%1) : vérifiez la connexion réseau.",
+            "Update server not found (%1): check the network connection.");
+    case QNetworkReply::ConnectionRefusedError:
+        return told("Le serveur de mises à jour (%1) a refusé la connexion.",
+            "The update server (%1) refused the connection.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return told("La connexion sécurisée au serveur de mises à jour (%1) a échoué.",
+            "The secure connection to the update server (%1) failed.");
+    default:
+        break;
+    }
+    if (code >= QNetworkReply::ProxyConnectionRefusedError
+        && code <= QNetworkReply::UnknownProxyError) {
+        return told("Le proxy n'a pas permis de joindre le serveur de mises à jour (%1).",
+            "The proxy did not let the update server (%1) be reached.");
+    }
+    return told("Le serveur de mises à jour (%1) est injoignable (erreur réseau %2).",
+        "The update server (%1) cannot be reached (network error %2).");
 }
 
 UpdaterError UpdaterError::invalidFeed()

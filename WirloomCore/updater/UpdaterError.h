@@ -5,8 +5,8 @@
 #include <QString>
 #include <QUrl>
 
-// A failure of the updater: a code for the program and a message for the operator. Platform
-// failures (network, files, processes) keep the platform's own text in both languages.
+// A failure of the updater: a code for the program and a message for the operator. Network
+// failures are told in both languages; file and process failures keep the platform's own text.
 struct UpdaterError {
     int code = 0;
     LocalizedError text;
@@ -16,6 +16,9 @@ struct UpdaterError {
     bool operator==(const UpdaterError &) const = default;
 
     static UpdaterError platform(int code, const QString &description);
+    // A request to `url` that ended with the network error `code` (QNetworkReply's), told in the
+    // operator's language: the network library's own texts exist in English only.
+    static UpdaterError network(int code, const QUrl &url);
 
     // The feed.
     static UpdaterError invalidFeed();

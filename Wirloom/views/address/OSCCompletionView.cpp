@@ -7,6 +7,7 @@
 #include "views/kit/KitFont.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
+#include "views/kit/WheelPolicy.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -143,6 +144,8 @@ OSCCompletionView::OSCCompletionView(QWidget *parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // The wheel moves its window of rows, never the selection.
+    WheelPolicy::letScroll(*this);
 }
 
 void OSCCompletionView::setRows(const CompletionRows &rows)

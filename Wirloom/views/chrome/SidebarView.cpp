@@ -11,6 +11,7 @@
 #include "views/kit/SectionHeader.h"
 #include "views/kit/Theme.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -175,6 +176,10 @@ void SidebarView::refresh()
 
 void SidebarView::rebuild()
 {
+    // A focused row that is hidden hands focus on, and the scroll area would scroll to the next
+    // focusable row: a click on a module switch would move the whole sidebar under the pointer.
+    if (QWidget *focused = QApplication::focusWidget(); focused && widget()->isAncestorOf(focused))
+        focused->clearFocus();
     // Later: the row being pressed may be the one that asked for the change.
     while (QLayoutItem *item = m_sections->takeAt(0)) {
         if (QWidget *widget = item->widget()) {

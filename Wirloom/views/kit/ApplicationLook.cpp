@@ -1,10 +1,11 @@
 #include "ApplicationLook.h"
 
 #include "KitFont.h"
+#include "KitStyle.h"
 #include "Theme.h"
+#include "WheelPolicy.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <QToolTip>
 
 namespace ApplicationLook {
@@ -40,9 +41,10 @@ QPalette palette()
 
 void apply(QApplication &application)
 {
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    application.setStyle(new KitStyle);
     application.setPalette(palette());
     QToolTip::setPalette(palette());
     application.setFont(KitFont::make(12));
+    WheelPolicy::install(application);
 }
 } // namespace ApplicationLook

@@ -4,8 +4,9 @@
 
 class QApplication;
 
-// The dark look of every window: the Fusion style, a palette made from `Theme` and the interface
-// font. Qt 6.4 has no colour-scheme switch, so the palette is set by hand.
+// The dark look and feel of every window: the kit's style (Fusion with its own check box), a
+// palette made from `Theme`, the interface font and the wheel policy (`WheelPolicy`). Qt 6.4 has
+// no colour-scheme switch, so the palette is set by hand.
 namespace ApplicationLook {
 QPalette palette();
 void apply(QApplication &application);

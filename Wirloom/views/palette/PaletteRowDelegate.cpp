@@ -154,10 +154,16 @@ void PaletteRowDelegate::paint(
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    if (ticked || index.row() == m_palette.selected()) {
+    const bool highlighted = index.row() == m_palette.selected();
+    if (ticked || highlighted) {
         painter->setBrush(ticked ? KitPaint::withOpacity(Theme::accent(), 0.16)
                                  : KitPaint::withOpacity(Theme::osc(), 0.20));
         painter->drawPath(KitPaint::roundedRect(layout.fill, 6));
+    }
+    // The keyboard's row stays visible among ticked ones: ringed in the highlight's colour.
+    if (highlighted) {
+        painter->setBrush(Theme::osc());
+        painter->drawPath(KitPaint::outline(layout.fill, 6, 1.5));
     }
     painter->drawPixmap(layout.checkbox.topLeft(),
         ticked ? SymbolIcon::get(

@@ -46,8 +46,11 @@ PreferencesView::PreferencesView(AppModel &model, QWidget *parent)
     addDivider();
     buildPrivacyNote();
     column().addStretch(1);
-    setReturnAction({});
+    setReturnAction([this] { applyPorts(); });
     showLivePorts();
+    // The note names the ports the servers use, also after an Apply or a remote change.
+    connect(&model.controller(), &ConnectionController::servicesChanged, this,
+        &PreferencesView::showPrivacyNote);
 }
 
 void PreferencesView::buildLanguageAndUpdates()
@@ -166,17 +169,8 @@ void PreferencesView::buildPrivacyNote()
     section->setSpacing(8);
     section->addWidget(new SectionHeader(
         L(QStringLiteral("Réseau & Confidentialité"), QStringLiteral("Network & Privacy"))));
-    QLabel *note = label(
-        L(QStringLiteral("Wirloom communique uniquement en local avec les contrôleurs MIDI "
-                         "(ALSA/JACK), les logiciels cibles OSC / OSCQuery (UDP :8020 / :9170, "
-                         "mDNS (Avahi) _oscjson._tcp) et le serveur MCP local (127.0.0.1:17970). "
-                         "Aucune télémétrie ; seule connexion externe : la vérification des mises "
-                         "à jour."),
-            QStringLiteral("Wirloom communicates strictly locally with MIDI (ALSA/JACK) "
-                           "controllers, target OSC / OSCQuery software (UDP :8020 / :9170, mDNS "
-                           "(Avahi) _oscjson._tcp), and the local MCP server (127.0.0.1:17970). "
-                           "Zero telemetry; the only external connection is the update check.")),
-        11, Theme::textDim(), this);
+    m_privacyNote = label(QString(), 11, Theme::textDim(), this);
+    QLabel *note = m_privacyNote;
     note->setObjectName(QStringLiteral("privacyNote"));
     note->setWordWrap(true);
     section->addWidget(note);
@@ -209,6 +203,26 @@ void PreferencesView::showLivePorts()
     m_routingPort->setText(QString::number(controller.routingPort()));
     m_controlPort->setText(QString::number(controller.controlOSCPort()));
     m_httpPort->setText(QString::number(controller.httpPort()));
+    showPrivacyNote();
+}
+
+void PreferencesView::showPrivacyNote()
+{
+    const ConnectionController &controller = m_model.controller();
+    const QString routing = QString::number(controller.routingPort());
+    const QString control = QString::number(controller.controlOSCPort());
+    const QString http = QString::number(controller.httpPort());
+    m_privacyNote->setText(
+        L(QStringLiteral("Wirloom communique uniquement en local avec les contrôleurs MIDI "
+                         "(ALSA/JACK), les logiciels cibles OSC / OSCQuery (UDP :%1 / :%2, "
+                         "mDNS (Avahi) _oscjson._tcp) et le serveur MCP local (127.0.0.1:%3). "
+                         "Aucune télémétrie ; seule connexion externe : la vérification des mises "
+                         "à jour."),
+            QStringLiteral("Wirloom communicates strictly locally with MIDI (ALSA/JACK) "
+                           "controllers, target OSC / OSCQuery software (UDP :%1 / :%2, mDNS "
+                           "(Avahi) _oscjson._tcp), and the local MCP server (127.0.0.1:%3). "
+                           "Zero telemetry; the only external connection is the update check."))
+            .arg(routing, control, http));
 }
 
 void PreferencesView::applyPorts()

@@ -5,12 +5,13 @@
 class AppModel;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
-// The pane of the settings window: language and update checks, the three ports of the running
+// The pane of the settings sheet: language and update checks, the three ports of the running
 // servers, the main window's panels, and a note on network use. Everything but the ports acts at
 // once; the ports wait for Apply, which restarts only the servers whose port changed, so that
-// routing goes on through an HTTP port change.
+// routing goes on through an HTTP port change. Return applies the ports.
 class PreferencesView : public SheetView {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ private:
     void buildPorts();
     void buildDisplay();
     void buildPrivacyNote();
+    void showPrivacyNote();
     QCheckBox *toggle(const QString &objectName, const QString &text, bool checked,
         std::function<void(bool)> onToggle);
 
@@ -36,4 +38,5 @@ private:
     QLineEdit *m_routingPort = nullptr;
     QLineEdit *m_controlPort = nullptr;
     QLineEdit *m_httpPort = nullptr;
+    QLabel *m_privacyNote = nullptr;
 };

@@ -206,10 +206,25 @@ private:
     QColor m_colour;
 };
 
-// A row that scrolls sideways when it does not fit, without scroll bars.
+// A row that scrolls sideways when it does not fit, without scroll bars. As high as its content:
+// a plain scroll area keeps the first size hint of its content, taken before the chips were in,
+// and the taller rows pushed the footer out of the stage.
+class SidewaysRow : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(0, widget() ? widget()->sizeHint().height() : 0);
+    }
+};
+
 QScrollArea *sidewaysScroller(QWidget *content, QWidget *parent)
 {
-    auto *area = new QScrollArea(parent);
+    auto *area = new SidewaysRow(parent);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 #include "AppMenuBar.h"
 #include "ContentView.h"
 #include "KeyMonitor.h"
+#include "SheetPresenter.h"
 #include "WindowViews.h"
 #include "model/Localization.h"
 #include "shell/AppModel.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -107,6 +109,7 @@ void MainWindow::quitForUpdate(const TamselUpdater::QuitReply &reply)
 QuitChoice MainWindow::askToSave()
 {
     QMessageBox box(this);
+    box.setWindowFlags(SheetPresenter::dialogFlags);
     box.setWindowTitle(QStringLiteral("Wirloom"));
     box.setIcon(QMessageBox::Warning);
     box.setTextFormat(Qt::PlainText);
@@ -131,21 +134,33 @@ QuitChoice MainWindow::askToSave()
     return QuitChoice::cancel;
 }
 
+// A sheet of the window like the others: Escape closes it, Return applies the ports. It follows
+// a language switch at once, made from its own menu or from anywhere else.
 void MainWindow::showSettings()
 {
     if (!m_settings) {
-        // Its own window, which never keeps the application running.
-        m_settings = new QWidget(this, Qt::Window);
-        m_settings->setAttribute(Qt::WA_QuitOnClose, false);
-        m_settings->setWindowTitle(L(QStringLiteral("Réglages"), QStringLiteral("Settings")));
-        auto *layout = new QVBoxLayout(m_settings);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSizeConstraint(QLayout::SetFixedSize);
-        layout->addWidget(WindowViews::preferences(m_model, m_settings));
+        QDialog *settings = SheetPresenter::makeDialog(*this);
+        settings->setAttribute(Qt::WA_QuitOnClose, false);
+        m_settings = settings;
+        buildSettings();
+        connect(&m_model, &AppModel::languageChanged, settings, [this] { buildSettings(); });
     }
-    m_settings->show();
+    m_settings->open();
     m_settings->raise();
     m_settings->activateWindow();
+}
+
+void MainWindow::buildSettings()
+{
+    m_settings->setWindowTitle(L(QStringLiteral("Réglages"), QStringLiteral("Settings")));
+    // Later: the language menu that asked for the change belongs to the old pane.
+    if (QWidget *old = m_settings->findChild<QWidget *>(
+            QStringLiteral("PreferencesView"), Qt::FindDirectChildrenOnly)) {
+        old->setObjectName(QString());
+        old->hide();
+        old->deleteLater();
+    }
+    m_settings->layout()->addWidget(WindowViews::preferences(m_model, m_settings));
 }
 
 void MainWindow::bringForward()

@@ -3,6 +3,7 @@
 #include "shell/QuitConfirmation.h"
 #include "updater/TamselUpdater.h"
 
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -14,7 +15,7 @@ class KeyMonitor;
 
 // The application's one main window: the content view, the menu bar, the title ("Wirloom — " and
 // the subtitle, with the document's unsaved-edits mark), a minimum size that follows energy-
-// saver mode, the key monitor and the settings window. It opens at 1380 × 820.
+// saver mode, the key monitor and the settings sheet. It opens at 1380 × 820.
 //
 // Quitting has one path, `requestQuit()`: the close button, Quit in the menu (Ctrl+Q) and the
 // updater's exit all go through it, and it asks to save unsaved edits first. The updater's exit
@@ -58,12 +59,13 @@ private:
     QuitChoice askToSave();
     void refreshTitle();
     void followEnergySaverMode();
+    void buildSettings();
 
     AppModel &m_model;
     Options m_options;
     ContentView *m_content;
     AppMenuBar *m_menus;
     KeyMonitor *m_keyMonitor;
-    QPointer<QWidget> m_settings;
+    QPointer<QDialog> m_settings;
     bool m_asking = false;
 };

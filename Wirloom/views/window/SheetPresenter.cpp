@@ -93,11 +93,11 @@ void SheetPresenter::presentFirstRaisedFlag()
         present(first);
 }
 
-void SheetPresenter::present(int index)
+QDialog *SheetPresenter::makeDialog(QWidget &window)
 {
-    const SheetBinding &binding = sheetBindings[index];
-    auto *dialog = new QDialog(m_window.window());
+    auto *dialog = new QDialog(window.window());
     dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowFlags(dialogFlags);
     dialog->setWindowTitle(QStringLiteral("Wirloom"));
     dialog->setAutoFillBackground(true);
     QPalette palette = dialog->palette();
@@ -106,6 +106,14 @@ void SheetPresenter::present(int index)
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    return dialog;
+}
+
+void SheetPresenter::present(int index)
+{
+    const SheetBinding &binding = sheetBindings[index];
+    QDialog *dialog = makeDialog(m_window);
+    QLayout *layout = dialog->layout();
     AppModel &model = m_model;
     m_context = std::make_unique<WindowViews::SheetContext>(WindowViews::SheetContext { model,
         [&model, setShown = binding.setShown] { (model.*setShown)(false); },
@@ -147,6 +155,7 @@ void SheetPresenter::presentAlert()
         return;
     auto *box = new QMessageBox(m_window.window());
     box->setWindowModality(Qt::WindowModal);
+    box->setWindowFlags(dialogFlags);
     box->setWindowTitle(QStringLiteral("Wirloom"));
     box->setIcon(QMessageBox::Warning);
     box->setTextFormat(Qt::PlainText);

@@ -19,10 +19,17 @@ class AppModel;
 //   inputs, add route, add target, add preset, reassign device, export, OSC guide, shortcuts,
 //   help, about, updater
 //
-// The alert is a plain-text message box with OK, which clears the alert.
+// The alert is a plain-text message box with OK, which clears the alert. Sheets, the alert and
+// the window's other dialogs have a title and a close button, never minimise or maximise ones:
+// they belong to the main window.
 class SheetPresenter : public QObject {
     Q_OBJECT
 public:
+    // Only a title and a close button: the window manager is told (Motif hints) that a sheet
+    // can be neither minimised nor maximised.
+    static constexpr Qt::WindowFlags dialogFlags
+        = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
     SheetPresenter(AppModel &model, QWidget &window);
     ~SheetPresenter() override;
 
@@ -34,6 +41,9 @@ public:
         return m_sheet ? m_context.get() : nullptr;
     }
     QMessageBox *presentedAlert() const { return m_alertBox; }
+
+    // An empty sheet over `window`: window-modal, the panel's colour, sized by what it holds.
+    static QDialog *makeDialog(QWidget &window);
 
 private:
     void presentFirstRaisedFlag();

@@ -144,8 +144,7 @@ TEST_F(StageFixture, ChipTitlesInBothLanguages)
     for (const EnergySaverStageState::ModuleChip &chip : state().modules)
         titles.append(chip.title);
     EXPECT_EQ(titles,
-        QStringList(
-            { "MIDI", "OSC", "Audio FFT", "Beat ANE", "Leap 3D", "Gamepads", "MediaPipe" }));
+        QStringList({ "MIDI", "OSC", "Audio FFT", "Beat", "Leap 3D", "Gamepads", "MediaPipe" }));
     Localization::setCurrent(AppLanguage::fr);
     EXPECT_EQ(state().modules.at(5).title, "Manettes");
     Localization::setCurrent(AppLanguage::en);

@@ -5,6 +5,8 @@
 #include "views/chrome/TriageLiveViews.h"
 #include "views/kit/MiniSwitch.h"
 
+#include <QScrollBar>
+
 namespace {
 using Module = TriagePill::Module;
 
@@ -92,6 +94,31 @@ TEST_F(WindowFixture, ASidebarSwitchIsOneUndoStep)
     EXPECT_EQ(undoDepth(), 1);
     settle();
     EXPECT_FALSE(leapSwitch()->isOn()) << "the switch shows the document";
+}
+
+// A module switch clicked at the bottom of a scrolled sidebar leaves the sidebar where it was:
+// the rows are rebuilt, and the focus the clicked switch had must not pull the view elsewhere.
+TEST_F(WindowFixture, ClickingAModuleSwitchKeepsTheSidebarsScroll)
+{
+    show(documentWithRoutes(1));
+    Shown<SidebarView> sidebar(*model, { 224, 260 });
+    sidebar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sidebar.view.get()));
+    QScrollBar *bar = sidebar->verticalScrollBar();
+    const int modules = static_cast<int>(sidebar->findChildren<ModuleRow *>().size());
+    ASSERT_GE(modules, 3);
+    for (int index = 0; index < modules; ++index) {
+        SCOPED_TRACE(index);
+        MiniSwitch *moduleSwitch = sidebar->findChildren<ModuleRow *>().at(index)->moduleSwitch();
+        bar->setValue(0);
+        sidebar->ensureWidgetVisible(moduleSwitch, 0, 0);
+        const int scrolled = bar->value();
+        click(*moduleSwitch);
+        EXPECT_TRUE(moduleSwitch->hasFocus()) << "a click focuses it";
+        settle();
+        EXPECT_EQ(bar->value(), scrolled);
+    }
+    ASSERT_GT(bar->maximum(), 0) << "the sidebar is taller than its view";
 }
 
 TEST_F(WindowFixture, ATargetRowSelectsTheMatchingServerByTheServersOwnName)

@@ -1,6 +1,7 @@
 // The inspector of the built program on a real X server: a value typed into a destination's
 // field while OSC traffic keeps the route's live values flushing reaches the document once, on
-// Return, and the keys typed meanwhile all land in that field.
+// Return, and the keys typed meanwhile all land in that field; the wheel over its controls edits
+// nothing.
 #include "../../app/appmodel/AppModelTestSupport.h"
 #include "../../e2e_api/ApiTestSupport.h"
 #include "OscTools.h"
@@ -11,10 +12,16 @@
 #include "views/inspector/RouteInspectorPane.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/kit/CommitField.h"
+#include "views/kit/MiniSwitch.h"
+#include "views/kit/SmoothParameterSlider.h"
 #include "views/window/MainWindow.h"
 
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 using namespace e2e;
 
@@ -37,7 +44,20 @@ struct InspectorLayout {
         detailsTab = inside(*inspector.detailsTab());
         model.setInspectorTab(InspectorTab::routeDetails);
         QCoreApplication::processEvents();
-        minimumField = inside(*inspector.details()->cards().first()->minimumField());
+        const DestinationCard &card = *inspector.details()->cards().first();
+        minimumField = inside(*card.minimumField());
+        actionPicker = inside(*card.actionPicker());
+        // Every control of the details pane that shows in the window, in the pane's order.
+        const QRect shown = window.rect();
+        for (QWidget *control : inspector.details()->findChildren<QWidget *>()) {
+            const bool isControl = qobject_cast<QComboBox *>(control)
+                || qobject_cast<QCheckBox *>(control) || qobject_cast<CommitField *>(control)
+                || qobject_cast<QAbstractSlider *>(control)
+                || qobject_cast<SmoothParameterSlider *>(control)
+                || qobject_cast<MiniSwitch *>(control);
+            if (isControl && control->isVisible() && shown.contains(inside(*control)))
+                controls.append(inside(*control));
+        }
     }
     QPoint inside(const QWidget &part) const { return part.mapTo(&window, part.rect().center()); }
 
@@ -46,6 +66,8 @@ struct InspectorLayout {
     MainWindow window;
     QPoint detailsTab;
     QPoint minimumField;
+    QPoint actionPicker;
+    QList<QPoint> controls;
 };
 
 class InspectorUnderX11 : public ProgramUnderX11 {
@@ -73,6 +95,26 @@ protected:
         for (int value = 1; value <= 5; ++value)
             oscsend(wirloom.routingPort, { "/in", "f", QString::number(value / 5.0) });
         runEventLoopFor(700);
+    }
+    // Wheel notches at a point of the window: 4 turns up, 5 down.
+    void wheel(QPoint where, const char *button, int notches)
+    {
+        display->xdotool({ "mousemove", "--window", window, QString::number(where.x()),
+            QString::number(where.y()), "click", "--repeat", QString::number(notches), "--delay",
+            "30", button });
+        runEventLoopFor(150);
+    }
+    QString title()
+    {
+        return display->xdotool({ "getwindowname", window }).value_or(QString()).trimmed();
+    }
+    // The routes as the API gives them, as text for a readable comparison.
+    std::string routesText()
+    {
+        return QJsonDocument(
+            curl(wirloom.httpPort, "GET", "/v1/routes").json().value("routes").toArray())
+            .toJson(QJsonDocument::Compact)
+            .toStdString();
     }
     double storedMinimum()
     {
@@ -104,4 +146,36 @@ TEST_F(InspectorUnderX11, TypingThroughLiveFlushesStoresOnceOnReturn)
     EXPECT_TRUE(waitUntil([&] { return storedMinimum() == 0.25; })) << storedMinimum();
     playAndFlush();
     EXPECT_EQ(storedMinimum(), 0.25);
+}
+
+// Scrolling the inspector over its cards, a focused combo box among them, leaves every route as
+// it was and the title without its unsaved-edits mark: the wheel scrolls, it never picks an
+// action or steps a value.
+TEST_F(InspectorUnderX11, TheWheelOverItsControlsEditsNothing)
+{
+    const ConnectionDocument document = showDocument("Wheeled", 0, 9, { "/in" });
+    ASSERT_TRUE(start(document));
+    InspectorLayout layout(document, clientSize());
+    click(layout.detailsTab);
+    runEventLoopFor(300);
+    const std::string before = routesText();
+    ASSERT_NE(before, "[]");
+    const QString unedited = title();
+    ASSERT_TRUE(unedited.startsWith("Wirloom — Wheeled ›")) << unedited.toStdString();
+    ASSERT_GE(layout.controls.size(), 6);
+
+    for (const QPoint &control : layout.controls) {
+        wheel(control, "5", 3);
+        wheel(control, "4", 6);
+    }
+    // The action picker with the keyboard focus: opened by a click, closed with Escape.
+    click(layout.actionPicker);
+    keys("Escape");
+    runEventLoopFor(200);
+    wheel(layout.actionPicker, "5", 3);
+    wheel(layout.actionPicker, "4", 3);
+    runEventLoopFor(500);
+
+    EXPECT_EQ(routesText(), before);
+    EXPECT_EQ(title(), unedited);
 }

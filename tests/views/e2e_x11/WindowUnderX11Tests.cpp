@@ -5,8 +5,11 @@
 #include "../../e2e_api/ApiTestSupport.h"
 #include "ProgramUnderX11.h"
 #include "protocols/OSCCodec.h"
+#include "views/address/OSCAddressField.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/kit/CommitField.h"
+#include "views/routes/MenuChipButton.h"
+#include "views/routes/RouteLiveFaderView.h"
 #include "views/routes/RouteTableRow.h"
 #include "views/routes/RoutesTableCanvas.h"
 #include "views/routes/RoutesTableView.h"
@@ -19,6 +22,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -64,6 +68,21 @@ public:
         auto *table = qobject_cast<RoutesTableView *>(
             m_window.contentView().editor()->centrePane().content());
         return inside(table->canvas().row(routeID)->outMinField());
+    }
+
+    // The row's controls that take a value: bounds, faders, menus and the address.
+    QList<QPoint> rowControls(const QUuid &routeID)
+    {
+        QCoreApplication::processEvents();
+        auto *table = qobject_cast<RoutesTableView *>(
+            m_window.contentView().editor()->centrePane().content());
+        const RouteTableRow &row = *table->canvas().row(routeID);
+        QList<QPoint> points;
+        for (const QWidget *control : std::initializer_list<const QWidget *> { &row.inputFader(),
+                 &row.outputFader(), &row.typeMenu(), &row.curveMenu(), &row.rateMenu(),
+                 &row.targetMenu(), &row.outMinField(), &row.outMaxField(), &row.addressField() })
+            points.append(inside(*control));
+        return points;
     }
 
 private:
@@ -304,4 +323,133 @@ TEST_F(WindowUnderX11, CtrlKOpensThePaletteAndEscapeClosesIt)
         EXPECT_TRUE(waitUntil([&] { return paletteWindow().isEmpty(); }));
         display->xdotool({ "windowactivate", "--sync", window });
     }
+}
+
+namespace {
+// A window's frame-less rectangle on the screen, as xwininfo reports it.
+QRect screenRect(const XvfbDisplay &display, const QString &window)
+{
+    const QString info = display.run("xwininfo", { "-id", window }).value_or(QString());
+    const auto number = [&info](const char *label) {
+        const QRegularExpression pattern(
+            QString::fromLatin1(label) + QStringLiteral(R"(:\s+(-?\d+))"));
+        return pattern.match(info).captured(1).toInt();
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+        number("Height"));
+}
+
+// What a window asks of the window manager, from its Motif hints: whether it may be minimised
+// or maximised (functions) and whether it shows those buttons (decorations). Openbox keeps its
+// own minimise button on every window whatever the hints say, and only drops maximise on dialogs.
+struct MotifHints {
+    bool valid = false;
+    bool minimises = false;
+    bool maximises = false;
+};
+
+MotifHints motifHints(const XvfbDisplay &display, const QString &window)
+{
+    const QString text
+        = display.run("xprop", { "-id", window, "_MOTIF_WM_HINTS" }).value_or(QString());
+    const QStringList fields = text.section('=', 1).split(',', Qt::SkipEmptyParts);
+    if (fields.size() < 3)
+        return {};
+    bool ok[3] = {};
+    const uint flags = fields.at(0).trimmed().toUInt(&ok[0], 0);
+    const uint functions = fields.at(1).trimmed().toUInt(&ok[1], 0);
+    const uint decorations = fields.at(2).trimmed().toUInt(&ok[2], 0);
+    if (!ok[0] || !ok[1] || !ok[2] || (flags & 3) != 3)
+        return {};
+    constexpr uint functionAll = 1, functionMinimise = 8, functionMaximise = 16;
+    constexpr uint decorationAll = 1, decorationMinimise = 32, decorationMaximise = 64;
+    return { true,
+        (functions & (functionAll | functionMinimise))
+            || (decorations & (decorationAll | decorationMinimise)),
+        (functions & (functionAll | functionMaximise))
+            || (decorations & (decorationAll | decorationMaximise)) };
+}
+
+// The actions the window manager offers on a window, such as "_NET_WM_ACTION_MAXIMIZE_HORZ".
+QString allowedActions(const XvfbDisplay &display, const QString &window)
+{
+    return display.run("xprop", { "-id", window, "_NET_WM_ALLOWED_ACTIONS" }).value_or(QString());
+}
+
+void expectNoMinimiseOrMaximise(const XvfbDisplay &display, const QString &window)
+{
+    const MotifHints hints = motifHints(display, window);
+    ASSERT_TRUE(hints.valid);
+    EXPECT_FALSE(hints.minimises);
+    EXPECT_FALSE(hints.maximises);
+    const QString actions = allowedActions(display, window);
+    EXPECT_TRUE(actions.contains("_NET_WM_ACTION_CLOSE")) << actions.toStdString();
+    EXPECT_FALSE(actions.contains("MAXIMIZE")) << actions.toStdString();
+}
+} // namespace
+
+// The settings are a sheet of the window: centred over it, no minimise or maximise button, Escape
+// closes them. The window's other sheets (here Add Route) have no such buttons either.
+TEST_F(WindowUnderX11, SettingsAreASheetCentredOverTheWindow)
+{
+    if (const QString missing = ::missingProgram({ "xprop" }); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    ASSERT_TRUE(startOn({ show("Alpha") }));
+    const auto settingsWindow = [&] {
+        return display->visibleWindow(QStringLiteral("(Settings|Réglages)")).value_or(QString());
+    };
+    keys("ctrl+comma");
+    ASSERT_TRUE(waitUntil([&] { return !settingsWindow().isEmpty(); }));
+    runEventLoopFor(300);
+    const QRect main = screenRect(*display, window);
+    const QRect settings = screenRect(*display, settingsWindow());
+    EXPECT_TRUE(main.contains(settings)) << "over the window, not off-screen";
+    EXPECT_LE(std::abs(settings.center().x() - main.center().x()), 4);
+    EXPECT_LE(std::abs(settings.center().y() - main.center().y()), 40);
+    expectNoMinimiseOrMaximise(*display, settingsWindow());
+    keys("Escape");
+    EXPECT_TRUE(waitUntil([&] { return settingsWindow().isEmpty(); }));
+
+    display->xdotool({ "windowactivate", "--sync", window });
+    keys("ctrl+n");
+    const auto sheetWindow
+        = [&] { return display->visibleWindow(QStringLiteral("Wirloom")).value_or(QString()); };
+    ASSERT_TRUE(waitUntil([&] { return !sheetWindow().isEmpty(); }));
+    expectNoMinimiseOrMaximise(*display, sheetWindow());
+    keys("Escape");
+    EXPECT_TRUE(waitUntil([&] { return sheetWindow().isEmpty(); }));
+}
+
+// The wheel over a row's faders, menus and fields scrolls the table and edits nothing: the routes
+// stay as they were and the title shows no unsaved edit.
+TEST_F(WindowUnderX11, TheWheelOverARowsControlsEditsNothing)
+{
+    QStringList sources;
+    for (int index = 0; index < 40; ++index)
+        sources.append(QStringLiteral("/in%1").arg(index));
+    const ConnectionDocument document = showDocument("Rows", 0, 0, sources);
+    ASSERT_TRUE(startOn({ document }));
+    WindowLayout layout(document);
+    const auto routesText = [&] {
+        return QJsonDocument(
+            curl(wirloom.httpPort, "GET", "/v1/routes").json().value("routes").toArray())
+            .toJson(QJsonDocument::Compact)
+            .toStdString();
+    };
+    const auto title = [&] {
+        return display->xdotool({ "getwindowname", window }).value_or(QString());
+    };
+    const std::string before = routesText();
+    const QString unedited = title();
+    ASSERT_FALSE(unedited.contains("Rows*"));
+    for (const QPoint &control : layout.rowControls(document.routes.at(1).id)) {
+        for (const char *button : { "5", "4" }) {
+            display->xdotool({ "mousemove", "--window", window, QString::number(control.x()),
+                QString::number(control.y()), "click", "--repeat", "2", "--delay", "30", button });
+            runEventLoopFor(150);
+        }
+    }
+    runEventLoopFor(500);
+    EXPECT_EQ(routesText(), before);
+    EXPECT_EQ(title(), unedited);
 }

@@ -149,7 +149,7 @@ QWidget *KitGallery::chipsSection()
     auto *midi = new ActionChip(QStringLiteral("MIDI"), [] {});
     midi->setTint(Theme::tcp());
     midi->setActive(true);
-    auto *beat = new ActionChip(QStringLiteral("Beat ANE"), [] {});
+    auto *beat = new ActionChip(QStringLiteral("Beat"), [] {});
     beat->setTint(Theme::accent());
     auto *label = new ActionChip(QStringLiteral("<b>x</b>"));
     label->setTint(Theme::warning());

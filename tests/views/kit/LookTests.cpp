@@ -4,19 +4,24 @@
 #include "views/kit/PlainText.h"
 #include "views/kit/SymbolIcon.h"
 #include "views/kit/Theme.h"
+#include "widgets/KitTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 TEST(Theme, SeventeenColoursWithTheirExactValuesEachMadeOnce)
@@ -67,7 +72,9 @@ TEST(KitFont, SizesInLogicalPixelsOnDejaVu)
 TEST(ApplicationLook, FusionWithTheThemesPalette)
 {
     ApplicationLook::apply(*qApp);
-    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    const auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name().toLower(), QStringLiteral("fusion"));
     const QPalette palette = QApplication::palette();
     EXPECT_EQ(palette.color(QPalette::Window), Theme::background());
     EXPECT_EQ(palette.color(QPalette::WindowText), Theme::text());
@@ -162,5 +169,59 @@ TEST(SymbolIcon, EveryMappedFileLoads)
                 inked += image.pixelColor(x, y).alpha() > 128 ? 1 : 0;
         }
         EXPECT_GT(inked, 8) << name.toStdString();
+    }
+}
+
+// A check box reads as one in every state: outlined when unchecked (Fusion filled its box with
+// the panel's own colour, so it read as a plain label), filled with the accent when checked,
+// ringed with it under keyboard focus, dimmer when disabled.
+TEST(KitStyle, CheckBoxesShowTheirBoxInEveryState)
+{
+    ApplicationLook::apply(*qApp);
+    const struct {
+        const char *name;
+        bool checked;
+        bool enabled;
+        bool focused;
+        const QColor &box;
+    } cases[] = {
+        { "Unchecked", false, true, false, Theme::textDim() },
+        { "Checked", true, true, false, Theme::accent() },
+        { "Focused", false, true, true, Theme::accent() },
+        { "Disabled", false, false, false, Theme::textFaint() },
+        { "Disabled checked", true, false, false,
+            KitTest::over(Theme::panel(), Theme::accent(), 0.35) },
+    };
+    QWidget strip;
+    strip.setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(&strip);
+    QList<QCheckBox *> boxes;
+    for (const auto &row : cases) {
+        auto *box = new QCheckBox(QString::fromLatin1(row.name));
+        box->setChecked(row.checked);
+        box->setEnabled(row.enabled);
+        column->addWidget(box);
+        boxes.append(box);
+    }
+    strip.resize(200, 150);
+    strip.show();
+    strip.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&strip));
+    strip.setAttribute(Qt::WA_KeyboardFocusChange);
+    boxes.at(2)->setFocus(Qt::TabFocusReason);
+    const QImage image = KitTest::render(strip, Theme::panel());
+    image.save(QStringLiteral(WIRLOOM_BINARY_DIR "/kit-checkboxes.png"));
+    for (int index = 0; index < boxes.size(); ++index) {
+        SCOPED_TRACE(cases[index].name);
+        QCheckBox *box = boxes.at(index);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator
+            = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QRect area = indicator.translated(box->pos());
+        EXPECT_GE(KitTest::countNear(image, area, cases[index].box, 12), 12);
+        EXPECT_LE(
+            KitTest::countNear(image, area, Theme::panel(), 6), area.width() * area.height() / 2)
+            << "the box stands out from the panel";
     }
 }

@@ -5,6 +5,7 @@
 #include "views/sheets/PreferencesView.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -146,6 +147,12 @@ TEST_F(LiveSheetFixture, AnHTTPPortChangeKeepsTheRoutingSocket)
     EXPECT_TRUE(refuses(oldHTTP));
     const ApiAnswer state = apiGet(newHTTP, "/v1/state");
     EXPECT_EQ(state.status, 200);
+    // The privacy note names the ports in use, the new one included, not the defaults.
+    const QString note = child<QLabel>(&view, "privacyNote").text();
+    for (const quint16 port : { routing, controller().controlOSCPort() })
+        EXPECT_TRUE(note.contains(QStringLiteral(":%1").arg(port))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("127.0.0.1:%1").arg(newHTTP))) << note.toStdString();
+    EXPECT_FALSE(note.contains(QStringLiteral(":%1").arg(oldHTTP))) << note.toStdString();
 }
 
 TEST_F(LiveSheetFixture, ATakenHTTPPortFallsBackToOneOfTheSystems)

@@ -1,6 +1,7 @@
 // The update sheet over a real updater, driven to each of its states through a loopback feed and
 // archive: the row each state shows, the buttons and the Return key, the release notes box, and
 // renderings of every state in both languages.
+#include "ScopedEnvironmentVariable.h"
 #include "UpdateRig.h"
 #include "model/Localization.h"
 #include "views/kit/ActivityIndicator.h"
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -325,3 +327,35 @@ TEST_F(UpdateSheetFixture, RendersEveryStateInBothLanguages)
     }
 }
 } // namespace
+
+// A feed server that cannot be reached is told in the window's language with its name: the
+// network library's own texts are English only, and one of them read inside French text.
+TEST_F(UpdateSheetFixture, AnUnreachableServerIsToldInTheWindowsLanguage)
+{
+    // Bound and not listening: every connection to it is refused, and no one else can take it.
+    QTcpSocket refusing;
+    ASSERT_TRUE(refusing.bind(QHostAddress::LocalHost, 0));
+    ScopedEnvironmentVariable feed("TAMSEL_UPDATE_URL",
+        QStringLiteral("http://127.0.0.1:%1/feed").arg(refusing.localPort()).toUtf8());
+    const struct {
+        AppLanguage language;
+        const char *message;
+    } cases[] = {
+        { AppLanguage::fr, "Le serveur de mises à jour (127.0.0.1) a refusé la connexion." },
+        { AppLanguage::en, "The update server (127.0.0.1) refused the connection." },
+    };
+    for (const auto &row : cases) {
+        Localization::setCurrent(row.language);
+        makeUpdater();
+        showSheet();
+        updater->checkForUpdates(false);
+        ASSERT_TRUE(waitUntil([&] { return updater->state().kind() == Kind::failed; }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(updater->state().failureMessage(), QString::fromUtf8(row.message));
+        EXPECT_TRUE(rowTexts().contains(QString::fromUtf8(row.message)));
+        if (row.language == AppLanguage::fr) {
+            KitTest::render(*sheet, Theme::panel())
+                .save(QStringLiteral(WIRLOOM_BINARY_DIR "/update-sheet-unreachable-fr.png"));
+        }
+    }
+}

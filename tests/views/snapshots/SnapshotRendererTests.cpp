@@ -6,6 +6,7 @@
 #include "shell/SnapshotRenderer.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/kit/Theme.h"
+#include "widgets/KitTestSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -124,4 +125,23 @@ TEST_F(SnapshotRendererTest, ARenderRunsNoEventLoop)
     rendering = false;
     QCoreApplication::processEvents();
     EXPECT_FALSE(ranDuringRender);
+}
+
+// The stage as the command line draws it keeps its footer (the GPU note and the ports) at the
+// bottom of its 190 points: the sideways rows above it are only as high as their chips.
+TEST_F(SnapshotRendererTest, TheStageKeepsItsFooter)
+{
+    AppModel fresh(false, false);
+    SnapshotRequest request;
+    request.view = SnapshotPreparation::prepareForCommandLine(fresh, "eco");
+    request.fromCommandLine = true;
+    const std::optional<QByteArray> png = SnapshotRenderer::render(fresh, request);
+    ASSERT_TRUE(png);
+    const QImage image = QImage::fromData(*png, "PNG");
+    image.save(QStringLiteral(WIRLOOM_BINARY_DIR "/snapshot-eco.png"));
+    ASSERT_EQ(image.size(), QSize(680, 190));
+    // The footer's line: the note's glyphs in the dim text colour, in the last 30 points.
+    const int glyphPixels
+        = KitTest::countNear(image, QRect(14, 160, 386, 30), Theme::textDim(), 40);
+    EXPECT_GT(glyphPixels, 40);
 }

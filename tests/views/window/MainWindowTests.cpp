@@ -2,6 +2,7 @@
 // alert, quitting and the menu bar.
 #include "WindowTestSupport.h"
 #include "views/kit/RepaintClock.h"
+#include "views/sheets/PreferencesView.h"
 #include "views/window/AppMenuBar.h"
 #include "views/window/CentrePane.h"
 #include "views/window/EditorView.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -316,18 +318,40 @@ TEST_F(WindowFixture, MenusShowNamesVerbatimAndFollowTheSetlist)
     EXPECT_EQ(pause->text(), "Pause Routing Engine");
 }
 
-// Settings open in their own window, which never keeps the application running.
-TEST_F(WindowFixture, SettingsWindow)
+// The settings are a window-modal sheet of the main window, which never keeps the application
+// running: Return applies the ports, Escape closes it, and it follows a language switch at once.
+TEST_F(WindowFixture, SettingsSheet)
 {
     openWindow();
     QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
-    QWidget *settings = window->settingsWindow();
+    auto *settings = qobject_cast<QDialog *>(window->settingsWindow());
     ASSERT_TRUE(settings);
     EXPECT_TRUE(settings->isVisible() && settings->isWindow());
+    EXPECT_EQ(settings->parentWidget(), window.get());
+    EXPECT_EQ(settings->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(
+        settings->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(settings->testAttribute(Qt::WA_QuitOnClose));
-    EXPECT_TRUE(settings->findChild<QWidget *>("PreferencesView"));
+    EXPECT_EQ(settings->windowTitle(), "Settings");
     window->showSettings();
-    EXPECT_EQ(window->settingsWindow(), settings) << "one settings window";
+    EXPECT_EQ(window->settingsWindow(), settings) << "one settings sheet";
+
+    auto *routingPort = settings->findChild<QLineEdit *>("routingPort");
+    ASSERT_TRUE(routingPort);
+    routingPort->setFocus();
+    QTest::keyClick(routingPort, Qt::Key_Return);
+    EXPECT_EQ(model->flashMessage().value_or(QString()), "Network ports updated");
+    EXPECT_TRUE(settings->isVisible());
+
+    model->setLanguage(AppLanguage::fr);
+    settle();
+    EXPECT_EQ(settings->windowTitle(), "Réglages");
+    const QList<PreferencesView *> panes = settings->findChildren<PreferencesView *>();
+    ASSERT_EQ(panes.size(), 1);
+    EXPECT_EQ(panes.first()->findChild<QLabel *>("title")->text(), "LANGUE & MISES À JOUR");
+
+    QTest::keyClick(panes.first(), Qt::Key_Escape);
+    EXPECT_FALSE(settings->isVisible());
 }
 
 // The off-screen renderer's content view shows no sheet, alert or prompt whatever the flags say.
