@@ -6,7 +6,7 @@ of its own), on a show whose routes forward the flood to a sink on 127.0.0.1; ev
 
     python3 scripts/termination-under-load.py [--build build] [--runs 50] [--rate 50000]
         [--routes 200] [--flood-ms 1500] [--term-after-ms 2000] [--wrap "valgrind -q"]
-        [--set MALLOC_PERTURB_=165]...
+        [--set MALLOC_PERTURB_=165]... [--signals 2] [--signal-gap-ms 300]
 
 The signal comes at a random moment of the flood's first `term-after-ms`. A run passes when the
 program ends with status 0 within 20 s (--stop-timeout) of the signal and writes no sanitizer or
@@ -15,8 +15,10 @@ when any run failed.
 """
 import argparse
 import json
+import multiprocessing
 import os
 import random
+import re
 import shutil
 import signal
 import socket
@@ -78,12 +80,14 @@ def flood(port, routes, rate, duration_s, stop, counts):
     counts["sent"] = sent
 
 
-def drain(sink, stop, counts):
+def drain(sink, stop, forwarded):
+    """Counts what reaches the sink; a process of its own, so that the flood never starves it."""
     sink.settimeout(0.1)
     while not stop.is_set():
         try:
             sink.recv(65536)
-            counts["forwarded"] += 1
+            with forwarded.get_lock():
+                forwarded.value += 1
         except OSError:
             pass
 
@@ -125,12 +129,10 @@ def one_run(arguments, display, index, keep):
     os.chmod(os.path.join(folder, "runtime"), 0o700)
     sink = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sink.bind(("127.0.0.1", 0))
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
-        probe.bind(("127.0.0.1", 0))
-        routing_port = probe.getsockname()[1]
     path = os.path.join(folder, "flood.wirloom")
+    # Routing port 0: the system picks it and the program reports it.
     with open(path, "w") as file:
-        json.dump(show(arguments.routes, routing_port, sink.getsockname()[1]), file)
+        json.dump(show(arguments.routes, 0, sink.getsockname()[1]), file)
     environment = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb",
                        WIRLOOM_API_PORT="0", WIRLOOM_OSC_IN_PORT="0", JACK_NO_START_SERVER="1",
                        TAMSEL_LANG="en", HOME=os.path.join(folder, "home"),
@@ -145,17 +147,21 @@ def one_run(arguments, display, index, keep):
                                    env=environment, stdout=subprocess.PIPE, stderr=errors,
                                    text=True)
     listening = False
+    routing_port = 0
     deadline = time.monotonic() + 180
     for line in program.stdout:
-        if line.startswith("Wirloom listening"):
-            listening = True
+        found = re.search(r"routing UDP (\d+)", line)
+        if found:
+            listening, routing_port = True, int(found.group(1))
             break
         if time.monotonic() > deadline:
             break
     threading.Thread(target=lambda: program.stdout.read(), daemon=True).start()
     stop = threading.Event()
     counts = {"sent": 0, "forwarded": 0}
-    drainer = threading.Thread(target=drain, args=(sink, stop, counts), daemon=True)
+    forwarded = multiprocessing.Value("l", 0)
+    drained = multiprocessing.Event()
+    drainer = multiprocessing.Process(target=drain, args=(sink, drained, forwarded), daemon=True)
     drainer.start()
     flooder = threading.Thread(
         target=flood, args=(routing_port, arguments.routes, arguments.rate,
@@ -165,6 +171,11 @@ def one_run(arguments, display, index, keep):
         # At a different moment of the flood each time.
         time.sleep(random.uniform(0.1, 1.0) * arguments.term_after_ms / 1000)
     program.send_signal(signal.SIGTERM)
+    # Further signals end the run at once, whatever its stop is doing.
+    for _ in range(arguments.signals - 1):
+        time.sleep(random.uniform(0, arguments.signal_gap_ms / 1000))
+        if program.poll() is None:
+            program.send_signal(signal.SIGTERM)
     try:
         status = program.wait(arguments.stop_timeout)
     except subprocess.TimeoutExpired:
@@ -173,7 +184,9 @@ def one_run(arguments, display, index, keep):
     stop.set()
     if flooder.is_alive():
         flooder.join()
+    drained.set()
     drainer.join()
+    counts["forwarded"] = forwarded.value
     sink.close()
     with open(errors_path, errors="replace") as errors:
         text = errors.read()
@@ -195,6 +208,8 @@ def main():
     parser.add_argument("--flood-ms", type=int, default=1500)
     parser.add_argument("--term-after-ms", type=int, default=2000)
     parser.add_argument("--stop-timeout", type=int, default=20)
+    parser.add_argument("--signals", type=int, default=1, help="SIGTERMs sent one after another")
+    parser.add_argument("--signal-gap-ms", type=int, default=300)
     parser.add_argument("--wrap", default="", help="a command to run the program under")
     parser.add_argument("--set", action="append", default=[], help="NAME=VALUE in its environment")
     parser.add_argument("--keep", action="store_true", help="keep every run's folder")
