@@ -6,7 +6,7 @@ of its own), on a show whose routes forward the flood to a sink on 127.0.0.1; ev
 
     python3 scripts/termination-under-load.py [--build build] [--runs 50] [--rate 50000]
         [--routes 200] [--flood-ms 1500] [--term-after-ms 2000] [--wrap "valgrind -q"]
-        [--set MALLOC_PERTURB_=165]... [--signals 2] [--signal-gap-ms 300]
+        [--set MALLOC_PERTURB_=165]... [--signals 2] [--signal-gap-ms 300] [--keys "ctrl+k"]
 
 The signal comes at a random moment of the flood's first `term-after-ms`. A run passes when the
 program ends with status 0 within 20 s (--stop-timeout) of the signal and writes no sanitizer or
@@ -122,6 +122,18 @@ class Display:
             process.wait(10)
 
 
+def press(display, keys):
+    """Types keys into the main window (a sheet or the palette open when the signal comes)."""
+    run = dict(env=dict(os.environ, DISPLAY=display.name), capture_output=True, text=True,
+               timeout=30)
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                            "^Wirloom — "], **run).stdout.split()
+    if found:
+        subprocess.run(["xdotool", "windowactivate", "--sync", found[0]], **run)
+        for key in keys.split():
+            subprocess.run(["xdotool", "key", key], **run)
+
+
 def one_run(arguments, display, index, keep):
     folder = tempfile.mkdtemp(prefix="wirloom-term-")
     for sub in ("home/.config", "runtime"):
@@ -157,6 +169,8 @@ def one_run(arguments, display, index, keep):
         if time.monotonic() > deadline:
             break
     threading.Thread(target=lambda: program.stdout.read(), daemon=True).start()
+    if listening and arguments.keys:
+        press(display, arguments.keys)
     stop = threading.Event()
     counts = {"sent": 0, "forwarded": 0}
     forwarded = multiprocessing.Value("l", 0)
@@ -210,6 +224,7 @@ def main():
     parser.add_argument("--stop-timeout", type=int, default=20)
     parser.add_argument("--signals", type=int, default=1, help="SIGTERMs sent one after another")
     parser.add_argument("--signal-gap-ms", type=int, default=300)
+    parser.add_argument("--keys", default="", help="xdotool keys typed into the window first")
     parser.add_argument("--wrap", default="", help="a command to run the program under")
     parser.add_argument("--set", action="append", default=[], help="NAME=VALUE in its environment")
     parser.add_argument("--keep", action="store_true", help="keep every run's folder")
