@@ -10,13 +10,18 @@ set(WIRLOOM_TREE_ARCHIVE
 # Libraries shipped in the tree's lib/ are found from wherever the tree is moved to.
 set_target_properties(Wirloom wirloom-mcp PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
 
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/wirloom-install.json CONTENT
+# The marker is made in a folder of its own: the top of the build folder is the parent of
+# build/bin/, and a marker there would let a program run from its build folder replace that folder
+# with a release. A marker left there by an older configuration goes.
+set(WIRLOOM_INSTALL_MARKER ${PROJECT_BINARY_DIR}/install-tree-files/wirloom-install.json)
+file(REMOVE ${PROJECT_BINARY_DIR}/wirloom-install.json)
+file(CONFIGURE OUTPUT ${WIRLOOM_INSTALL_MARKER} CONTENT
     "{\"name\": \"Wirloom\", \"version\": \"${PROJECT_VERSION}\", \"build\": \"${WIRLOOM_BUILD_NUMBER}\"}\n")
 
 install(TARGETS Wirloom wirloom-mcp RUNTIME DESTINATION bin)
 install(DIRECTORY DESTINATION lib)
 install(FILES README.md ARCHITECTURE.md DESTINATION share/wirloom)
-install(FILES ${PROJECT_BINARY_DIR}/wirloom-install.json DESTINATION .)
+install(FILES ${WIRLOOM_INSTALL_MARKER} DESTINATION .)
 
 find_program(WIRLOOM_ZIP zip)
 add_custom_target(install-tree

@@ -12,6 +12,13 @@ bool isTree(const QFileInfo &folder)
         folder.filePath() + QLatin1Char('/') + QLatin1String(InstallTree::markerName));
     return marker.isFile() && !marker.isSymLink();
 }
+
+// A build folder is CMake's: it never replaces itself, even with a marker that an older
+// configuration left at its top.
+bool isBuildFolder(const QFileInfo &folder)
+{
+    return QFileInfo::exists(folder.filePath() + QStringLiteral("/CMakeCache.txt"));
+}
 } // namespace
 
 namespace InstallTree {
@@ -19,7 +26,7 @@ Result<QString, UpdaterError> rootFor(const QString &executableFolder)
 {
     const QFileInfo root(QDir::cleanPath(executableFolder + QStringLiteral("/..")));
     const QFileInfo around(root.absolutePath());
-    if (!isTree(root) || !root.isWritable() || !around.isWritable())
+    if (!isTree(root) || isBuildFolder(root) || !root.isWritable() || !around.isWritable())
         return UpdaterError::cannotUpdateItself();
     return root.absoluteFilePath();
 }

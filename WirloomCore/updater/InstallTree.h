@@ -12,7 +12,7 @@ inline constexpr char markerName[] = "wirloom-install.json";
 
 // The install root of an executable in `executableFolder`: the folder above it, when that holds
 // the marker and both it and the folder around it can be written (to swap the trees). A
-// distribution package or a build folder cannot update itself.
+// distribution package or a build folder (one holding CMakeCache.txt) cannot update itself.
 Result<QString, UpdaterError> rootFor(const QString &executableFolder);
 // The tree inside an unpacked archive: a top-level folder, never a link, that holds the marker;
 // the one named `appName` first, then the others by name.

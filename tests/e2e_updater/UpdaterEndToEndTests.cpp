@@ -253,6 +253,33 @@ void largeTree(const QString &folder)
     UpdateArchives::writeFile(folder + "/Wirloom/share/noise.bin", noise);
 }
 
+const QString cannotUpdateItself
+    = QStringLiteral("failed: This installation cannot update itself (a distribution package or a "
+                     "build folder): install the new version by hand.");
+
+// The sandbox's tree made a build folder, as a program run from build/bin/ sees the folder above
+// it: the files this build's configuration wrote at the top of its own folder replace the tree's
+// marker; `staleMarker` puts back the marker an older configuration wrote there.
+Failure offeredToABuildFolder(UpdaterEndToEnd &t, bool withKey, bool staleMarker)
+{
+    const QString root = t.sandbox.root();
+    QFile::remove(root + "/wirloom-install.json");
+    const QDir build(QStringLiteral(WIRLOOM_BINARY_DIR));
+    EXPECT_FALSE(build.exists("wirloom-install.json"))
+        << "the configuration wrote the install marker at the top of the build folder";
+    for (const QFileInfo &file : build.entryInfoList(QDir::Files))
+        EXPECT_TRUE(QFile::copy(file.filePath(), root + "/" + file.fileName()));
+    if (staleMarker)
+        UpdateArchives::writeFile(root + "/wirloom-install.json", R"({"name": "Wirloom"})");
+    t.oldTree = UpdateSandbox::snapshot(root);
+    QStringList arguments = signedOffer(t, t.newVersion()).arguments;
+    if (!withKey) {
+        arguments.removeAt(arguments.indexOf("--key") + 1);
+        arguments.removeOne("--key");
+    }
+    return { arguments, cannotUpdateItself };
+}
+
 INSTANTIATE_TEST_SUITE_P(Updater, UpdaterFailure,
     testing::Values(
         FailureCase { "tamperedWithChecksum",
@@ -386,11 +413,15 @@ INSTANTIATE_TEST_SUITE_P(Updater, UpdaterFailure,
             [](UpdaterEndToEnd &t) {
                 QFile::remove(t.sandbox.root() + "/wirloom-install.json");
                 t.oldTree = UpdateSandbox::snapshot(t.sandbox.root());
-                return withMessage(signedOffer(t, t.newVersion()),
-                    "failed: This installation cannot update itself (a distribution package or a "
-                    "build folder): install the new version by hand.");
+                return withMessage(signedOffer(t, t.newVersion()), cannotUpdateItself);
             },
             false },
+        FailureCase { "keyedBuildFolder",
+            [](UpdaterEndToEnd &t) { return offeredToABuildFolder(t, true, false); }, false },
+        FailureCase { "buildFolderWithoutKeys",
+            [](UpdaterEndToEnd &t) { return offeredToABuildFolder(t, false, false); }, false },
+        FailureCase { "buildFolderWithAStaleMarker",
+            [](UpdaterEndToEnd &t) { return offeredToABuildFolder(t, true, true); }, false },
         FailureCase { "quitCancelled",
             [](UpdaterEndToEnd &t) {
                 return withMessage(signedOffer(t, t.newVersion(), { "--quit-answer", "cancel" }),

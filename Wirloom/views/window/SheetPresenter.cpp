@@ -81,7 +81,10 @@ void SheetPresenter::presentFirstRaisedFlag()
 {
     int first = -1;
     for (int index = 0; index < sheetCount; ++index) {
-        if ((m_model.*sheetBindings[index].isShown)()) {
+        // Bound to a reference first: GCC 12's bounds sanitizer misreads a member-function
+        // call made straight through an indexed array element as out of bounds.
+        const SheetBinding &binding = sheetBindings[index];
+        if ((m_model.*binding.isShown)()) {
             first = index;
             break;
         }

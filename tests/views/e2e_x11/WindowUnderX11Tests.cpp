@@ -1,6 +1,7 @@
 // The built program's main window on a real X server, driven by xdotool as a person would with
 // keyboard and pointer: the energy-saver key and the window's shape, the setlist and preset keys
-// on QWERTY and AZERTY, a menu item chosen with the pointer, file drops and closing the window.
+// on QWERTY and AZERTY, a menu item chosen with the pointer, file drops, closing the window and
+// termination signals, also under a flood of messages.
 #include "../../app/appmodel/AppModelTestSupport.h"
 #include "../../e2e_api/ApiTestSupport.h"
 #include "ProgramUnderX11.h"
@@ -27,6 +28,9 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QUdpSocket>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace e2e;
 
@@ -452,4 +456,47 @@ TEST_F(WindowUnderX11, TheWheelOverARowsControlsEditsNothing)
     runEventLoopFor(500);
     EXPECT_EQ(routesText(), before);
     EXPECT_EQ(title(), unedited);
+}
+
+// A termination signal while the window routes tens of thousands of messages a second, its meters
+// and table following them, ends the run with status 0 every time: the signal comes at a
+// different point of the flood in each round, the last one just after it stops.
+TEST_F(WindowUnderX11, TerminationDuringAFloodEndsWithStatusZero)
+{
+    QStringList sources;
+    for (int route = 0; route < 50; ++route)
+        sources.append(QStringLiteral("/flood/%1").arg(route));
+    QUdpSocket sink;
+    ASSERT_TRUE(sink.bind(QHostAddress::LocalHost, 0));
+    const ConnectionDocument document = showDocument("Flood", 0, sink.localPort(), sources);
+    QList<QByteArray> messages;
+    for (int index = 0; index < 50 * 8; ++index)
+        messages.append(OSCCodec::encode(
+            { sources.at(index % 50), { OSCCodec::Value(float(index / 50) / 8.0f) } }));
+
+    const int delaysMs[] = { 300, 700, 1200 };
+    for (const int delayMs : delaysMs) {
+        RunningWirloom run;
+        const QString file = run.writeFile("Flood.wirloom", document.toJsonText().value());
+        QProcessEnvironment environment = display->environment();
+        environment.insert("JACK_DEFAULT_SERVER", "wirloom-x11-tests");
+        ASSERT_TRUE(run.start({ file }, environment)) << "round " << delayMs;
+        std::atomic_bool flooding = true;
+        // About 50,000 messages a second for one second at most, in bursts of 500.
+        std::thread flood([&, port = run.routingPort] {
+            QUdpSocket sender;
+            const auto start = std::chrono::steady_clock::now();
+            for (int burst = 0; burst < 100 && flooding; ++burst) {
+                for (int message = 0; message < 500; ++message)
+                    sender.writeDatagram(messages.at((burst * 500 + message) % messages.size()),
+                        QHostAddress::LocalHost, port);
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (burst + 1)));
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        EXPECT_TRUE(run.stop(20000))
+            << "round " << delayMs << ": " << run.standardError().right(2000).toStdString();
+        flooding = false;
+        flood.join();
+    }
 }
