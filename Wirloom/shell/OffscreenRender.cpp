@@ -32,7 +32,7 @@ void settle(QWidget &widget)
 } // namespace
 
 namespace OffscreenRender {
-std::optional<QByteArray> png(QWidget &widget, QSize size, const QColor &background)
+std::optional<QImage> draw(QWidget &widget, QSize size, const QColor &background)
 {
     if (size.width() <= 1 || size.height() <= 1)
         return std::nullopt;
@@ -46,12 +46,23 @@ std::optional<QByteArray> png(QWidget &widget, QSize size, const QColor &backgro
     image.fill(background);
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     widget.hide();
+    return image;
+}
+
+std::optional<QByteArray> encodePNG(const QImage &image)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG") || bytes.isEmpty())
         return std::nullopt;
     return bytes;
+}
+
+std::optional<QByteArray> png(QWidget &widget, QSize size, const QColor &background)
+{
+    const std::optional<QImage> image = draw(widget, size, background);
+    return image ? encodePNG(*image) : std::nullopt;
 }
 
 QSize fittingSize(QWidget &widget)
