@@ -1,8 +1,10 @@
-// Measures off-screen snapshots, which hold the main thread while they draw: the time of one
-// picture of the main window ("routes") with the simulated rig and with a show of 500 routes
-// (target under 100 ms), and of the about, inputs and energy-saver views; then the latency of
-// routed OSC messages (200 a second through one 240 Hz route, all on 127.0.0.1) without
-// snapshots, and while the main thread draws one "routes" picture a second as the HTTP API does.
+// Measures off-screen snapshots. Only the drawing holds the main thread; the API encodes the PNG
+// on a thread of its own. Reports the drawing and the encoding of one picture of the main window
+// ("routes") with the simulated rig and with a show of 500 routes, and of the about, inputs and
+// energy-saver views; then the latency of routed OSC messages (200 a second through one 240 Hz
+// route, all on 127.0.0.1) without snapshots, and while pictures of "routes" are asked of the
+// controller twice a second as the HTTP server hands them over (queued, encoded off the main
+// thread), with the time each of those requests held the main thread.
 // Usage: bench_WindowSnapshotBench [pictures per view, 50 by default] [seconds per phase, 10]
 #include "BenchSupport.h"
 #include "protocols/OSCCodec.h"
@@ -30,11 +32,16 @@ void measureRenders(
     AppModel &model, const char *label, int repetitions, std::initializer_list<const char *> views)
 {
     for (const char *view : views) {
-        const QByteArray name = QByteArray(label) + " \"" + view + '"';
-        Timing timing = measure(
-            name.constData(), repetitions, [](int) {},
-            [&](int) { SnapshotRenderer::render(model, SnapshotRequest { view }); });
-        report(timing);
+        const QByteArray drawName = QByteArray(label) + " \"" + view + "\" draw";
+        const QByteArray encodeName = QByteArray(label) + " \"" + view + "\" encode";
+        std::optional<DrawnPicture> picture;
+        Timing drawing = measure(
+            drawName.constData(), repetitions, [](int) {},
+            [&](int) { picture = SnapshotRenderer::render(model, SnapshotRequest { view }); });
+        Timing encoding = measure(
+            encodeName.constData(), repetitions, [](int) {}, [&](int) { picture->encode(); });
+        report(drawing);
+        report(encoding);
     }
 }
 
@@ -167,6 +174,7 @@ int main(int argc, char *argv[])
     qputenv("WIRLOOM_API_PORT", "0");
     QApplication application(argc, argv);
     ApplicationLook::apply(application);
+    AppModel::setSnapshotRenderer(SnapshotRenderer::render);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
 
@@ -188,14 +196,34 @@ int main(int argc, char *argv[])
     const int count = seconds * 200;
     std::vector<Timing> timings;
     timings.push_back(probe.run("routing latency, no pictures", routingPort, count));
+    TamselHTTPRequest pictureRequest;
+    pictureRequest.method = QStringLiteral("GET");
+    pictureRequest.path = QStringLiteral("/v1/snapshot.png");
+    Timing held { "main thread held per API picture", {} };
+    // Static: an answer may still come from the encoder while the model goes.
+    static std::atomic<int> answered { 0 };
+    // The drawing, timed where the queue runs it on the main thread.
+    controller.setSnapshotRenderer([&](const QString &view) {
+        const auto start = Clock::now();
+        std::optional<DrawnPicture> picture = model.renderSnapshotForAPI(view);
+        held.milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        return picture;
+    });
     QTimer pictures;
-    QObject::connect(&pictures, &QTimer::timeout, &model,
-        [&] { SnapshotRenderer::render(model, SnapshotRequest {}); });
-    pictures.start(1000);
-    timings.push_back(probe.run("routing latency, a picture a second", routingPort, count));
+    QObject::connect(&pictures, &QTimer::timeout, &model, [&] {
+        controller.answerHTTPRequest(pictureRequest, [](const TamselHTTPResponse &response) {
+            if (response.status == 200)
+                ++answered;
+        });
+    });
+    pictures.start(500);
+    timings.push_back(probe.run("routing latency, 2 API pictures/s", routingPort, count));
     pictures.stop();
     for (Timing &timing : timings)
         report(timing);
+    std::printf("%d of %zu API pictures answered\n", answered.load(), held.milliseconds.size());
+    report(held);
     controller.stopAllServices();
     return 0;
 }

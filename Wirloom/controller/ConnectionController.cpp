@@ -1,6 +1,7 @@
 #include "ConnectionController.h"
 
 #include "HandTrackingEndpoint.h"
+#include "SnapshotQueue.h"
 #include "model/Localization.h"
 #include "protocols/BonjourOSCQueryDiscovery.h"
 #include "protocols/MIDIEngine.h"

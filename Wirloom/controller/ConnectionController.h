@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/DrawnPicture.h"
 #include "controller/ExchangeLog.h"
 #include "controller/LearnSession.h"
 #include "controller/RouteIndex.h"
@@ -43,6 +44,7 @@ class MIDIEngine;
 class OSCUDPServer;
 class APIRequestMembers;
 class TamselHTTPServer;
+class SnapshotQueue;
 
 // The one controller at the centre of the running system: it owns the setlist and, through it,
 // the active document, the undo history, the servers and input engines, the live values of the
@@ -258,14 +260,20 @@ public:
     void setRouteOutputSmoothingLive(const QUuid &routeID, double smoothing, bool commit);
     void setBeatSilenceThresholdLive(double value, bool commit);
 
-    // The local HTTP API. The PNG of the main window for a view name, or none when drawing fails.
-    using SnapshotRenderer = std::function<std::optional<QByteArray>(const QString &view)>;
+    // The local HTTP API. The picture of the main window for a view name, drawn on the main
+    // thread and encoded later, or none when drawing fails.
+    using SnapshotRenderer = std::function<std::optional<DrawnPicture>(const QString &view)>;
     void setSnapshotRenderer(SnapshotRenderer renderer)
     {
         m_snapshotRenderer = std::move(renderer);
     }
     QJsonObject buildStateJSON() const;
+    // Answers one request at once, pictures included (drawn and encoded here).
     TamselHTTPResponse handleHTTPRequest(const TamselHTTPRequest &request);
+    // Answers one request as the HTTP server hands it over: a picture waits its turn and is
+    // encoded off the main thread, so `respond` may run later and on another thread.
+    void answerHTTPRequest(const TamselHTTPRequest &request,
+        const std::function<void(const TamselHTTPResponse &)> &respond);
 
 signals:
     void setlistChanged();
@@ -396,6 +404,7 @@ private:
     QJsonObject buildOSCQueryJSON(const QString &searchText) const;
     QJsonObject buildDevicesJSON() const;
     TamselHTTPResponse answerSnapshot(const TamselHTTPRequest &request) const;
+    std::optional<DrawnPicture> drawSnapshot(const QString &view) const;
     TamselHTTPResponse postPreset(const APIRequestMembers &members);
     TamselHTTPResponse postConfig(const APIRequestMembers &members);
     TamselHTTPResponse loadConfiguration(const QString &path);
@@ -454,6 +463,7 @@ private:
     std::optional<QString> m_lastError;
     std::optional<OSCCodec::Message> m_lastOSCMessage;
     SnapshotRenderer m_snapshotRenderer;
+    std::unique_ptr<SnapshotQueue> m_snapshotQueue;
 
     std::unique_ptr<OSCUDPServer> m_routingOSCServer;
     // Compared with the document's port, so that a fall-back to a system-chosen port is not

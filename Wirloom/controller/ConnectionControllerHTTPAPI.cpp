@@ -3,6 +3,7 @@
 #include "APIRequestMembers.h"
 #include "BuildInfo.h"
 #include "ConnectionController.h"
+#include "SnapshotQueue.h"
 #include "protocols/OSCQueryClient.h"
 #include "protocols/OSCQueryParser.h"
 
@@ -11,6 +12,14 @@
 namespace {
 const QString get = QStringLiteral("GET");
 const QString post = QStringLiteral("POST");
+const QString snapshotPath = QStringLiteral("/v1/snapshot.png");
+
+QString snapshotView(const TamselHTTPRequest &request)
+{
+    return request.query.contains(QStringLiteral("view"))
+        ? request.query.value(QStringLiteral("view"))
+        : QStringLiteral("routes");
+}
 
 TamselHTTPResponse jsonBytes(const QByteArray &body)
 {
@@ -39,6 +48,19 @@ TamselHTTPResponse ConnectionController::handleHTTPRequest(const TamselHTTPReque
     return TamselHTTPResponse::error(QStringLiteral("not found: ") + request.path, 404);
 }
 
+void ConnectionController::answerHTTPRequest(const TamselHTTPRequest &request,
+    const std::function<void(const TamselHTTPResponse &)> &respond)
+{
+    if (request.method != get || request.path != snapshotPath) {
+        respond(handleHTTPRequest(request));
+        return;
+    }
+    if (!m_snapshotQueue)
+        m_snapshotQueue = std::make_unique<SnapshotQueue>();
+    m_snapshotQueue->enqueue(
+        [this, view = snapshotView(request)] { return drawSnapshot(view); }, respond);
+}
+
 TamselHTTPResponse ConnectionController::answerQuery(const TamselHTTPRequest &request)
 {
     const QString &path = request.path;
@@ -57,7 +79,7 @@ TamselHTTPResponse ConnectionController::answerQuery(const TamselHTTPRequest &re
         const APIPayloads::Ports ports { m_httpPort, routingPort(), m_controlOSCPort };
         return TamselHTTPResponse::json(APIPayloads::help(ports), 200);
     }
-    if (path == QLatin1String("/v1/snapshot.png"))
+    if (path == snapshotPath)
         return answerSnapshot(request);
     return TamselHTTPResponse::error(QStringLiteral("not found: ") + path, 404);
 }
@@ -153,16 +175,14 @@ QJsonObject ConnectionController::buildDevicesJSON() const
 
 TamselHTTPResponse ConnectionController::answerSnapshot(const TamselHTTPRequest &request) const
 {
-    const QString view = request.query.contains(QStringLiteral("view"))
-        ? request.query.value(QStringLiteral("view"))
-        : QStringLiteral("routes");
-    const std::optional<QByteArray> png
-        = m_snapshotRenderer ? m_snapshotRenderer(view) : std::nullopt;
+    const std::optional<DrawnPicture> picture = drawSnapshot(snapshotView(request));
+    const std::optional<QByteArray> png = picture ? picture->encode() : std::nullopt;
     if (!png)
         return TamselHTTPResponse::error(QStringLiteral("snapshot failed"), 500);
-    TamselHTTPResponse response;
-    response.status = 200;
-    response.contentType = QStringLiteral("image/png");
-    response.body = *png;
-    return response;
+    return { 200, QStringLiteral("image/png"), *png };
+}
+
+std::optional<DrawnPicture> ConnectionController::drawSnapshot(const QString &view) const
+{
+    return m_snapshotRenderer ? m_snapshotRenderer(view) : std::nullopt;
 }

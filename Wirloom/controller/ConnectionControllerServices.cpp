@@ -91,16 +91,19 @@ void ConnectionController::startControlOSCServer(quint16 port)
 
 std::unique_ptr<TamselHTTPServer> ConnectionController::makeHTTPServer()
 {
-    // Each request is answered in one step on the main thread. The task is queued to the
-    // application, not to us, so that a request outliving the controller still gets its answer.
+    // Each request is answered on the main thread, pictures in their turn. The task is queued to
+    // the application, not to us, so that a request outliving the controller still gets its
+    // answer.
     return std::make_unique<TamselHTTPServer>(
         [self = QPointer(this)](
             const TamselHTTPRequest &request, const TamselHTTPServer::Responder &respond) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, request, respond] {
-                    respond(self ? self->handleHTTPRequest(request)
-                                 : TamselHTTPResponse::error(QStringLiteral("shutting down"), 503));
+                    if (self)
+                        self->answerHTTPRequest(request, respond);
+                    else
+                        respond(TamselHTTPResponse::error(QStringLiteral("shutting down"), 503));
                 },
                 Qt::QueuedConnection);
         });

@@ -11,6 +11,7 @@
 #include "SnapshotRequest.h"
 #include "address/OSCAddressCandidates.h"
 #include "controller/ConnectionController.h"
+#include "controller/DrawnPicture.h"
 #include "files/ConnectionExportFormat.h"
 #include "model/AppLanguage.h"
 #include "model/ConnectionExchange.h"
@@ -280,14 +281,15 @@ public:
     // Off-screen pictures. The drawing needs widgets, which this library does not link: the
     // executable installs the one renderer of the process before any model exists. Every model
     // hands its controller a renderer for the HTTP API that holds the model weakly.
-    using SnapshotRenderer
-        = std::function<std::optional<QByteArray>(AppModel &model, const SnapshotRequest &request)>;
+    // The renderer draws on the calling (main) thread and leaves the encoding to the caller.
+    using SnapshotRenderer = std::function<std::optional<DrawnPicture>(
+        AppModel &model, const SnapshotRequest &request)>;
     static void setSnapshotRenderer(SnapshotRenderer renderer);
     // The PNG of a view of this model, none without a renderer or when drawing fails.
     std::optional<QByteArray> renderSnapshot(const SnapshotRequest &request);
-    // What the HTTP API answers: views that prepare a state are drawn on a scratch model, so
-    // that a picture never changes the running application.
-    std::optional<QByteArray> renderSnapshotForAPI(const QString &view);
+    // What the HTTP API answers, not yet encoded: views that prepare a state are drawn on a
+    // scratch model, so that a picture never changes the running application.
+    std::optional<DrawnPicture> renderSnapshotForAPI(const QString &view);
 
 signals:
     void languageChanged();

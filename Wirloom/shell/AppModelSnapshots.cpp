@@ -22,21 +22,25 @@ std::optional<QByteArray> AppModel::renderSnapshot(const SnapshotRequest &reques
     const SnapshotRenderer &renderer = installedRenderer();
     if (!renderer)
         return std::nullopt;
-    return renderer(*this, request);
+    const std::optional<DrawnPicture> picture = renderer(*this, request);
+    return picture ? picture->encode() : std::nullopt;
 }
 
-std::optional<QByteArray> AppModel::renderSnapshotForAPI(const QString &view)
+std::optional<DrawnPicture> AppModel::renderSnapshotForAPI(const QString &view)
 {
+    const SnapshotRenderer &renderer = installedRenderer();
+    if (!renderer)
+        return std::nullopt;
     if (!SnapshotPreparation::preparesState(view))
-        return renderSnapshot(SnapshotRequest { view });
+        return renderer(*this, SnapshotRequest { view });
     AppModel scratch(false, false);
-    return scratch.renderSnapshot(SnapshotRequest { view });
+    return renderer(scratch, SnapshotRequest { view });
 }
 
 void AppModel::installSnapshotRenderer()
 {
     m_controller->setSnapshotRenderer(
-        [model = QPointer<AppModel>(this)](const QString &view) -> std::optional<QByteArray> {
+        [model = QPointer<AppModel>(this)](const QString &view) -> std::optional<DrawnPicture> {
             if (!model)
                 return std::nullopt;
             return model->renderSnapshotForAPI(view);

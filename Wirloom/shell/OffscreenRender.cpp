@@ -9,13 +9,15 @@
 
 namespace {
 // Layout requests and polish travel as posted events to each widget; a render delivers those of
-// its own widgets and no one else's. The shown window's own repaint request is left out: the
-// picture is the one paint.
+// its own widgets and, of other objects, nothing that runs their code beyond a layout. Polish and
+// layout requests go to every widget in one pass each: asked for child by child, the whole queue
+// of posted events is scanned once per child, which made this the drawing's largest cost. The
+// shown window's own repaint request is left out: the picture is the one paint.
 void deliverOwnPostedEvents(QWidget &widget)
 {
-    for (const QEvent::Type type :
-        { QEvent::PolishRequest, QEvent::LayoutRequest, QEvent::MetaCall })
-        QCoreApplication::sendPostedEvents(&widget, type);
+    for (const QEvent::Type type : { QEvent::PolishRequest, QEvent::LayoutRequest })
+        QCoreApplication::sendPostedEvents(nullptr, type);
+    QCoreApplication::sendPostedEvents(&widget, QEvent::MetaCall);
     const QList<QObject *> children = widget.findChildren<QObject *>();
     for (QObject *child : children)
         QCoreApplication::sendPostedEvents(child, 0);
@@ -32,7 +34,7 @@ void settle(QWidget &widget)
 } // namespace
 
 namespace OffscreenRender {
-std::optional<QByteArray> png(QWidget &widget, QSize size, const QColor &background)
+std::optional<QImage> draw(QWidget &widget, QSize size, const QColor &background)
 {
     if (size.width() <= 1 || size.height() <= 1)
         return std::nullopt;
@@ -46,12 +48,23 @@ std::optional<QByteArray> png(QWidget &widget, QSize size, const QColor &backgro
     image.fill(background);
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     widget.hide();
+    return image;
+}
+
+std::optional<QByteArray> encodePNG(const QImage &image)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG") || bytes.isEmpty())
         return std::nullopt;
     return bytes;
+}
+
+std::optional<QByteArray> png(QWidget &widget, QSize size, const QColor &background)
+{
+    const std::optional<QImage> image = draw(widget, size, background);
+    return image ? encodePNG(*image) : std::nullopt;
 }
 
 QSize fittingSize(QWidget &widget)

@@ -10,23 +10,31 @@
 #include <memory>
 
 namespace {
-std::optional<QByteArray> renderView(AppModel &model, const SnapshotView &view)
+// The pixels alone go to the encoder: the widgets stay on this thread.
+std::optional<DrawnPicture> encodedLater(std::optional<QImage> image)
+{
+    if (!image)
+        return std::nullopt;
+    return DrawnPicture([image = std::move(*image)] { return OffscreenRender::encodePNG(image); });
+}
+
+std::optional<DrawnPicture> renderView(AppModel &model, const SnapshotView &view)
 {
     const WindowViews::SheetContext context { model, [] {}, [] {}, [] {} };
     const std::unique_ptr<QWidget> widget(view.build(context));
     const QSize size = view.size.value_or(OffscreenRender::fittingSize(*widget));
-    return OffscreenRender::png(*widget, size, Theme::panel());
+    return encodedLater(OffscreenRender::draw(*widget, size, Theme::panel()));
 }
 
-std::optional<QByteArray> renderWindow(AppModel &model, QSize size)
+std::optional<DrawnPicture> renderWindow(AppModel &model, QSize size)
 {
     ContentView content(model, ContentView::Presentation::offscreen);
-    return OffscreenRender::png(content, size, Theme::background());
+    return encodedLater(OffscreenRender::draw(content, size, Theme::background()));
 }
 } // namespace
 
 namespace SnapshotRenderer {
-std::optional<QByteArray> render(AppModel &model, const SnapshotRequest &request)
+std::optional<DrawnPicture> render(AppModel &model, const SnapshotRequest &request)
 {
     SnapshotPreparation::prepareForView(model, request.view);
     if (const std::optional<SnapshotView> view

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "SnapshotRequest.h"
+#include "controller/DrawnPicture.h"
 
-#include <QByteArray>
 #include <optional>
 
 class AppModel;
@@ -10,7 +10,8 @@ class AppModel;
 // Draws a view of a model off screen: the model is first prepared for the view when the view
 // shows a prepared state, then the view's row in SnapshotViews is drawn over the panel colour,
 // or, for any other name, the main window's content over the window background at the asked
-// size. Shows no sheet, alert or prompt. The application installs it in every view model.
+// size. Shows no sheet, alert or prompt. The application installs it in every view model. Only
+// the drawing happens here: the picture it gives back is encoded when the caller asks.
 namespace SnapshotRenderer {
-std::optional<QByteArray> render(AppModel &model, const SnapshotRequest &request);
+std::optional<DrawnPicture> render(AppModel &model, const SnapshotRequest &request);
 } // namespace SnapshotRenderer

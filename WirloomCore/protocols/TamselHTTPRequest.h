@@ -15,6 +15,8 @@ struct TamselHTTPRequest {
     // Decoded query items; a later item of the same name replaces an earlier one.
     QMap<QString, QString> query;
     QByteArray body;
+    // The Origin of the loopback page that sent the request; empty when a program sent it.
+    QString origin;
 
     bool operator==(const TamselHTTPRequest &) const = default;
 };

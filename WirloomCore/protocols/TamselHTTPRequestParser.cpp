@@ -15,6 +15,9 @@ struct Headers {
     bool contentLengthTooLarge = false;
     QStringList origins;
     QStringList hosts;
+    // What a browser says of the request's initiator (Fetch metadata), lower-cased.
+    QStringList fetchSites;
+    QStringList fetchModes;
 };
 
 QString strippedOfBlanks(const QString &text)
@@ -66,32 +69,52 @@ Headers readHeaders(const QStringList &lines)
             headers.origins.append(value);
         else if (name == u"host")
             headers.hosts.append(value);
+        else if (name == u"sec-fetch-site")
+            headers.fetchSites.append(value.toLower());
+        else if (name == u"sec-fetch-mode")
+            headers.fetchModes.append(value.toLower());
     }
     return headers;
 }
 
+bool isLoopbackOrigin(const QString &origin)
+{
+    static const QRegularExpression loopbackOrigin(
+        QStringLiteral("^http://(127\\.0\\.0\\.1|localhost)(:[0-9]+)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return loopbackOrigin.match(origin).hasMatch();
+}
+
+// A browser marks what a page makes it fetch. Another site's page, or a page embedding an API
+// answer (an image, a script: no-cors) may not use the API, even without an Origin header, which
+// browsers leave out of such requests. Programs send none of these headers.
+bool isFromAnotherSite(const QString &method, const Headers &headers)
+{
+    for (const QString &site : headers.fetchSites) {
+        if (site == u"cross-site" || site == u"same-site")
+            return true;
+    }
+    const bool reads = method == u"GET" || method == u"HEAD";
+    return reads && headers.fetchModes.contains(QStringLiteral("no-cors"));
+}
+
 // Web pages on this machine can reach 127.0.0.1: only requests that come from loopback pages
-// (or from programs, which send no Origin) may use the API, and only under a loopback Host.
-bool isForbidden(const QString &path, const Headers &headers)
+// (or from programs, which send no Origin) are answered, and only under a loopback Host.
+bool isForbidden(const TamselHTTPRequest &request, const Headers &headers)
 {
     static const QRegularExpression loopbackHost(
         QStringLiteral("^(127\\.0\\.0\\.1|localhost)(:[0-9]+)?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression loopbackOrigin(
-        QStringLiteral("^http://(127\\.0\\.0\\.1|localhost)(:[0-9]+)?$"),
         QRegularExpression::CaseInsensitiveOption);
     for (const QString &host : headers.hosts) {
         if (!host.isEmpty() && !loopbackHost.match(host).hasMatch())
             return true;
     }
-    const bool underAPI = path == u"/v1" || path.startsWith(u"/v1/");
-    if (!underAPI)
-        return false;
     for (const QString &origin : headers.origins) {
-        if (!loopbackOrigin.match(origin).hasMatch())
+        if (!isLoopbackOrigin(origin))
             return true;
     }
-    return false;
+    const bool underAPI = request.path == u"/v1" || request.path.startsWith(u"/v1/");
+    return underAPI && isFromAnotherSite(request.method, headers);
 }
 
 QMap<QString, QString> queryItems(const QString &target)
@@ -138,8 +161,10 @@ Outcome parse(const QByteArray &received, bool connectionEnded)
     request.rawQuery = question < 0 ? QString() : target.mid(question + 1);
 
     const Headers headers = readHeaders(lines);
-    if (isForbidden(request.path, headers))
+    if (isForbidden(request, headers))
         return refused(QStringLiteral("forbidden"), 403);
+    // Only a loopback page gets here with an Origin: its answers may be read by that page.
+    request.origin = headers.origins.value(0);
     if (headers.contentLengthTooLarge)
         return refused(QStringLiteral("request too large"), 413);
 

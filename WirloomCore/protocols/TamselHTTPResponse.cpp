@@ -30,12 +30,14 @@ TamselHTTPResponse TamselHTTPResponse::error(const QString &message, int status)
     return json(QJsonObject { { QStringLiteral("error"), message } }, status);
 }
 
-QByteArray TamselHTTPResponse::wireBytes() const
+QByteArray TamselHTTPResponse::wireBytes(const QString &allowedOrigin) const
 {
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status)
         + "\r\nContent-Type: " + contentType.toUtf8()
-        + "\r\nContent-Length: " + QByteArray::number(body.size())
-        + "\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n\r\n";
+        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (!allowedOrigin.isEmpty())
+        bytes += "Access-Control-Allow-Origin: " + allowedOrigin.toUtf8() + "\r\nVary: Origin\r\n";
+    bytes += "Connection: close\r\n\r\n";
     bytes += body;
     return bytes;
 }

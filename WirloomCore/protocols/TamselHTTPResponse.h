@@ -16,8 +16,9 @@ struct TamselHTTPResponse {
     // json({"error": message}, status).
     static TamselHTTPResponse error(const QString &message, int status);
 
-    // Status line, the fixed headers and the body, exactly as they go on the wire.
-    QByteArray wireBytes() const;
+    // Status line, the fixed headers and the body, exactly as they go on the wire. A page's
+    // origin, when given, is named as allowed to read the answer.
+    QByteArray wireBytes(const QString &allowedOrigin = {}) const;
 
     bool operator==(const TamselHTTPResponse &) const = default;
 };

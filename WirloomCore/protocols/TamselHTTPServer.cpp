@@ -43,9 +43,11 @@ public:
     QByteArray &received() { return m_received; }
     bool isAnswering() const { return m_answering; }
 
-    void beginAnswering()
+    // `allowedOrigin`: the loopback page that may read the answer, if a page asked.
+    void beginAnswering(const QString &allowedOrigin = {})
     {
         m_answering = true;
+        m_allowedOrigin = allowedOrigin;
         m_deadline.stop();
         m_socket->disconnect(this);
         connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
@@ -57,7 +59,7 @@ public:
             closeNow();
             return;
         }
-        m_socket->write(response.wireBytes());
+        m_socket->write(response.wireBytes(m_allowedOrigin));
         // Closes once the bytes are out; `disconnected` then removes the connection.
         m_socket->disconnectFromHost();
     }
@@ -73,6 +75,7 @@ private:
     QByteArray m_received;
     QTimer m_deadline;
     bool m_answering = false;
+    QString m_allowedOrigin;
 };
 
 class HTTPServerWorker : public QObject {
@@ -151,7 +154,7 @@ private:
             answer(id, *outcome.refusal);
             return;
         case Kind::complete:
-            connection->beginAnswering();
+            connection->beginAnswering(outcome.request.origin);
             m_handler(outcome.request, responder(id));
             return;
         }

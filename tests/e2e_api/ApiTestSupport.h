@@ -50,6 +50,8 @@ inline ConnectionDocument showDocument(
 struct HTTPAnswer {
     int status = 0;
     QByteArray body;
+    // The status line and headers, each line ending in CR LF.
+    QByteArray headers;
     QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
 };
 
@@ -57,8 +59,9 @@ struct HTTPAnswer {
 inline HTTPAnswer curl(quint16 port, const QString &method, const QString &path,
     const QByteArray &body = {}, const QStringList &headers = {})
 {
-    QStringList arguments { QStringLiteral("-s"), QStringLiteral("-g"), QStringLiteral("-X"),
-        method, QStringLiteral("-w"), QStringLiteral("\n%{http_code}") };
+    QStringList arguments { QStringLiteral("-s"), QStringLiteral("-g"), QStringLiteral("-D"),
+        QStringLiteral("-"), QStringLiteral("-X"), method, QStringLiteral("-w"),
+        QStringLiteral("\n%{http_code}") };
     for (const QString &header : headers)
         arguments << QStringLiteral("-H") << header;
     if (!body.isNull())
@@ -69,9 +72,13 @@ inline HTTPAnswer curl(quint16 port, const QString &method, const QString &path,
     process.write(body);
     process.closeWriteChannel();
     process.waitForFinished(15000);
-    const QByteArray output = process.readAllStandardOutput();
+    QByteArray output = process.readAllStandardOutput();
+    // -D - writes the head first: it ends at the first empty line.
+    const qsizetype headEnd = output.indexOf("\r\n\r\n");
+    const QByteArray head = headEnd < 0 ? QByteArray() : output.left(headEnd + 2);
+    output.remove(0, headEnd < 0 ? 0 : headEnd + 4);
     const qsizetype split = output.lastIndexOf('\n');
-    return { output.mid(split + 1).toInt(), output.left(split) };
+    return { output.mid(split + 1).toInt(), output.left(split), head };
 }
 // Writes each document as NAME.wirloom in the run's folder and starts Wirloom on them all, with
 // the first one active. No MIDI here: a JACK server name nobody runs keeps the shared JACK server

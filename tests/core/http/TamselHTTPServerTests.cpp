@@ -145,9 +145,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, RequestFraming,
             "GET /v1/state HTTP/1.1\r\nHost: localhost:17970\r\nOrigin: http://127.0.0.1:3000"
             "\r\n\r\n",
             "GET", "/v1/state", "", {}, "" },
-        RequestCase { "foreignOriginOutsideTheAPI",
-            "GET /?HOST_INFO HTTP/1.1\r\nOrigin: http://evil.example\r\n\r\n", "GET", "/",
-            "HOST_INFO", { { "HOST_INFO", "" } }, "" }),
+        RequestCase { "loopbackOriginAtTheNamespace",
+            "GET /?HOST_INFO HTTP/1.1\r\nOrigin: http://localhost:5173\r\n\r\n", "GET", "/",
+            "HOST_INFO", { { "HOST_INFO", "" } }, "" },
+        // The address bar (none) and the program's own pages (same-origin) are no other site;
+        // a page's no-cors POST and a cross-site embed of the namespace read nothing back.
+        RequestCase { "typedInTheAddressBar",
+            "GET /v1/state HTTP/1.1\r\nSec-Fetch-Site: none\r\nSec-Fetch-Mode: navigate"
+            "\r\n\r\n",
+            "GET", "/v1/state", "", {}, "" },
+        RequestCase { "sameOriginFetch",
+            "GET /v1/routes HTTP/1.1\r\nSec-Fetch-Site: same-origin\r\nSec-Fetch-Mode: cors"
+            "\r\n\r\n",
+            "GET", "/v1/routes", "", {}, "" },
+        RequestCase { "sameOriginNoCorsPost",
+            "POST /v1/trigger HTTP/1.1\r\nSec-Fetch-Site: same-origin\r\nSec-Fetch-Mode: no-cors"
+            "\r\nContent-Length: 2\r\n\r\n{}",
+            "POST", "/v1/trigger", "", {}, "{}" },
+        RequestCase { "crossSiteOutsideTheAPIWithoutOrigin",
+            "GET / HTTP/1.1\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: no-cors\r\n\r\n",
+            "GET", "/", "", {}, "" }),
     [](const testing::TestParamInfo<RequestCase> &info) { return std::string(info.param.name); });
 
 TEST(TamselHTTPServer, BodySplitAcrossReadsIsHandedOverOnce)
@@ -232,8 +249,37 @@ TEST(TamselHTTPServer, AnswerBytesAreExact)
 
     EXPECT_EQ(result.answer,
         QByteArray("HTTP/1.1 404 Not Found\r\nContent-Type: application/json; charset=utf-8\r\n"
-                   "Content-Length: 21\r\nAccess-Control-Allow-Origin: *\r\nConnection: close"
-                   "\r\n\r\n{\"error\":\"not found\"}"));
+                   "Content-Length: 21\r\nConnection: close\r\n\r\n{\"error\":\"not found\"}"));
+}
+
+// A loopback page may read what it asked for, and only that page: its origin is echoed.
+TEST(TamselHTTPServer, OnlyALoopbackPageIsAllowedToReadTheAnswer)
+{
+    RecordingServer recorder;
+    const quint16 port = startedPort(recorder.server);
+    const struct {
+        const char *origin;
+        const char *allowed; // the expected header, or none
+    } cases[] = {
+        { "Origin: http://localhost:5173\r\n",
+            "Access-Control-Allow-Origin: http://localhost:5173\r\nVary: Origin\r\n" },
+        { "Origin: HTTP://127.0.0.1\r\n",
+            "Access-Control-Allow-Origin: HTTP://127.0.0.1\r\nVary: Origin\r\n" },
+        { "", nullptr },
+        { "Origin: http://evil.example\r\n", nullptr },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.origin);
+        for (const char *path : { "/", "/v1/state" }) {
+            const Exchange result = exchange(
+                port, { "GET " + QByteArray(path) + " HTTP/1.1\r\n" + c.origin + "\r\n" });
+            const QByteArray head = result.answer.left(result.answer.indexOf("\r\n\r\n") + 2);
+            if (c.allowed)
+                EXPECT_TRUE(head.contains(c.allowed)) << head.toStdString();
+            else
+                EXPECT_FALSE(head.contains("Access-Control")) << head.toStdString();
+        }
+    }
 }
 
 struct ForbiddenCase {
@@ -273,7 +319,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForeignCallers,
             "lookalikeOrigin", "Origin: http://localhost.evil.example\r\n", "/v1/state" },
         ForbiddenCase { "foreignHostAtRoot", "Host: evil.example\r\n", "/" },
         ForbiddenCase { "reboundHost", "Host: 127.0.0.1.evil.example:17970\r\n", "/v1/state" },
-        ForbiddenCase { "secondHostForeign", "Host: localhost\r\nHost: evil.example\r\n", "/" }),
+        ForbiddenCase { "secondHostForeign", "Host: localhost\r\nHost: evil.example\r\n", "/" },
+        ForbiddenCase { "foreignOriginAtTheNamespace", "Origin: http://evil.example\r\n", "/" },
+        ForbiddenCase { "foreignOriginElsewhere", "Origin: http://evil.example\r\n", "/nowhere" },
+        ForbiddenCase { "secondOriginForeign",
+            "Origin: http://localhost\r\nOrigin: http://evil.example\r\n", "/?HOST_INFO" },
+        ForbiddenCase { "crossSitePicture",
+            "Sec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: no-cors\r\n", "/v1/snapshot.png" },
+        ForbiddenCase { "crossSiteFetch", "SEC-FETCH-SITE: Cross-Site\r\n", "/v1/state" },
+        ForbiddenCase { "sameSiteFromALoopbackPage",
+            "Origin: http://127.0.0.1:3000\r\nSec-Fetch-Site: same-site\r\n", "/v1/presets" },
+        ForbiddenCase { "embeddedFromTheSameOrigin",
+            "Sec-Fetch-Site: same-origin\r\nSec-Fetch-Mode: no-cors\r\n", "/v1/routes" }),
     [](const testing::TestParamInfo<ForbiddenCase> &info) { return std::string(info.param.name); });
 
 TEST(TamselHTTPServer, OversizedRequestsGet413AndTheServerGoesOn)
@@ -408,8 +465,7 @@ TEST(TamselHTTPResponse, StatusLinesNameOnlyOKAndNotFound)
         const TamselHTTPResponse response { c.status, "text/plain", "hi" };
         EXPECT_TRUE(response.wireBytes().startsWith(c.statusLine)) << c.status;
         EXPECT_TRUE(
-            response.wireBytes().endsWith("Content-Length: 2\r\nAccess-Control-Allow-Origin:"
-                                          " *\r\nConnection: close\r\n\r\nhi"));
+            response.wireBytes().endsWith("Content-Length: 2\r\nConnection: close\r\n\r\nhi"));
     }
 }
 

@@ -22,7 +22,8 @@ struct SnapshotRendererTest : AppModelFixture {
     }
     QSize renderedSize(AppModel &target, const SnapshotRequest &request)
     {
-        const std::optional<QByteArray> png = SnapshotRenderer::render(target, request);
+        const std::optional<DrawnPicture> picture = SnapshotRenderer::render(target, request);
+        const std::optional<QByteArray> png = picture ? picture->encode() : std::nullopt;
         return png ? QImage::fromData(*png, "PNG").size() : QSize();
     }
 };

@@ -1,0 +1,62 @@
+#include "SnapshotQueue.h"
+
+namespace {
+TamselHTTPResponse pngAnswer(const std::optional<QByteArray> &png)
+{
+    if (!png)
+        return TamselHTTPResponse::error(QStringLiteral("snapshot failed"), 500);
+    return { 200, QStringLiteral("image/png"), *png };
+}
+} // namespace
+
+SnapshotQueue::SnapshotQueue(QObject *parent)
+    : QObject(parent)
+{
+    m_encoder.setMaxThreadCount(1);
+    m_encoder.setObjectName(QStringLiteral("Wirloom.SnapshotEncoder"));
+}
+
+SnapshotQueue::~SnapshotQueue()
+{
+    m_encoder.waitForDone();
+    for (const Waiting &waiting : m_waiting)
+        waiting.answer(TamselHTTPResponse::error(QStringLiteral("shutting down"), 503));
+}
+
+void SnapshotQueue::enqueue(Draw draw, Answer answer)
+{
+    if (m_waiting.size() >= maxWaiting) {
+        answer(TamselHTTPResponse::error(QStringLiteral("snapshot busy"), 503));
+        return;
+    }
+    m_waiting.push_back({ std::move(draw), std::move(answer) });
+    if (!m_busy)
+        startNext();
+}
+
+void SnapshotQueue::startNext()
+{
+    if (m_waiting.empty())
+        return;
+    Waiting next = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    m_busy = true;
+    std::optional<DrawnPicture> picture = next.draw();
+    if (!picture) {
+        next.answer(pngAnswer(std::nullopt));
+        // Still from the event loop: a run of failing pictures must not hold the thread either.
+        QMetaObject::invokeMethod(this, &SnapshotQueue::finished, Qt::QueuedConnection);
+        return;
+    }
+    m_encoder.start([this, picture = std::move(*picture), answer = std::move(next.answer)] {
+        answer(pngAnswer(picture.encode()));
+        // The destructor waits for this task, so the queue is still there to post to.
+        QMetaObject::invokeMethod(this, &SnapshotQueue::finished, Qt::QueuedConnection);
+    });
+}
+
+void SnapshotQueue::finished()
+{
+    m_busy = false;
+    startNext();
+}
