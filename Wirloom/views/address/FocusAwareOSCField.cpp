@@ -1,6 +1,7 @@
 #include "FocusAwareOSCField.h"
 
 #include "views/kit/BareLineEdit.h"
+#include "views/kit/FieldElision.h"
 #include "views/kit/KitFont.h"
 #include "views/kit/KitPaint.h"
 
@@ -129,6 +130,12 @@ void FocusAwareOSCField::paintEvent(QPaintEvent *event)
         const qreal half = borderWidth / 2;
         painter.drawPath(KitPaint::outline(
             bounds.adjusted(half, half, -half, -half), cornerRadius - half, borderWidth));
+    }
+    {
+        // Out of focus, an address too long for the field keeps its leaf in sight.
+        QPainter painter(this);
+        if (FieldElision::paint(*this, painter, Qt::ElideLeft))
+            return;
     }
     QLineEdit::paintEvent(event);
 }

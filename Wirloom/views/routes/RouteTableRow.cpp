@@ -302,6 +302,8 @@ QWidget *RouteTableRow::makeDestinationColumn()
             }
         },
         m_destinationBox);
+    // A long target name gives way before the row's columns do.
+    m_targetMenu->setElides(true);
     m_memoLabel = new ElidedLabel(
         KitFont::make(9.5, QFont::Medium), Theme::textDim(), Qt::ElideRight, m_destinationBox);
     m_fanOutChip = new Chip(QString(), m_destinationBox);
