@@ -80,7 +80,9 @@ void FocusAwareOSCField::applyPadding()
 QSize FocusAwareOSCField::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return { qMax(80, metrics.horizontalAdvance(text()) + 2 * horizontalPadding() + 4),
+    // An empty field asks for room for its placeholder too.
+    const QString shown = text().isEmpty() ? placeholderText() : text();
+    return { qMax(80, metrics.horizontalAdvance(shown) + 2 * horizontalPadding() + 4),
         qCeil(metrics.height() + 2 * verticalPadding()) };
 }
 

@@ -2,6 +2,7 @@
 
 #include "ElisionToolTip.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
@@ -29,9 +30,55 @@ QRect textRoom(const QLineEdit &field)
     return room.adjusted(horizontalMargin, verticalMargin, -horizontalMargin, -verticalMargin);
 }
 
+bool placeholderIsCut(const QLineEdit &field)
+{
+    // Each side action (the clear button among them) takes about an icon's room from the text.
+    constexpr int sideAction = 24;
+    int room = textRoom(field).width() - sideAction * int(field.actions().size());
+    if (field.isClearButtonEnabled())
+        room -= sideAction;
+    return field.text().isEmpty() && !field.placeholderText().isEmpty()
+        && field.fontMetrics().horizontalAdvance(field.placeholderText()) > room;
+}
+
+// Follows the placeholder's cut on the events that change it.
+class PlaceholderWatch : public QObject {
+public:
+    explicit PlaceholderWatch(QLineEdit &field)
+        : QObject(&field)
+        , m_field(field)
+    {
+        field.installEventFilter(this);
+        connect(&field, &QLineEdit::textChanged, this, [this] { follow(); });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // A paint too: the placeholder may change without a resize (a new language).
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Paint
+            || event->type() == QEvent::FontChange)
+            follow();
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        if (m_field.text().isEmpty() || !m_field.hasFocus())
+            ElisionToolTip::follow(m_field, m_field.placeholderText(), placeholderIsCut(m_field));
+    }
+    QLineEdit &m_field;
+};
 } // namespace
 
 namespace FieldElision {
+void followPlaceholder(QLineEdit &field)
+{
+    if (!field.findChild<PlaceholderWatch *>(QString(), Qt::FindDirectChildrenOnly))
+        new PlaceholderWatch(field);
+}
+
 bool paint(QLineEdit &field, QPainter &painter, Qt::TextElideMode mode)
 {
     const QString text = field.displayText();

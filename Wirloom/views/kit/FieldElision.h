@@ -12,4 +12,7 @@ class QPainter;
 namespace FieldElision {
 // True when it drew the cut text: the field then skips QLineEdit's paint of its text.
 bool paint(QLineEdit &field, QPainter &painter, Qt::TextElideMode mode);
+// Qt cuts a placeholder too long for its field by itself: the whole placeholder then shows in
+// the field's tooltip, followed on each resize and change of text. For any field.
+void followPlaceholder(QLineEdit &field);
 } // namespace FieldElision

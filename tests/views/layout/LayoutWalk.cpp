@@ -180,6 +180,8 @@ QString wholeTextOf(const QWidget &widget)
 {
     if (const auto *label = qobject_cast<const QLabel *>(&widget))
         return label->text();
+    if (const auto *field = qobject_cast<const QLineEdit *>(&widget))
+        return field->text();
     if (const auto *combo = qobject_cast<const QComboBox *>(&widget))
         return combo->currentText();
     if (!widget.accessibleName().isEmpty())

@@ -12,8 +12,9 @@ class QWidget;
 // widget is painted alone into a recording device), so self-drawn controls are checked like
 // labels. Left alone: texts a scroll area's viewport cuts at its edge (they scroll into sight),
 // texts an item view's delegate elides (its rows are not widgets), editable fields with the
-// focus, and siblings that let the pointer through (drawings laid over on purpose, such as an
-// edge fade). One fault per line, naming the widget by its class, object name and parents.
+// focus, the placeholders Qt cuts in empty fields, and siblings that let the pointer through
+// (drawings laid over on purpose, such as an edge fade). One fault per line, naming the widget by
+// its class, object name and parents.
 namespace LayoutWalk {
 QStringList faults(QWidget &window);
 } // namespace LayoutWalk

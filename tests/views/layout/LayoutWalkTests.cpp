@@ -4,6 +4,8 @@
 // also written as a PNG beside the build (layout-*.png) for people to look at.
 #include "../window/WindowTestSupport.h"
 #include "LayoutWalk.h"
+#include "shell/inputs/InputsConfigSheetState.h"
+#include "views/inputs/InputsConfigSheet.h"
 #include "views/kit/Theme.h"
 #include "views/palette/PaletteView.h"
 #include "widgets/KitTestSupport.h"
@@ -236,9 +238,12 @@ TEST_P(LayoutWalkTest, InputsSheetTabs)
     settle();
     const QList<QWidget *> shown = otherWindows();
     ASSERT_EQ(shown.size(), 1);
+    auto *sheet = shown.first()->findChild<InputsConfigSheet *>();
+    ASSERT_NE(sheet, nullptr);
     QStringList faults;
     for (const auto &[tab, name] : tabs) {
-        model->setSelectedInputTab(tab);
+        sheet->state().setSelectedTab(tab);
+        ASSERT_EQ(sheet->selectedTab(), tab);
         faults << walk(*shown.first(), QStringLiteral("inputs-") + QLatin1String(name));
     }
     model->setShowInputsConfig(false);
