@@ -63,3 +63,8 @@ QString SidebarSummary::beatSubtitle(const AudioSpectrumLevels &levels)
     return wholeNumberText(levels.bpm) + QStringLiteral(" BPM · ")
         + QString::number(levels.beatCount) + QStringLiteral("/4 · /beat/tap");
 }
+
+QString SidebarSummary::targetEndpoint(const OSCTarget &target)
+{
+    return QLatin1Char(':') + QString::number(target.port) + QStringLiteral(" · ") + target.host;
+}

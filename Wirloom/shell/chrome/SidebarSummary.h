@@ -39,6 +39,9 @@ struct SidebarSummary {
     // the target's: a server found by host and port may be announced under another.
     static std::optional<QString> matchingServer(
         const OSCTarget &target, const QList<OSCQueryServer> &servers);
+    // ":8000 · 192.168.1.20": the port first, what an operator checks, so that a long host is
+    // what gives way in a narrow sidebar.
+    static QString targetEndpoint(const OSCTarget &target);
     // "120 BPM · 3/4 · /beat/tap".
     static QString beatSubtitle(const AudioSpectrumLevels &levels);
 };

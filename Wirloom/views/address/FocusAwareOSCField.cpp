@@ -1,6 +1,7 @@
 #include "FocusAwareOSCField.h"
 
 #include "views/kit/BareLineEdit.h"
+#include "views/kit/FieldElision.h"
 #include "views/kit/KitFont.h"
 #include "views/kit/KitPaint.h"
 
@@ -79,7 +80,9 @@ void FocusAwareOSCField::applyPadding()
 QSize FocusAwareOSCField::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return { qMax(80, metrics.horizontalAdvance(text()) + 2 * horizontalPadding() + 4),
+    // An empty field asks for room for its placeholder too.
+    const QString shown = text().isEmpty() ? placeholderText() : text();
+    return { qMax(80, metrics.horizontalAdvance(shown) + 2 * horizontalPadding() + 4),
         qCeil(metrics.height() + 2 * verticalPadding()) };
 }
 
@@ -129,6 +132,12 @@ void FocusAwareOSCField::paintEvent(QPaintEvent *event)
         const qreal half = borderWidth / 2;
         painter.drawPath(KitPaint::outline(
             bounds.adjusted(half, half, -half, -half), cornerRadius - half, borderWidth));
+    }
+    {
+        // Out of focus, an address too long for the field keeps its leaf in sight.
+        QPainter painter(this);
+        if (FieldElision::paint(*this, painter, Qt::ElideLeft))
+            return;
     }
     QLineEdit::paintEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "BadgeButton.h"
 
+#include "views/kit/ElisionToolTip.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/SymbolIcon.h"
 
@@ -173,18 +174,25 @@ void BadgeButton::paintEvent(QPaintEvent *)
         shrinkable += part.elides ? 1 : 0;
     }
     qreal x = inner.left();
+    bool cut = false;
+    QStringList whole;
     for (const Part &part : m_parts) {
         qreal width = partSize(part).width();
         if (spare > 0 && part.stretch)
             width += spare / stretches;
         else if (spare < 0 && part.elides)
             width = std::max(0.0, width + spare / shrinkable);
-        paintPart(painter, part, QRectF(x, inner.top(), width, inner.height()));
+        cut = paintPart(painter, part, QRectF(x, inner.top(), width, inner.height())) || cut;
         x += width + m_look.spacing;
+        for (const QString &line : { part.text, part.subtitle }) {
+            if (!line.isEmpty())
+                whole << line;
+        }
     }
+    ElisionToolTip::follow(*this, whole.join(QLatin1Char('\n')), cut);
 }
 
-void BadgeButton::paintPart(QPainter &painter, const Part &part, const QRectF &box) const
+bool BadgeButton::paintPart(QPainter &painter, const Part &part, const QRectF &box) const
 {
     const QPointF centre = box.center();
     if (part.dot > 0) {
@@ -192,16 +200,16 @@ void BadgeButton::paintPart(QPainter &painter, const Part &part, const QRectF &b
         painter.setBrush(part.colour);
         painter.drawEllipse(
             QPointF(box.left() + part.dot / 2, centre.y()), part.dot / 2, part.dot / 2);
-        return;
+        return false;
     }
     if (!part.symbol.isEmpty()) {
         const qreal side = SymbolIcon::boxFor(part.symbolSize);
         painter.drawPixmap(QPointF(box.left() + (box.width() - side) / 2, centre.y() - side / 2),
             SymbolIcon::get(part.symbol, side, part.colour));
-        return;
+        return false;
     }
     if (part.text.isEmpty())
-        return;
+        return false;
     const QSizeF size = partSize(part);
     QRectF area(box.left(), centre.y() - size.height() / 2, box.width(), size.height());
     if (part.capsule.isValid() && part.capsule.alpha() > 0) {
@@ -214,17 +222,20 @@ void BadgeButton::paintPart(QPainter &painter, const Part &part, const QRectF &b
     const QRectF first(area.left(), area.top(), area.width(), lineHeight);
     painter.setFont(part.font);
     painter.setPen(part.colour);
+    bool cut = false;
     const auto draw = [&](const QRectF &line, const QString &text) {
         const QString shown
             = QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, line.width() + 0.5);
+        cut = cut || shown != text;
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     };
     draw(first, part.text);
     if (part.subtitle.isEmpty())
-        return;
+        return cut;
     painter.setFont(part.subtitleFont);
     painter.setPen(part.subtitleColour);
     draw(QRectF(area.left(), first.bottom() + subtitleGap, area.width(),
              QFontMetricsF(part.subtitleFont).height()),
         part.subtitle);
+    return cut;
 }

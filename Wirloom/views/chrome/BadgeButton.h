@@ -10,7 +10,7 @@
 // The chrome's clickable rows, pills, chips and badges: a rounded body with an optional border
 // around a row of parts (symbols, one-line texts, two-line stacks, a flexible gap), drawn in one
 // pass. Texts are drawn as they are, never read as markup; a part that may give way is cut with
-// an ellipsis when the row is narrower than it asks.
+// an ellipsis when the row is narrower than it asks, the whole texts then in the tooltip.
 class BadgeButton : public KitButton {
     Q_OBJECT
 public:
@@ -69,7 +69,8 @@ protected:
 
 private:
     QSizeF partSize(const Part &part) const;
-    void paintPart(QPainter &painter, const Part &part, const QRectF &box) const;
+    // True when a text of the part was cut.
+    bool paintPart(QPainter &painter, const Part &part, const QRectF &box) const;
 
     QList<Part> m_parts;
     Look m_look;

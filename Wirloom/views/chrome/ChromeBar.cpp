@@ -35,13 +35,7 @@ QWidget *ChromeBar::divider(int height, QWidget *parent)
 QLabel *ChromeBar::plainLabel(
     const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    PlainText::makePlain(label);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
+    return PlainText::label(text, font, colour, parent);
 }
 
 const QColor &ChromeBar::audioOrange()

@@ -380,7 +380,7 @@ QWidget *SidebarView::targetsSection()
         index.minimumWidth = 16;
         index.capsulePadding = { 3, 1, 3, 1 };
         QList<BadgeButton::Part> parts { index,
-            stack(target.displayTitle(), target.endpointLabel(), selected) };
+            stack(target.displayTitle(), SidebarSummary::targetEndpoint(target), selected) };
         if (server) {
             BadgeButton::Part tag = BadgeButton::label(
                 QStringLiteral("OSCQuery"), KitFont::make(8.5, QFont::Bold, true), Theme::osc());
@@ -394,7 +394,8 @@ QWidget *SidebarView::targetsSection()
         row->setParts(parts);
         row->setLook(deviceRowLook(selected));
         row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        row->setToolTip(PlainText::toolTip(target.displayTitle()));
+        row->setToolTip(
+            PlainText::toolTip(target.displayTitle() + QLatin1Char('\n') + target.endpointLabel()));
         rows.append(row);
     }
     auto *add = SidebarRows::headerButton(

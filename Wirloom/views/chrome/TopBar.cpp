@@ -114,6 +114,8 @@ void TopBar::buildLeft()
                            "word filter and multi-selection (Ctrl+K or Ctrl+L)")),
         [&model] { model.toggleOSCQueryPalette(); }, this);
     m_palette->setTint(Theme::accent());
+    // "Learn: " and what was learned last: cut before it pushes the bar's other buttons out.
+    m_palette->setElides(true);
     m_inputs = textButton(
         L(QStringLiteral("Entrées & Capteurs"), QStringLiteral("Inputs & Sensors")),
         QStringLiteral("waveform.badge.mic"),

@@ -9,6 +9,7 @@
 #include "shell/inputs/InputsConfigSheetState.h"
 #include "views/address/OSCAddressField.h"
 #include "views/kit/CommitField.h"
+#include "views/kit/FitComboBox.h"
 #include "views/kit/KitFont.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/PlainText.h"
@@ -42,7 +43,7 @@ constexpr TypeRow typeRows[] = {
 
 QComboBox *picker(QWidget *parent)
 {
-    auto *box = new QComboBox(parent);
+    auto *box = new FitComboBox(parent);
     box->setFont(KitFont::make(11));
     box->setFocusPolicy(Qt::StrongFocus);
     return box;

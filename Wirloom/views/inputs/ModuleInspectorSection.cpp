@@ -5,6 +5,7 @@
 #include "MilluminLeapMotionInspectorSection.h"
 #include "shell/AppModel.h"
 #include "views/kit/ElidedLabel.h"
+#include "views/kit/FitComboBox.h"
 #include "views/kit/KitFont.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/PlainText.h"
@@ -206,7 +207,7 @@ void ModuleInspectorSection::setTextColour(QLabel *label, const QColor &colour)
 
 QComboBox *ModuleInspectorSection::picker()
 {
-    auto *box = new QComboBox;
+    auto *box = new FitComboBox;
     box->setFont(KitFont::make(11.5));
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Long entries must not widen the section: the box takes the row's width.

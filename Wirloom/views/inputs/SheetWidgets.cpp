@@ -32,12 +32,6 @@ QWidget *verticalLine(QWidget *parent, const QColor &colour)
 
 QLabel *plainLabel(const QFont &font, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    PlainText::makePlain(label);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
+    return PlainText::label(QString(), font, colour, parent);
 }
 } // namespace SheetWidgets

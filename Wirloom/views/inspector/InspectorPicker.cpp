@@ -1,5 +1,6 @@
 #include "InspectorPicker.h"
 
+#include "views/kit/FitComboBox.h"
 #include "views/kit/KitFont.h"
 
 #include <QSignalBlocker>
@@ -8,7 +9,7 @@ namespace InspectorPicker {
 
 QComboBox *make(QWidget *parent)
 {
-    auto *box = new QComboBox(parent);
+    auto *box = new FitComboBox(parent);
     box->setFont(KitFont::make(11.5));
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Long entries (target names) must not widen the column.

@@ -1,5 +1,6 @@
 #include "InspectorTabButton.h"
 
+#include "views/kit/ElisionToolTip.h"
 #include "views/kit/KitFont.h"
 #include "views/kit/SymbolIcon.h"
 #include "views/kit/Theme.h"
@@ -65,6 +66,7 @@ void InspectorTabButton::paintEvent(QPaintEvent *)
     const qreal available = width() - 12 - symbolSize - gap;
     const QString title
         = metrics.elidedText(m_title, Qt::ElideRight, std::max<qreal>(available, 0));
+    ElisionToolTip::follow(*this, m_title, title != m_title);
     const qreal contentWidth = symbolSize + gap + metrics.horizontalAdvance(title);
     const qreal left = (width() - contentWidth) / 2;
     const qreal middle = height() / 2.0;

@@ -1,5 +1,6 @@
 #include "BareLineEdit.h"
 
+#include "FieldElision.h"
 #include "KitPaint.h"
 #include "Theme.h"
 
@@ -17,5 +18,6 @@ void apply(QLineEdit &field)
     palette.setColor(QPalette::Highlight, KitPaint::withOpacity(Theme::accent(), 0.45));
     palette.setColor(QPalette::HighlightedText, Theme::text());
     field.setPalette(palette);
+    FieldElision::followPlaceholder(field);
 }
 } // namespace BareLineEdit

@@ -1,6 +1,7 @@
 #include "CommitField.h"
 
 #include "BareLineEdit.h"
+#include "FieldElision.h"
 #include "KitFont.h"
 #include "KitPaint.h"
 #include "Theme.h"
@@ -89,6 +90,8 @@ void CommitField::paintEvent(QPaintEvent *event)
         painter.setBrush(border);
         painter.drawPath(
             KitPaint::outline(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5));
+        if (FieldElision::paint(*this, painter, Qt::ElideRight))
+            return;
     }
     QLineEdit::paintEvent(event);
 }

@@ -1,6 +1,6 @@
 #include "ElidedLabel.h"
 
-#include "PlainText.h"
+#include "ElisionToolTip.h"
 
 #include <QPainter>
 #include <QtMath>
@@ -72,5 +72,5 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
 
 void ElidedLabel::updateToolTip()
 {
-    setToolTip(shownText() == m_text ? QString() : PlainText::toolTip(m_text));
+    ElisionToolTip::follow(*this, m_text, shownText() != m_text);
 }

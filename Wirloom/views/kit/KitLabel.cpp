@@ -1,5 +1,6 @@
 #include "KitLabel.h"
 
+#include "FitLabel.h"
 #include "KitFont.h"
 #include "PlainText.h"
 #include "Theme.h"
@@ -10,8 +11,7 @@ namespace KitLabel {
 QLabel *make(const QString &text, qreal size, const QColor &colour, QFont::Weight weight,
     bool monospaced, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    PlainText::makePlain(label);
+    auto *label = new FitLabel(text, parent);
     label->setFont(KitFont::make(size, weight, monospaced));
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, colour);

@@ -1,5 +1,7 @@
 #include "PlainText.h"
 
+#include "FitLabel.h"
+
 #include <QLabel>
 #include <QTextDocument>
 
@@ -28,8 +30,7 @@ void makePlain(QLabel *label)
 
 QLabel *label(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    makePlain(label);
+    auto *label = new FitLabel(text, parent);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);

@@ -1,5 +1,6 @@
 #include "SectionHeader.h"
 
+#include "FitLabel.h"
 #include "KitFont.h"
 #include "PlainText.h"
 #include "Theme.h"
@@ -22,11 +23,10 @@ QFont titleFont()
 SectionHeader::SectionHeader(const QString &title, QWidget *parent)
     : QWidget(parent)
     , m_layout(new QHBoxLayout(this))
-    , m_title(new QLabel(this))
+    , m_title(new FitLabel(QString(), this))
 {
     m_layout->setContentsMargins(0, 0, 0, bottomPadding);
     m_layout->setSpacing(spacing);
-    PlainText::makePlain(m_title);
     m_title->setFont(titleFont());
     QPalette palette = m_title->palette();
     palette.setColor(QPalette::WindowText, Theme::textDim());

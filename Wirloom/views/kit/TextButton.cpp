@@ -1,5 +1,6 @@
 #include "TextButton.h"
 
+#include "ElisionToolTip.h"
 #include "KitFont.h"
 #include "KitPaint.h"
 #include "SymbolIcon.h"
@@ -11,6 +12,8 @@
 namespace {
 constexpr qreal labelSpacing = 5.0;
 constexpr qreal cornerRadius = 5.0;
+// What an eliding title keeps when it gives way: a few letters and the ellipsis.
+constexpr int keptLetters = 4;
 } // namespace
 
 TextButton::TextButton(const QString &title, std::function<void()> action, QWidget *parent)
@@ -61,6 +64,37 @@ void TextButton::setCompact(bool compact)
     m_compact = compact;
     updateGeometry();
     update();
+}
+
+void TextButton::setElides(bool elides)
+{
+    m_elides = elides;
+    setSizePolicy(elides ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
+    update();
+}
+
+qreal TextButton::titleRoom() const
+{
+    const QMarginsF margins = padding();
+    qreal room = width() - margins.left() - margins.right();
+    if (!m_symbol.isEmpty())
+        room -= symbolSize() + labelSpacing;
+    return room;
+}
+
+QString TextButton::shownTitle() const
+{
+    const QFontMetricsF metrics(titleFont());
+    // Rounding of the fitted width must not cut a title that fits.
+    if (metrics.horizontalAdvance(m_title) <= titleRoom() + 0.5)
+        return m_title;
+    return metrics.elidedText(m_title, Qt::ElideRight, titleRoom());
+}
+
+void TextButton::updateToolTip()
+{
+    ElisionToolTip::follow(*this, m_title, shownTitle() != m_title);
 }
 
 bool TextButton::isFilled() const
@@ -133,8 +167,14 @@ QSize TextButton::sizeHint() const
 
 QSize TextButton::minimumSizeHint() const
 {
-    // The label is never compressed or cut.
-    return sizeHint();
+    // Unless it elides, the label is never compressed or cut.
+    const QSize whole = sizeHint();
+    if (!m_elides)
+        return whole;
+    const QFontMetricsF metrics(titleFont());
+    const qreal cut = metrics.horizontalAdvance(m_title.left(keptLetters) + QChar(0x2026));
+    const qreal full = metrics.horizontalAdvance(m_title);
+    return { qMin(whole.width(), whole.width() - qFloor(full - cut)), whole.height() };
 }
 
 void TextButton::paintEvent(QPaintEvent *)
@@ -143,7 +183,11 @@ void TextButton::paintEvent(QPaintEvent *)
     paintBody(painter, backgroundColour(), cornerRadius);
     const QRectF bounds = rect();
 
-    const QSizeF label = labelSize();
+    updateToolTip();
+    const QString title = shownTitle();
+    QSizeF label = labelSize();
+    label.rwidth() -= QFontMetricsF(titleFont()).horizontalAdvance(m_title)
+        - QFontMetricsF(titleFont()).horizontalAdvance(title);
     qreal x = bounds.center().x() - label.width() / 2.0;
     const QColor colour = labelColour();
     if (!m_symbol.isEmpty()) {
@@ -155,5 +199,5 @@ void TextButton::paintEvent(QPaintEvent *)
     painter.setFont(titleFont());
     painter.setPen(colour);
     painter.drawText(QRectF(x, bounds.top(), bounds.right() - x, bounds.height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
 }

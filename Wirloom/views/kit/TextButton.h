@@ -25,6 +25,11 @@ public:
     void setTint(std::optional<QColor> tint);
     // Smaller fonts and paddings.
     void setCompact(bool compact);
+    // Lets the button give way down to a few letters of its title, cut with an ellipsis, the whole
+    // title then in its tooltip. Without it the title is never cut.
+    void setElides(bool elides);
+    // The title as drawn at the current width.
+    QString shownTitle() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -41,6 +46,8 @@ private:
     qreal symbolSize() const;
     QSizeF labelSize() const;
     QMarginsF padding() const;
+    qreal titleRoom() const;
+    void updateToolTip();
 
     QString m_title;
     QString m_symbol;
@@ -48,4 +55,5 @@ private:
     bool m_destructive = false;
     std::optional<QColor> m_tint;
     bool m_compact = false;
+    bool m_elides = false;
 };

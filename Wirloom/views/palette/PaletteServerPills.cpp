@@ -86,6 +86,7 @@ void PaletteServerPills::rebuild()
         m_pills.append(button);
     }
     refresh();
+    updateGeometry();
 }
 
 void PaletteServerPills::refresh()
@@ -102,6 +103,15 @@ void PaletteServerPills::wheelEvent(QWheelEvent *event)
     const int step = delta.x() != 0 ? delta.x() : delta.y();
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 2);
     event->accept();
+}
+
+QSize PaletteServerPills::minimumSizeHint() const
+{
+    // Past the cap, the pills scroll sideways.
+    constexpr int cap = 440;
+    const QSize least = QScrollArea::minimumSizeHint();
+    const int pills = widget() ? widget()->sizeHint().width() : 0;
+    return { qMax(least.width(), qMin(pills, cap)), least.height() };
 }
 
 void PaletteServerPills::resizeEvent(QResizeEvent *event)

@@ -17,6 +17,9 @@ public:
     // The pill of a filter key ("ALL" or a server's name), if shown.
     PaletteButton *pill(const QString &key) const;
 
+    // Room for every pill up to a cap, so that the header's hint gives way before the pills do.
+    QSize minimumSizeHint() const override;
+
 protected:
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -10,6 +10,7 @@
 #include "shell/AppModel.h"
 #include "shell/PaletteModel.h"
 #include "views/kit/ElidedLabel.h"
+#include "views/kit/FieldElision.h"
 #include "views/kit/KitFont.h"
 #include "views/kit/KitLabel.h"
 #include "views/kit/KitPaint.h"
@@ -129,6 +130,7 @@ QWidget *PaletteView::buildSearchRow()
 
     m_search = new QLineEdit(m_palette->query(), row);
     m_search->setObjectName(QStringLiteral("paletteSearch"));
+    FieldElision::followPlaceholder(*m_search);
     m_search->setFrame(false);
     m_search->setFont(KitFont::make(16.5));
     m_search->setPlaceholderText(L(

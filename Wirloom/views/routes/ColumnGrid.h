@@ -11,4 +11,9 @@ constexpr int input = 196;
 constexpr int inputRange = 122;
 constexpr int mapping = 118;
 constexpr int outputRange = 146;
+// The destination's least: its target chip, the address's leaf and the learn button.
+constexpr int destinationMinimum = 148;
+// The table no narrower than its columns: under it the row's widgets would draw over each other.
+constexpr int tableMinimum = 2 * horizontalPadding + checkbox + enable + input + inputRange
+    + mapping + outputRange + destinationMinimum + 6 * spacing;
 } // namespace ColumnGrid

@@ -3,6 +3,7 @@
 #include "LabelButton.h"
 #include "model/Localization.h"
 #include "views/kit/Chip.h"
+#include "views/kit/ElisionToolTip.h"
 #include "views/kit/KitFont.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/SymbolIcon.h"
@@ -55,10 +56,20 @@ protected:
             QRectF(x, middle - badge.height() / 2.0, badge.width(), badge.height()), m_title.badge,
             m_colour, 1.0);
         x += badge.width() + gap;
-        x = drawText(painter, x, m_title.title, titleFont(), Theme::text());
-        if (!m_title.subtitle.isEmpty())
-            x = drawText(painter, x, m_title.subtitle, subtitleFont(), Theme::textDim());
+        // Too narrow, the name and then the address give way; the count keeps its pill.
         const QFontMetricsF metrics(countFont());
+        const qreal countWidth = metrics.horizontalAdvance(m_count) + 12;
+        bool cut = false;
+        x = drawText(painter, x, m_title.title, titleFont(), Theme::text(),
+            width() - countWidth - gap - x, cut);
+        if (!m_title.subtitle.isEmpty())
+            x = drawText(painter, x, m_title.subtitle, subtitleFont(), Theme::textDim(),
+                width() - countWidth - gap - x, cut);
+        ElisionToolTip::follow(*this,
+            m_title.title
+                + (m_title.subtitle.isEmpty() ? QString()
+                                              : QStringLiteral("  ") + m_title.subtitle),
+            cut);
         const QRectF pill(x, middle - (metrics.height() + 3) / 2,
             metrics.horizontalAdvance(m_count) + 12, metrics.height() + 3);
         painter.setPen(Qt::NoPen);
@@ -76,14 +87,22 @@ private:
     static QFont subtitleFont() { return KitFont::make(9.5, QFont::Normal, true); }
     static QFont countFont() { return KitFont::make(9.5, QFont::DemiBold, true); }
 
+    // Draws `text` within `room`, cut with an ellipsis (and `cut` set) when it does not fit.
     qreal drawText(QPainter &painter, qreal x, const QString &text, const QFont &font,
-        const QColor &colour) const
+        const QColor &colour, qreal room, bool &cut) const
     {
-        const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+        const QFontMetricsF metrics(font);
+        QString shown = text;
+        if (metrics.horizontalAdvance(text) > room + 0.5) {
+            shown = metrics.elidedText(text, Qt::ElideRight, qMax(0.0, room));
+            cut = true;
+        }
+        const qreal width = metrics.horizontalAdvance(shown);
         painter.setFont(font);
         painter.setPen(colour);
-        painter.drawText(QRectF(x, 0, width + 1, height()),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        if (!shown.isEmpty())
+            painter.drawText(QRectF(x, 0, width + 1, height()),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         return x + width + gap;
     }
     qreal contentWidth() const

@@ -1,5 +1,6 @@
 #include "LabelButton.h"
 
+#include "views/kit/ElisionToolTip.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/SymbolIcon.h"
 
@@ -33,7 +34,7 @@ QSize LabelButton::sizeFor(const Look &look)
         qCeil(height + look.padding.top() + look.padding.bottom()) };
 }
 
-void LabelButton::paint(
+bool LabelButton::paint(
     QPainter &painter, const QRectF &bounds, const Look &look, const QColor &fill)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -45,19 +46,26 @@ void LabelButton::paint(
         painter.drawPath(KitPaint::outline(bounds, look.cornerRadius));
     }
     const QSizeF content = QSizeF(sizeFor(look)).shrunkBy(look.padding);
-    qreal x = bounds.x() + (bounds.width() - content.width()) / 2.0;
+    // Narrower than its content, the label starts at its padding and its text gives way.
+    qreal x = qMax(
+        bounds.x() + (bounds.width() - content.width()) / 2.0, bounds.x() + look.padding.left());
     if (!look.symbol.isEmpty()) {
         const qreal box = SymbolIcon::boxFor(look.symbolSize);
         painter.drawPixmap(QPointF(x, bounds.y() + (bounds.height() - box) / 2.0),
             SymbolIcon::get(look.symbol, box, look.colour));
         x += box + (look.text.isEmpty() ? 0 : look.spacing);
     }
-    if (!look.text.isEmpty()) {
-        painter.setFont(look.font);
-        painter.setPen(look.colour);
-        painter.drawText(QRectF(x, bounds.y(), bounds.right() - x, bounds.height()),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, look.text);
-    }
+    if (look.text.isEmpty())
+        return false;
+    painter.setFont(look.font);
+    painter.setPen(look.colour);
+    const qreal room = qMax(0.0, bounds.right() - look.padding.right() - x);
+    const QFontMetricsF metrics(look.font);
+    const bool cut = metrics.horizontalAdvance(look.text) > room + 0.5;
+    painter.drawText(QRectF(x, bounds.y(), bounds.right() - x, bounds.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        cut ? metrics.elidedText(look.text, Qt::ElideRight, room) : look.text);
+    return cut;
 }
 
 QSize LabelButton::sizeHint() const
@@ -74,8 +82,9 @@ void LabelButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QColor fill = m_look.fill.value_or(Qt::transparent);
-    LabelButton::paint(
+    const bool cut = LabelButton::paint(
         painter, rect(), m_look, KitPaint::mix(fill, KitPaint::white(0.1), hoverAmount() * 0.5));
+    ElisionToolTip::follow(*this, m_look.text, cut);
     if (KitPaint::showsKeyboardFocus(this))
         KitPaint::drawFocusRing(painter, rect(), m_look.cornerRadius);
 }

@@ -37,9 +37,10 @@ public:
     QSize minimumSizeHint() const override;
 
     // The label's drawing, shared with the table's menus: its size with padding, and the fill,
-    // edge, symbol and text centred in `bounds`.
+    // edge, symbol and text centred in `bounds`, the text cut with an ellipsis when `bounds` is
+    // too narrow (then true).
     static QSize sizeFor(const Look &look);
-    static void paint(
+    static bool paint(
         QPainter &painter, const QRectF &bounds, const Look &look, const QColor &fill);
 
 protected:

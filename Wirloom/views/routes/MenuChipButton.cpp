@@ -1,5 +1,6 @@
 #include "MenuChipButton.h"
 
+#include "views/kit/ElisionToolTip.h"
 #include "views/kit/KitPaint.h"
 
 #include <QMenu>
@@ -42,9 +43,21 @@ QSize MenuChipButton::sizeHint() const
     return m_frame ? *m_frame : LabelButton::sizeFor(m_look);
 }
 
+void MenuChipButton::setElides(bool elides)
+{
+    m_elides = elides;
+    setSizePolicy(elides ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
+}
+
 QSize MenuChipButton::minimumSizeHint() const
 {
-    return sizeHint();
+    const QSize whole = sizeHint();
+    if (!m_elides || m_frame)
+        return whole;
+    LabelButton::Look shortest = m_look;
+    shortest.text = m_look.text.left(4) + QChar(0x2026);
+    return { qMin(whole.width(), LabelButton::sizeFor(shortest).width()), whole.height() };
 }
 
 void MenuChipButton::paintEvent(QPaintEvent *)
@@ -52,8 +65,9 @@ void MenuChipButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QColor fill = m_look.fill.value_or(Qt::transparent);
     const bool hot = underMouse() || isDown();
-    LabelButton::paint(
+    const bool cut = LabelButton::paint(
         painter, rect(), m_look, hot ? KitPaint::mix(fill, KitPaint::white(0.1), 0.5) : fill);
+    ElisionToolTip::follow(*this, m_look.text, cut);
     if (KitPaint::showsKeyboardFocus(this))
         KitPaint::drawFocusRing(painter, rect(), m_look.cornerRadius);
 }

@@ -19,6 +19,8 @@ public:
     const LabelButton::Look &look() const { return m_look; }
     // A fixed frame instead of the label's own size; the label is centred in it.
     void setFrame(const QSize &size);
+    // Lets the chip give way down to a few letters of its text, cut with an ellipsis.
+    void setElides(bool elides);
     QMenu &popup() const { return *m_menu; }
 
     QSize sizeHint() const override;
@@ -30,5 +32,6 @@ protected:
 private:
     LabelButton::Look m_look;
     std::optional<QSize> m_frame;
+    bool m_elides = false;
     QMenu *m_menu;
 };

@@ -302,14 +302,18 @@ QWidget *RouteTableRow::makeDestinationColumn()
             }
         },
         m_destinationBox);
+    // A long target name gives way before the row's columns do.
+    m_targetMenu->setElides(true);
     m_memoLabel = new ElidedLabel(
         KitFont::make(9.5, QFont::Medium), Theme::textDim(), Qt::ElideRight, m_destinationBox);
     m_fanOutChip = new Chip(QString(), m_destinationBox);
     m_fanOutChip->setTint(Theme::alive());
+    // The memo takes what the target's name leaves, and gives way first.
+    m_memoLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     targetLine->addWidget(m_targetMenu);
-    targetLine->addWidget(m_memoLabel);
+    targetLine->addWidget(m_memoLabel, 1);
     targetLine->addWidget(m_fanOutChip);
-    targetLine->addStretch(1);
+    targetLine->addStretch(0);
     auto *addressLine = row(nullptr, 4);
     m_addressField = new OSCAddressField(m_model, false, m_destinationBox);
     m_addressField->setFontSize(11);

@@ -1,14 +1,13 @@
 #include "TableLabel.h"
 
-#include "views/kit/PlainText.h"
+#include "views/kit/FitLabel.h"
 
 #include <QLabel>
 
 namespace TableLabel {
 QLabel *make(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    PlainText::makePlain(label);
+    auto *label = new FitLabel(text, parent);
     label->setFont(font);
     setColour(*label, colour);
     return label;

@@ -34,6 +34,8 @@ AddPresetSheet::AddPresetSheet(AppModel &model, std::function<void()> close, QWi
     m_trigger->setFontSize(11);
     m_trigger->setAllowEmpty(true);
     m_trigger->setShowPaletteButton(false);
+    // The field takes the row's width: its placeholder names the address it makes.
+    m_trigger->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_trigger->setPlaceholder(
         L(QStringLiteral("Auto (/setPreset<Nom>)"), QStringLiteral("Auto (/setPreset<Name>)")));
     m_trigger->setOnLiveTextChange([this](const QString &text) {

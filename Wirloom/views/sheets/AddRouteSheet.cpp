@@ -9,6 +9,7 @@
 #include "views/address/FocusAwareOSCField.h"
 #include "views/address/OSCAddressField.h"
 #include "views/kit/FieldRow.h"
+#include "views/kit/FitComboBox.h"
 #include "views/kit/TextButton.h"
 #include "views/kit/Theme.h"
 
@@ -75,7 +76,7 @@ AddRouteSheet::AddRouteSheet(AppModel &model, std::function<void()> close, QWidg
 
 void AddRouteSheet::buildInputRows()
 {
-    m_kind = new QComboBox;
+    m_kind = new FitComboBox;
     m_kind->setObjectName(QStringLiteral("sourceKind"));
     for (SourceKind kind : allCases<SourceKind>())
         m_kind->addItem(::label(kind), QVariant::fromValue(static_cast<int>(kind)));
@@ -83,7 +84,7 @@ void AddRouteSheet::buildInputRows()
     column().addWidget(new FieldRow(
         L(QStringLiteral("Type d'entrée"), QStringLiteral("Input Kind")), labelWidth, m_kind));
 
-    m_device = new QComboBox;
+    m_device = new FitComboBox;
     m_device->setObjectName(QStringLiteral("deviceID"));
     m_device->addItem(
         L(QStringLiteral("Tous les contrôleurs (*)"), QStringLiteral("All Controllers (*)")),
@@ -127,7 +128,7 @@ void AddRouteSheet::buildInputRows()
 
 void AddRouteSheet::buildOutputRows()
 {
-    m_target = new QComboBox;
+    m_target = new FitComboBox;
     m_target->setObjectName(QStringLiteral("targetID"));
     for (const OSCTarget &target : m_model.controller().document().targets) {
         m_target->addItem(

@@ -4,6 +4,7 @@
 #include "model/Localization.h"
 #include "shell/AppModel.h"
 #include "views/kit/FieldRow.h"
+#include "views/kit/FitComboBox.h"
 #include "views/kit/KitFont.h"
 #include "views/kit/PlainText.h"
 #include "views/kit/SectionHeader.h"
@@ -63,7 +64,7 @@ void PreferencesView::buildLanguageAndUpdates()
     // The pane has no title of its own; its first section's stands for it.
     header->titleLabel()->setObjectName(QStringLiteral("title"));
     section->addWidget(header);
-    m_language = new QComboBox;
+    m_language = new FitComboBox;
     m_language->setObjectName(QStringLiteral("language"));
     m_language->setFixedWidth(170);
     for (AppLanguage language : AppLanguages::allCases())

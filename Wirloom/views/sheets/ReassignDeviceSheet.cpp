@@ -3,6 +3,7 @@
 #include "model/Localization.h"
 #include "shell/AppModel.h"
 #include "views/kit/FieldRow.h"
+#include "views/kit/FitComboBox.h"
 #include "views/kit/SectionHeader.h"
 #include "views/kit/TextButton.h"
 
@@ -31,7 +32,7 @@ ReassignDeviceSheet::ReassignDeviceSheet(
     : SheetView(QStringLiteral("ReassignDeviceSheet"), 460, 14, parent)
     , m_model(model)
     , m_close(std::move(close))
-    , m_from(new QComboBox)
+    , m_from(new FitComboBox)
     , m_to(lineEdit(QStringLiteral("toDevice"), QString(), placeholderDevice, true, 0))
     , m_aliasTarget(lineEdit(QStringLiteral("aliasTarget"), QString(), placeholderDevice, true, 0))
     , m_aliasText(lineEdit(

@@ -10,8 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int sidebarWidth = 224;
-constexpr int inspectorWidth = 326;
 
 QWidget *separatorLine(QWidget *parent)
 {

@@ -12,6 +12,10 @@ class SlidingPane;
 class EditorView : public QWidget {
     Q_OBJECT
 public:
+    // The side panes' widths, a separator line apart from the centre pane.
+    static constexpr int sidebarWidth = 224;
+    static constexpr int inspectorWidth = 326;
+
     // `animationMs` is how long the panes take to slide in and out (0: at once).
     EditorView(AppModel &model, int animationMs, QWidget *parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "StagePill.h"
 #include "model/Localization.h"
 #include "shell/AppModel.h"
+#include "views/kit/ElidedLabel.h"
 #include "views/kit/KitFont.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/PlainText.h"
@@ -163,49 +164,6 @@ QLabel *label(const QString &content, const QFont &font, const QColor &colour, Q
     return label;
 }
 
-// One line of text cut at its end when the row is too narrow, so the fixed-width elements
-// beside it keep their room.
-class ElidedText : public QWidget {
-public:
-    ElidedText(const QFont &font, const QColor &colour, QWidget *parent)
-        : QWidget(parent)
-        , m_colour(colour)
-    {
-        setFont(font);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setFixedHeight(static_cast<int>(std::ceil(QFontMetricsF(font).height())));
-    }
-    void setText(const QString &text)
-    {
-        if (text == m_text)
-            return;
-        m_text = text;
-        setAccessibleName(text);
-        updateGeometry();
-        update();
-    }
-    const QString &text() const { return m_text; }
-    QSize sizeHint() const override
-    {
-        return QSize(
-            static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text))), height());
-    }
-    QSize minimumSizeHint() const override { return QSize(0, height()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(m_colour);
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-            fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
-    }
-
-private:
-    QString m_text;
-    QColor m_colour;
-};
-
 // A row that scrolls sideways when it does not fit, without scroll bars. As high as its content:
 // a plain scroll area keeps the first size hint of its content, taken before the chips were in,
 // and the taller rows pushed the footer out of the stage.
@@ -280,7 +238,9 @@ QWidget *EnergySaverStageView::headerRow()
     m_badge->setFocusPolicy(Qt::NoFocus);
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_badge->unsetCursor();
-    auto *name = new ElidedText(stageFont(13, QFont::Bold), Theme::text(), holder);
+    // Cut at its end when the row is too narrow, so the fixed-width elements beside it keep
+    // their room.
+    auto *name = new ElidedLabel(stageFont(13, QFont::Bold), Theme::text(), Qt::ElideRight, holder);
     m_documentName = name;
     m_portAndCount = label({}, stageFont(11, QFont::Medium, true), Theme::textDim(), holder);
     m_routingButton = new StagePill(
@@ -366,7 +326,7 @@ void EnergySaverStageView::refresh()
 void EnergySaverStageView::apply(const EnergySaverStageState &state)
 {
     m_badge->setLook(badgeLook(state.isRoutingActive));
-    static_cast<ElidedText *>(m_documentName)->setText(state.documentName);
+    static_cast<ElidedLabel *>(m_documentName)->setText(state.documentName);
     m_portAndCount->setText(state.portAndCountText());
     m_routingButton->setLook(routingLook(state.isRoutingActive));
     syncChoices(m_configurationButtons, state.configurations, 0, false);

@@ -2,6 +2,7 @@
 
 #include "AppMenuBar.h"
 #include "ContentView.h"
+#include "EditorView.h"
 #include "KeyMonitor.h"
 #include "SheetPresenter.h"
 #include "WindowViews.h"
@@ -9,6 +10,7 @@
 #include "shell/AppModel.h"
 #include "shell/WindowTitle.h"
 #include "views/kit/RepaintClock.h"
+#include "views/routes/ColumnGrid.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,6 +51,8 @@ MainWindow::MainWindow(AppModel &model, Options options, QWidget *parent)
         refreshTitle();
     });
     connect(&controller, &ConnectionController::setlistChanged, this, &MainWindow::refreshTitle);
+    connect(&model, &AppModel::showSidebarChanged, this, &MainWindow::followEnergySaverMode);
+    connect(&model, &AppModel::showInspectorChanged, this, &MainWindow::followEnergySaverMode);
     connect(&model, &AppModel::isModifiedChanged, this,
         [this] { setWindowModified(m_model.isModified()); });
     setWindowModified(model.isModified());
@@ -73,8 +77,22 @@ void MainWindow::refreshTitle()
 void MainWindow::followEnergySaverMode()
 {
     setMinimumSize(
-        m_model.controller().isEnergySaverMode() ? energySaverMinimumSize : editorMinimumSize);
+        m_model.controller().isEnergySaverMode() ? energySaverMinimumSize : editorMinimum());
 }
+
+// The routes table keeps its columns beside the panes shown: narrower, its rows' widgets would
+// draw over each other.
+QSize MainWindow::editorMinimum() const
+{
+    int width = ColumnGrid::tableMinimum;
+    if (m_model.showSidebar())
+        width += EditorView::sidebarWidth + 1;
+    if (m_model.showInspector())
+        width += EditorView::inspectorWidth + 1;
+    return { width, editorMinimumSize.height() };
+}
+static_assert(MainWindow::editorMinimumSize.width()
+    == ColumnGrid::tableMinimum + EditorView::sidebarWidth + EditorView::inspectorWidth + 2);
 
 bool MainWindow::requestQuit()
 {

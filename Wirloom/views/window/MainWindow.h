@@ -15,7 +15,7 @@ class KeyMonitor;
 
 // The application's one main window: the content view, the menu bar, the title ("Wirloom — " and
 // the subtitle, with the document's unsaved-edits mark), a minimum size that follows energy-
-// saver mode, the key monitor and the settings sheet. It opens at 1380 × 820.
+// saver mode and the panes shown, the key monitor and the settings sheet. It opens at 1380 × 820.
 //
 // Quitting has one path, `requestQuit()`: the close button, Quit in the menu (Ctrl+Q) and the
 // updater's exit all go through it, and it asks to save unsaved edits first. The updater's exit
@@ -32,7 +32,8 @@ public:
     };
 
     static constexpr QSize initialSize { 1380, 820 };
-    static constexpr QSize editorMinimumSize { 1020, 580 };
+    // With the sidebar and the inspector shown; each hidden pane gives its width back.
+    static constexpr QSize editorMinimumSize { 1380, 640 };
     static constexpr QSize energySaverMinimumSize { 620, 184 };
 
     explicit MainWindow(AppModel &model, Options options = {}, QWidget *parent = nullptr);
@@ -60,6 +61,7 @@ private:
     void refreshTitle();
     void followEnergySaverMode();
     void buildSettings();
+    QSize editorMinimum() const;
 
     AppModel &m_model;
     Options m_options;

@@ -112,12 +112,26 @@ TEST_F(WindowFixture, ModeAndLanguageSwitchesRebuildTheContent)
 TEST_F(WindowFixture, MinimumSizeFollowsTheModeAlsoFromOsc)
 {
     openWindow();
-    EXPECT_EQ(window->minimumSize(), QSize(1020, 580));
+    EXPECT_EQ(window->minimumSize(), QSize(1380, 640));
     controller().handleIncomingOSCMessage(oscMessage("/eco/toggle"), true);
     ASSERT_TRUE(controller().isEnergySaverMode());
     EXPECT_EQ(window->minimumSize(), QSize(620, 184));
     controller().handleIncomingOSCMessage(oscMessage("/eco/toggle"), true);
-    EXPECT_EQ(window->minimumSize(), QSize(1020, 580));
+    EXPECT_EQ(window->minimumSize(), QSize(1380, 640));
+}
+
+// The routes table keeps its columns: each pane shown adds its width to the least the window
+// may be, and a hidden one gives it back.
+TEST_F(WindowFixture, MinimumWidthFollowsThePanesShown)
+{
+    openWindow();
+    model->setShowSidebar(false);
+    EXPECT_EQ(window->minimumSize(), QSize(1380 - 225, 640));
+    model->setShowInspector(false);
+    EXPECT_EQ(window->minimumSize(), QSize(1380 - 225 - 327, 640));
+    model->setShowSidebar(true);
+    model->setShowInspector(true);
+    EXPECT_EQ(window->minimumSize(), QSize(1380, 640));
 }
 
 TEST_F(WindowFixture, PanesComeAndGoWithTheirFlags)
