@@ -136,7 +136,9 @@ TEST_F(SnapshotRendererTest, TheStageKeepsItsFooter)
     SnapshotRequest request;
     request.view = SnapshotPreparation::prepareForCommandLine(fresh, "eco");
     request.fromCommandLine = true;
-    const std::optional<QByteArray> png = SnapshotRenderer::render(fresh, request);
+    const std::optional<DrawnPicture> picture = SnapshotRenderer::render(fresh, request);
+    ASSERT_TRUE(picture);
+    const std::optional<QByteArray> png = picture->encode();
     ASSERT_TRUE(png);
     const QImage image = QImage::fromData(*png, "PNG");
     image.save(QStringLiteral(WIRLOOM_BINARY_DIR "/snapshot-eco.png"));
