@@ -19,6 +19,19 @@ struct TableFixture : RoutesViewFixture {
         openTable();
     }
     MultiSelectionActionBar &bar() { return table().actionBar(); }
+    // Grows the rig's show by copies of its first route, enough for several screens of rows.
+    void addCopiesOfTheFirstRoute(int count)
+    {
+        ConnectionDocument document = controller().document();
+        const ConnectionRoute first = document.routes.first();
+        for (int index = 0; index < count; ++index) {
+            ConnectionRoute copy = first;
+            copy.id = QUuid::createUuid();
+            document.routes.append(copy);
+        }
+        controller().setDocument(document);
+        settle();
+    }
     const RouteDestinationSection &firstSection()
     {
         return table().canvas().entries().sections.first();
@@ -371,15 +384,7 @@ TEST_F(TableFixture, FilterHidingEverythingShowsThePlaceholder)
 
 TEST_F(TableFixture, RowsAreBuiltNearTheViewportOnly)
 {
-    ConnectionDocument document = controller().document();
-    const ConnectionRoute model0 = document.routes.first();
-    for (int index = 0; index < 300; ++index) {
-        ConnectionRoute copy = model0;
-        copy.id = QUuid::createUuid();
-        document.routes.append(copy);
-    }
-    controller().setDocument(document);
-    settle();
+    addCopiesOfTheFirstRoute(300);
     const int built = table().canvas().builtRowCount();
     EXPECT_LT(built, 100);
     QScrollArea &area = table().scrollArea();
@@ -395,15 +400,7 @@ TEST_F(TableFixture, RowsAreBuiltNearTheViewportOnly)
 // than a couple of screens: the scroll itself finds them ready.
 TEST_F(TableFixture, RowsAScrollWillShowAreBuiltAheadInIdleTime)
 {
-    ConnectionDocument document = controller().document();
-    const ConnectionRoute model0 = document.routes.first();
-    for (int index = 0; index < 300; ++index) {
-        ConnectionRoute copy = model0;
-        copy.id = QUuid::createUuid();
-        document.routes.append(copy);
-    }
-    controller().setDocument(document);
-    settle();
+    addCopiesOfTheFirstRoute(300);
     RoutesTableCanvas &canvas = table().canvas();
     ASSERT_TRUE(waitUntil([&] { return !canvas.isBuildingAhead(); }));
     const int builtAhead = canvas.builtRowCount();
