@@ -110,9 +110,13 @@ void ConnectionController::handleSensorEvent(const SensorIncomingEvent &event)
         m_isLeapMotionConnected = true;
         emit liveStateChanged();
     }
-    const auto known = m_sensorChannelValues.constFind(event.path);
-    const std::optional<double> before
-        = known == m_sensorChannelValues.constEnd() ? std::nullopt : std::optional<double>(*known);
+    // Learn compares with the value from before this event; outside learn mode nothing reads it.
+    std::optional<double> before;
+    if (m_isLearning) {
+        const auto known = m_sensorChannelValues.constFind(event.path);
+        if (known != m_sensorChannelValues.constEnd())
+            before = *known;
+    }
     storeSensorChannelValue(event.path, event.value);
     if (m_isLearning)
         learnSensorEvent(event, before);
