@@ -4,7 +4,7 @@
 // repeated operations with their median, 99th percentile and worst time.
 #include "model/ConnectionDocument.h"
 #include "model/Vocabulary.h"
-#include "protocols/OSCQueryServer.h"
+#include "protocols/oscquery/OSCQueryServer.h"
 
 #include <algorithm>
 #include <chrono>

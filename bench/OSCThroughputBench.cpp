@@ -1,9 +1,9 @@
 // Measures the OSC path: codec throughput, the encode+decode cost of a one-float message (the
 // routing hot path; the target is under 1 µs), the shared sender's rate and a receiver's
 // sustained rate on loopback. Usage: bench_OSCThroughputBench [seconds per measurement]
-#include "protocols/OSCCodec.h"
-#include "protocols/OSCFastSender.h"
-#include "protocols/OSCUDPServer.h"
+#include "protocols/osc/OSCCodec.h"
+#include "protocols/osc/OSCFastSender.h"
+#include "protocols/osc/OSCUDPServer.h"
 
 #include <QCoreApplication>
 #include <atomic>

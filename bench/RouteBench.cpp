@@ -3,7 +3,7 @@
 //   sink:     receives what comes out and reports latency, counts and each route's last value;
 //   relay:    a bare UDP relay, the baseline that Wirloom is compared with.
 // route-benchmark.py runs them around a Wirloom process; each prints one JSON object.
-#include "protocols/OSCCodec.h"
+#include "protocols/osc/OSCCodec.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -7,7 +7,7 @@
 // thread), with the time each of those requests held the main thread.
 // Usage: bench_WindowSnapshotBench [pictures per view, 50 by default] [seconds per phase, 10]
 #include "BenchSupport.h"
-#include "protocols/OSCCodec.h"
+#include "protocols/osc/OSCCodec.h"
 #include "shell/AppModel.h"
 #include "shell/SnapshotRenderer.h"
 #include "views/kit/ApplicationLook.h"
@@ -181,7 +181,7 @@ int main(int argc, char *argv[])
     std::printf("One picture, %d each:\n", repetitions);
     {
         AppModel rig(false, false);
-        rig.loadSimulatedStageRig();
+        rig.loadSimulatedRig();
         measureRenders(rig, "rig", repetitions, { "routes", "about", "inputs", "eco" });
         AppModel show(false, false);
         show.controller().setDocument(showOf500Routes());
@@ -196,7 +196,7 @@ int main(int argc, char *argv[])
     const int count = seconds * 200;
     std::vector<Timing> timings;
     timings.push_back(probe.run("routing latency, no pictures", routingPort, count));
-    TamselHTTPRequest pictureRequest;
+    HTTPRequest pictureRequest;
     pictureRequest.method = QStringLiteral("GET");
     pictureRequest.path = QStringLiteral("/v1/snapshot.png");
     Timing held { "main thread held per API picture", {} };
@@ -212,7 +212,7 @@ int main(int argc, char *argv[])
     });
     QTimer pictures;
     QObject::connect(&pictures, &QTimer::timeout, &model, [&] {
-        controller.answerHTTPRequest(pictureRequest, [](const TamselHTTPResponse &response) {
+        controller.answerHTTPRequest(pictureRequest, [](const HTTPResponse &response) {
             if (response.status == 200)
                 ++answered;
         });

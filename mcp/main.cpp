@@ -1,5 +1,5 @@
 #include "APIBaseURL.h"
-#include "HttpTransport.h"
+#include "HTTPTransport.h"
 #include "WirloomMCPServer.h"
 
 #include <QProcessEnvironment>

@@ -2,9 +2,9 @@
 
 #include "model/ConfigurationSlot.h"
 #include "model/ConnectionDocument.h"
-#include "protocols/MIDIDeviceDescriptor.h"
-#include "protocols/OSCQueryParameter.h"
-#include "protocols/OSCQueryServer.h"
+#include "protocols/midi/MIDIDeviceDescriptor.h"
+#include "protocols/oscquery/OSCQueryParameter.h"
+#include "protocols/oscquery/OSCQueryServer.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -3,12 +3,12 @@
 #include "HandTrackingEndpoint.h"
 #include "SnapshotQueue.h"
 #include "model/Localization.h"
-#include "protocols/BonjourOSCQueryDiscovery.h"
-#include "protocols/MIDIEngine.h"
-#include "protocols/OSCQueryClient.h"
-#include "protocols/OSCUDPServer.h"
-#include "protocols/SimulatedOSCQueryCatalog.h"
-#include "protocols/TamselHTTPServer.h"
+#include "protocols/oscquery/MDNSOSCQueryDiscovery.h"
+#include "protocols/midi/MIDIEngine.h"
+#include "protocols/oscquery/OSCQueryClient.h"
+#include "protocols/osc/OSCUDPServer.h"
+#include "protocols/oscquery/SimulatedOSCQueryCatalog.h"
+#include "protocols/http/HTTPServer.h"
 
 #include <algorithm>
 
@@ -324,9 +324,9 @@ void ConnectionController::setEnergySaverMode(bool on)
                    "120 Hz display active (Alt+Tab / Ctrl+Shift+E for Energy-Saver mode)")));
 }
 
-void ConnectionController::setDemoRigActive(bool active)
+void ConnectionController::setSimulatedRigActive(bool active)
 {
-    m_isDemoRigActive = active;
+    m_isSimulatedRigActive = active;
     emit demoRigActiveChanged();
 }
 

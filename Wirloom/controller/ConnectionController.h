@@ -18,14 +18,14 @@
 #include "model/ConnectionDocument.h"
 #include "model/ConnectionExchange.h"
 #include "model/SensorChannelDescriptor.h"
-#include "protocols/MIDIDeviceDescriptor.h"
-#include "protocols/MIDIIncomingEvent.h"
-#include "protocols/OSCCodec.h"
-#include "protocols/OSCQueryDiscovery.h"
-#include "protocols/OSCQueryParameter.h"
-#include "protocols/OSCQueryServer.h"
-#include "protocols/TamselHTTPRequest.h"
-#include "protocols/TamselHTTPResponse.h"
+#include "protocols/midi/MIDIDeviceDescriptor.h"
+#include "protocols/midi/MIDIIncomingEvent.h"
+#include "protocols/osc/OSCCodec.h"
+#include "protocols/oscquery/OSCQueryDiscovery.h"
+#include "protocols/oscquery/OSCQueryParameter.h"
+#include "protocols/oscquery/OSCQueryServer.h"
+#include "protocols/http/HTTPRequest.h"
+#include "protocols/http/HTTPResponse.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -43,7 +43,7 @@
 class MIDIEngine;
 class OSCUDPServer;
 class APIRequestMembers;
-class TamselHTTPServer;
+class HTTPServer;
 class SnapshotQueue;
 
 // The one controller at the centre of the running system: it owns the setlist and, through it,
@@ -121,8 +121,8 @@ public:
     void setEnergySaverMode(bool on);
     bool startsServices() const { return m_startServices; }
     // Set by the view model while its simulated stage rig is loaded.
-    bool isDemoRigActive() const { return m_isDemoRigActive; }
-    void setDemoRigActive(bool active);
+    bool isSimulatedRigActive() const { return m_isSimulatedRigActive; }
+    void setSimulatedRigActive(bool active);
 
     const QString &statusMessage() const { return m_statusMessage; }
     std::optional<QString> lastError() const { return m_lastError; }
@@ -269,11 +269,11 @@ public:
     }
     QJsonObject buildStateJSON() const;
     // Answers one request at once, pictures included (drawn and encoded here).
-    TamselHTTPResponse handleHTTPRequest(const TamselHTTPRequest &request);
+    HTTPResponse handleHTTPRequest(const HTTPRequest &request);
     // Answers one request as the HTTP server hands it over: a picture waits its turn and is
     // encoded off the main thread, so `respond` may run later and on another thread.
-    void answerHTTPRequest(const TamselHTTPRequest &request,
-        const std::function<void(const TamselHTTPResponse &)> &respond);
+    void answerHTTPRequest(const HTTPRequest &request,
+        const std::function<void(const HTTPResponse &)> &respond);
 
 signals:
     void setlistChanged();
@@ -324,7 +324,7 @@ private:
     void syncRunningEngines(const ConnectionDocument &document);
     void routingServerMustListenOn(quint16 port);
     std::unique_ptr<OSCUDPServer> makeOSCServer(quint16 port, bool fromControlPort);
-    std::unique_ptr<TamselHTTPServer> makeHTTPServer();
+    std::unique_ptr<HTTPServer> makeHTTPServer();
     template <typename Action> void postToMainThread(Action action);
     // The index of the active document, rebuilt on first use after its routes or targets change.
     const RouteIndex &routeIndex();
@@ -397,20 +397,20 @@ private:
     void dropDeferredSends();
     template <typename Edit> void editInputConfig(Edit edit);
 
-    TamselHTTPResponse answerQuery(const TamselHTTPRequest &request);
-    TamselHTTPResponse answerCommand(const TamselHTTPRequest &request);
+    HTTPResponse answerQuery(const HTTPRequest &request);
+    HTTPResponse answerCommand(const HTTPRequest &request);
     QJsonObject buildPresetsJSON() const;
     QJsonObject buildRoutesJSON();
     QJsonObject buildOSCQueryJSON(const QString &searchText) const;
     QJsonObject buildDevicesJSON() const;
-    TamselHTTPResponse answerSnapshot(const TamselHTTPRequest &request) const;
+    HTTPResponse answerSnapshot(const HTTPRequest &request) const;
     std::optional<DrawnPicture> drawSnapshot(const QString &view) const;
-    TamselHTTPResponse postPreset(const APIRequestMembers &members);
-    TamselHTTPResponse postConfig(const APIRequestMembers &members);
-    TamselHTTPResponse loadConfiguration(const QString &path);
-    TamselHTTPResponse postTrigger(const APIRequestMembers &members);
-    TamselHTTPResponse postRoute(const APIRequestMembers &members);
-    TamselHTTPResponse postDevices(const APIRequestMembers &members);
+    HTTPResponse postPreset(const APIRequestMembers &members);
+    HTTPResponse postConfig(const APIRequestMembers &members);
+    HTTPResponse loadConfiguration(const QString &path);
+    HTTPResponse postTrigger(const APIRequestMembers &members);
+    HTTPResponse postRoute(const APIRequestMembers &members);
+    HTTPResponse postDevices(const APIRequestMembers &members);
 
     const bool m_startServices;
     const bool m_persistEnabled;
@@ -440,7 +440,7 @@ private:
     const OSCQueryFetch m_fetchOSCQueryServer;
     const std::function<std::unique_ptr<OSCQueryDiscovery>()> m_makeOSCQueryDiscovery;
     bool m_isEnergySaverMode = false;
-    bool m_isDemoRigActive = false;
+    bool m_isSimulatedRigActive = false;
     qint64 m_routedPacketCount = 0;
     static constexpr qint64 telemetryFlushDelayMs = 450;
     QTimer m_uiTelemetryFlushTimer;
@@ -470,7 +470,7 @@ private:
     // followed by another rebind on every edit.
     std::optional<quint16> m_requestedRoutingPort;
     std::unique_ptr<OSCUDPServer> m_controlOSCServer;
-    std::unique_ptr<TamselHTTPServer> m_httpServer;
+    std::unique_ptr<HTTPServer> m_httpServer;
     quint16 m_httpPort = 17970;
     quint16 m_controlOSCPort = 9170;
     std::unique_ptr<MIDIEngine> m_midiEngine;

@@ -4,7 +4,7 @@
 #include "OSCQueryTargets.h"
 #include "model/Format.h"
 #include "model/Localization.h"
-#include "protocols/UnicodeText.h"
+#include "model/UnicodeText.h"
 
 #include <QSet>
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "BuildInfo.h"
 #include "ConnectionController.h"
 #include "SnapshotQueue.h"
-#include "protocols/OSCQueryClient.h"
-#include "protocols/OSCQueryParser.h"
+#include "protocols/oscquery/OSCQueryClient.h"
+#include "protocols/oscquery/OSCQueryParser.h"
 
 #include <QJsonArray>
 
@@ -14,16 +14,16 @@ const QString get = QStringLiteral("GET");
 const QString post = QStringLiteral("POST");
 const QString snapshotPath = QStringLiteral("/v1/snapshot.png");
 
-QString snapshotView(const TamselHTTPRequest &request)
+QString snapshotView(const HTTPRequest &request)
 {
     return request.query.contains(QStringLiteral("view"))
         ? request.query.value(QStringLiteral("view"))
         : QStringLiteral("routes");
 }
 
-TamselHTTPResponse jsonBytes(const QByteArray &body)
+HTTPResponse jsonBytes(const QByteArray &body)
 {
-    TamselHTTPResponse response;
+    HTTPResponse response;
     response.status = 200;
     response.contentType = QStringLiteral("application/json; charset=utf-8");
     response.body = body;
@@ -31,7 +31,7 @@ TamselHTTPResponse jsonBytes(const QByteArray &body)
 }
 } // namespace
 
-TamselHTTPResponse ConnectionController::handleHTTPRequest(const TamselHTTPRequest &request)
+HTTPResponse ConnectionController::handleHTTPRequest(const HTTPRequest &request)
 {
     if (request.path == QLatin1String("/")) {
         if (request.rawQuery.toUpper().contains(QLatin1String("HOST_INFO")))
@@ -45,11 +45,11 @@ TamselHTTPResponse ConnectionController::handleHTTPRequest(const TamselHTTPReque
         return answerQuery(request);
     if (request.method == post)
         return answerCommand(request);
-    return TamselHTTPResponse::error(QStringLiteral("not found: ") + request.path, 404);
+    return HTTPResponse::error(QStringLiteral("not found: ") + request.path, 404);
 }
 
-void ConnectionController::answerHTTPRequest(const TamselHTTPRequest &request,
-    const std::function<void(const TamselHTTPResponse &)> &respond)
+void ConnectionController::answerHTTPRequest(const HTTPRequest &request,
+    const std::function<void(const HTTPResponse &)> &respond)
 {
     if (request.method != get || request.path != snapshotPath) {
         respond(handleHTTPRequest(request));
@@ -61,27 +61,27 @@ void ConnectionController::answerHTTPRequest(const TamselHTTPRequest &request,
         [this, view = snapshotView(request)] { return drawSnapshot(view); }, respond);
 }
 
-TamselHTTPResponse ConnectionController::answerQuery(const TamselHTTPRequest &request)
+HTTPResponse ConnectionController::answerQuery(const HTTPRequest &request)
 {
     const QString &path = request.path;
     if (path == QLatin1String("/v1/state"))
-        return TamselHTTPResponse::json(buildStateJSON(), 200);
+        return HTTPResponse::json(buildStateJSON(), 200);
     if (path == QLatin1String("/v1/presets"))
-        return TamselHTTPResponse::json(buildPresetsJSON(), 200);
+        return HTTPResponse::json(buildPresetsJSON(), 200);
     if (path == QLatin1String("/v1/routes"))
-        return TamselHTTPResponse::json(buildRoutesJSON(), 200);
+        return HTTPResponse::json(buildRoutesJSON(), 200);
     if (path == QLatin1String("/v1/oscquery"))
-        return TamselHTTPResponse::json(
+        return HTTPResponse::json(
             buildOSCQueryJSON(request.query.value(QStringLiteral("q"))), 200);
     if (path == QLatin1String("/v1/devices"))
-        return TamselHTTPResponse::json(buildDevicesJSON(), 200);
+        return HTTPResponse::json(buildDevicesJSON(), 200);
     if (path == QLatin1String("/v1/help")) {
         const APIPayloads::Ports ports { m_httpPort, routingPort(), m_controlOSCPort };
-        return TamselHTTPResponse::json(APIPayloads::help(ports), 200);
+        return HTTPResponse::json(APIPayloads::help(ports), 200);
     }
     if (path == snapshotPath)
         return answerSnapshot(request);
-    return TamselHTTPResponse::error(QStringLiteral("not found: ") + path, 404);
+    return HTTPResponse::error(QStringLiteral("not found: ") + path, 404);
 }
 
 QJsonObject ConnectionController::buildStateJSON() const
@@ -173,12 +173,12 @@ QJsonObject ConnectionController::buildDevicesJSON() const
     return { { QStringLiteral("devices"), devices } };
 }
 
-TamselHTTPResponse ConnectionController::answerSnapshot(const TamselHTTPRequest &request) const
+HTTPResponse ConnectionController::answerSnapshot(const HTTPRequest &request) const
 {
     const std::optional<DrawnPicture> picture = drawSnapshot(snapshotView(request));
     const std::optional<QByteArray> png = picture ? picture->encode() : std::nullopt;
     if (!png)
-        return TamselHTTPResponse::error(QStringLiteral("snapshot failed"), 500);
+        return HTTPResponse::error(QStringLiteral("snapshot failed"), 500);
     return { 200, QStringLiteral("image/png"), *png };
 }
 

@@ -12,9 +12,9 @@
 namespace {
 const QString ok = QStringLiteral("ok");
 
-TamselHTTPResponse notFound(const QString &what, const QString &key)
+HTTPResponse notFound(const QString &what, const QString &key)
 {
-    return TamselHTTPResponse::error(
+    return HTTPResponse::error(
         what + QStringLiteral(" '") + key + QStringLiteral("' not found"), 404);
 }
 
@@ -67,7 +67,7 @@ std::optional<OSCTarget> targetNamed(const ConnectionDocument &document, const Q
 }
 } // namespace
 
-TamselHTTPResponse ConnectionController::answerCommand(const TamselHTTPRequest &request)
+HTTPResponse ConnectionController::answerCommand(const HTTPRequest &request)
 {
     const APIRequestMembers members = APIRequestMembers::parse(request.body);
     const QString &path = request.path;
@@ -81,25 +81,25 @@ TamselHTTPResponse ConnectionController::answerCommand(const TamselHTTPRequest &
         return postRoute(members);
     if (path == QLatin1String("/v1/devices"))
         return postDevices(members);
-    return TamselHTTPResponse::error(QStringLiteral("not found: ") + path, 404);
+    return HTTPResponse::error(QStringLiteral("not found: ") + path, 404);
 }
 
-TamselHTTPResponse ConnectionController::postPreset(const APIRequestMembers &members)
+HTTPResponse ConnectionController::postPreset(const APIRequestMembers &members)
 {
     const QString key = members.text(QStringLiteral("preset"))
                             .value_or(members.text(QStringLiteral("name")).value_or(QString()));
     if (key.isEmpty())
-        return TamselHTTPResponse::error(QStringLiteral("missing 'preset' name or index"), 400);
+        return HTTPResponse::error(QStringLiteral("missing 'preset' name or index"), 400);
     if (!recallSnapshot(key, members.boolean(QStringLiteral("send_values"))))
         return notFound(QStringLiteral("preset"), key);
     const auto active = document().activeSnapshot();
-    return TamselHTTPResponse::json(
+    return HTTPResponse::json(
         QJsonObject {
             { ok, true }, { QStringLiteral("activePreset"), active ? active->name : key } },
         200);
 }
 
-TamselHTTPResponse ConnectionController::postConfig(const APIRequestMembers &members)
+HTTPResponse ConnectionController::postConfig(const APIRequestMembers &members)
 {
     const QString path = members.text(QStringLiteral("path")).value_or(QString());
     if (!path.isEmpty())
@@ -107,12 +107,12 @@ TamselHTTPResponse ConnectionController::postConfig(const APIRequestMembers &mem
     const QString key = members.text(QStringLiteral("config")).value_or(QString());
     if (!switchConfiguration(key))
         return notFound(QStringLiteral("configuration"), key);
-    return TamselHTTPResponse::json(
+    return HTTPResponse::json(
         QJsonObject { { ok, true }, { QStringLiteral("activeConfiguration"), document().name } },
         200);
 }
 
-TamselHTTPResponse ConnectionController::loadConfiguration(const QString &path)
+HTTPResponse ConnectionController::loadConfiguration(const QString &path)
 {
     const QFileInfo file(expandedPath(path));
     const Result<ConnectionDocument> loaded = isSpecialFile(file)
@@ -120,7 +120,7 @@ TamselHTTPResponse ConnectionController::loadConfiguration(const QString &path)
             QStringLiteral("pas un fichier ordinaire"), QStringLiteral("not a regular file") })
         : ConnectionDocumentFile::load(file.filePath());
     if (!loaded) {
-        return TamselHTTPResponse::error(QStringLiteral("failed to load ") + path
+        return HTTPResponse::error(QStringLiteral("failed to load ") + path
                 + QStringLiteral(": ") + loaded.error().message(),
             400);
     }
@@ -132,28 +132,28 @@ TamselHTTPResponse ConnectionController::loadConfiguration(const QString &path)
     setlist.append(slot);
     setSetlist(setlist);
     switchConfiguration(slot.id);
-    return TamselHTTPResponse::json(
+    return HTTPResponse::json(
         QJsonObject { { ok, true }, { QStringLiteral("activeConfiguration"), slot.document.name },
             { QStringLiteral("routes"), slot.document.routes.size() } },
         200);
 }
 
-TamselHTTPResponse ConnectionController::postTrigger(const APIRequestMembers &members)
+HTTPResponse ConnectionController::postTrigger(const APIRequestMembers &members)
 {
     const QString key = members.text(QStringLiteral("route")).value_or(QString());
     const double value = members.number(QStringLiteral("value")).value_or(0);
     if (!triggerRoute(key, value))
         return notFound(QStringLiteral("route"), key);
-    return TamselHTTPResponse::json(QJsonObject { { ok, true }, { QStringLiteral("route"), key },
+    return HTTPResponse::json(QJsonObject { { ok, true }, { QStringLiteral("route"), key },
                                         { QStringLiteral("inputValue"), value } },
         200);
 }
 
-TamselHTTPResponse ConnectionController::postRoute(const APIRequestMembers &members)
+HTTPResponse ConnectionController::postRoute(const APIRequestMembers &members)
 {
     const QString address = members.text(QStringLiteral("address")).value_or(QString());
     if (address.isEmpty())
-        return TamselHTTPResponse::error(QStringLiteral("missing 'address'"), 400);
+        return HTTPResponse::error(QStringLiteral("missing 'address'"), 400);
     ConnectionDocument edited = document();
 
     const SourceKind kind
@@ -202,20 +202,20 @@ TamselHTTPResponse ConnectionController::postRoute(const APIRequestMembers &memb
     route.sendRateHz = SendFrequencyHz::hz60;
     edited.routes.prepend(route);
     setDocument(edited);
-    return TamselHTTPResponse::json(
+    return HTTPResponse::json(
         QJsonObject { { ok, true }, { QStringLiteral("routeID"), JsonValues::uuidText(route.id) },
             { QStringLiteral("source"), source.oscEquivalentPath() },
             { QStringLiteral("address"), address } },
         200);
 }
 
-TamselHTTPResponse ConnectionController::postDevices(const APIRequestMembers &members)
+HTTPResponse ConnectionController::postDevices(const APIRequestMembers &members)
 {
     const auto aliasDevice = members.text(QStringLiteral("alias_device"));
     const auto alias = members.text(QStringLiteral("alias"));
     if (aliasDevice && alias) {
         setDeviceAlias(*aliasDevice, *alias);
-        return TamselHTTPResponse::json(
+        return HTTPResponse::json(
             QJsonObject { { ok, true }, { QStringLiteral("device"), *aliasDevice },
                 { QStringLiteral("alias"), *alias } },
             200);
@@ -223,11 +223,11 @@ TamselHTTPResponse ConnectionController::postDevices(const APIRequestMembers &me
     const auto from = members.text(QStringLiteral("from_device"));
     const auto to = members.text(QStringLiteral("to_device"));
     if (from && to) {
-        return TamselHTTPResponse::json(
+        return HTTPResponse::json(
             QJsonObject {
                 { ok, true }, { QStringLiteral("reassignedRoutes"), reassignDevice(*from, *to) } },
             200);
     }
-    return TamselHTTPResponse::error(
+    return HTTPResponse::error(
         QStringLiteral("provide alias_device/alias or from_device/to_device"), 400);
 }

@@ -3,7 +3,7 @@
 #include "OSCQueryTargets.h"
 #include "files/LocalizedStandardCompare.h"
 #include "files/StableMergeSort.h"
-#include "protocols/UnicodeText.h"
+#include "model/UnicodeText.h"
 
 #include <algorithm>
 

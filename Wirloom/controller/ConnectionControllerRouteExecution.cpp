@@ -2,7 +2,7 @@
 // fan-out to every destination, the route's live values and one console line.
 #include "ConnectionController.h"
 #include "model/ScalingCurve.h"
-#include "protocols/OSCFastSender.h"
+#include "protocols/osc/OSCFastSender.h"
 
 #include <cmath>
 #include <limits>

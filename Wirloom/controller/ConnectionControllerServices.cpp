@@ -2,10 +2,10 @@
 #include "ConnectionController.h"
 #include "EnvironmentPort.h"
 #include "model/Localization.h"
-#include "protocols/BonjourOSCQueryDiscovery.h"
-#include "protocols/MIDIEngine.h"
-#include "protocols/OSCUDPServer.h"
-#include "protocols/TamselHTTPServer.h"
+#include "protocols/oscquery/MDNSOSCQueryDiscovery.h"
+#include "protocols/midi/MIDIEngine.h"
+#include "protocols/osc/OSCUDPServer.h"
+#include "protocols/http/HTTPServer.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -89,21 +89,21 @@ void ConnectionController::startControlOSCServer(quint16 port)
     emit servicesChanged();
 }
 
-std::unique_ptr<TamselHTTPServer> ConnectionController::makeHTTPServer()
+std::unique_ptr<HTTPServer> ConnectionController::makeHTTPServer()
 {
     // Each request is answered on the main thread, pictures in their turn. The task is queued to
     // the application, not to us, so that a request outliving the controller still gets its
     // answer.
-    return std::make_unique<TamselHTTPServer>(
+    return std::make_unique<HTTPServer>(
         [self = QPointer(this)](
-            const TamselHTTPRequest &request, const TamselHTTPServer::Responder &respond) {
+            const HTTPRequest &request, const HTTPServer::Responder &respond) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, request, respond] {
                     if (self)
                         self->answerHTTPRequest(request, respond);
                     else
-                        respond(TamselHTTPResponse::error(QStringLiteral("shutting down"), 503));
+                        respond(HTTPResponse::error(QStringLiteral("shutting down"), 503));
                 },
                 Qt::QueuedConnection);
         });
@@ -126,7 +126,7 @@ void ConnectionController::restartHTTPServer(quint16 port)
 {
     if (!m_httpServer)
         m_httpServer = makeHTTPServer();
-    TamselHTTPServer *server = m_httpServer.get();
+    HTTPServer *server = m_httpServer.get();
     server->startInBackground(port, this, [this, server](std::optional<quint16> bound) {
         // A later restart has replaced this server: its own outcome will tell.
         if (m_httpServer.get() != server)
@@ -219,7 +219,7 @@ void ConnectionController::startSensorAndGamepadEngines()
 void ConnectionController::startOSCQueryDiscovery()
 {
     m_bonjourDiscovery = m_makeOSCQueryDiscovery ? m_makeOSCQueryDiscovery()
-                                                 : std::make_unique<BonjourOSCQueryDiscovery>();
+                                                 : std::make_unique<MDNSOSCQueryDiscovery>();
     m_bonjourDiscovery->onResolved = [this](
                                          const QString &name, const QString &host, quint16 port) {
         postToMainThread(

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ConnectionExchange.h"
-#include "protocols/OSCCodec.h"
+#include "protocols/osc/OSCCodec.h"
 
 #include <QList>
 #include <optional>

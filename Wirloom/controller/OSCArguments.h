@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocols/OSCCodec.h"
+#include "protocols/osc/OSCCodec.h"
 
 // How the controller reads the arguments of incoming OSC beyond the codec's own readings.
 namespace OSCArguments {

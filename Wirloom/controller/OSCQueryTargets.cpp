@@ -1,6 +1,6 @@
 #include "OSCQueryTargets.h"
 
-#include "protocols/UnicodeText.h"
+#include "model/UnicodeText.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/OSCTarget.h"
-#include "protocols/OSCQueryServer.h"
+#include "protocols/oscquery/OSCQueryServer.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "SnapshotQueue.h"
 
 namespace {
-TamselHTTPResponse pngAnswer(const std::optional<QByteArray> &png)
+HTTPResponse pngAnswer(const std::optional<QByteArray> &png)
 {
     if (!png)
-        return TamselHTTPResponse::error(QStringLiteral("snapshot failed"), 500);
+        return HTTPResponse::error(QStringLiteral("snapshot failed"), 500);
     return { 200, QStringLiteral("image/png"), *png };
 }
 } // namespace
@@ -20,13 +20,13 @@ SnapshotQueue::~SnapshotQueue()
 {
     m_encoder.waitForDone();
     for (const Waiting &waiting : m_waiting)
-        waiting.answer(TamselHTTPResponse::error(QStringLiteral("shutting down"), 503));
+        waiting.answer(HTTPResponse::error(QStringLiteral("shutting down"), 503));
 }
 
 void SnapshotQueue::enqueue(Draw draw, Answer answer)
 {
     if (m_waiting.size() >= maxWaiting) {
-        answer(TamselHTTPResponse::error(QStringLiteral("snapshot busy"), 503));
+        answer(HTTPResponse::error(QStringLiteral("snapshot busy"), 503));
         return;
     }
     m_waiting.push_back({ std::move(draw), std::move(answer) });

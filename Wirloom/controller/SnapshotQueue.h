@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controller/DrawnPicture.h"
-#include "protocols/TamselHTTPResponse.h"
+#include "protocols/http/HTTPResponse.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -16,7 +16,7 @@ class SnapshotQueue : public QObject {
 public:
     using Draw = std::function<std::optional<DrawnPicture>()>;
     // Called once, from any thread.
-    using Answer = std::function<void(const TamselHTTPResponse &)>;
+    using Answer = std::function<void(const HTTPResponse &)>;
 
     // Requests beyond this many waiting are answered "snapshot busy" at once.
     static constexpr std::size_t maxWaiting = 16;

@@ -103,7 +103,7 @@ Menu fileMenu(AppModel &model)
 {
     ConnectionController &controller = model.controller();
     const bool hasRoutes = !controller.document().routes.isEmpty();
-    const QString rigTitle = controller.isDemoRigActive()
+    const QString rigTitle = controller.isSimulatedRigActive()
         ? L(QStringLiteral("Arrêter le plateau simulé"), QStringLiteral("Stop Simulated Stage Rig"))
         : L(QStringLiteral("Charger le plateau simulé (Velisse)"),
             QStringLiteral("Load Simulated Stage Rig (Velisse)"));
@@ -145,7 +145,7 @@ Menu fileMenu(AppModel &model)
                 [&model] { model.setShowExport(true); }, { QStringLiteral("Ctrl+E") }, hasRoutes),
             separator(),
             command(QStringLiteral("file.rig"), rigTitle,
-                [&model] { model.toggleSimulatedStageRig(); }),
+                [&model] { model.toggleSimulatedRig(); }),
         } };
 }
 

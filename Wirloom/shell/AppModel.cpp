@@ -31,10 +31,10 @@ AppModel::AppModel(const ConnectionController::Options &options, bool persistEna
     , m_language(Localization::current())
 {
     m_controller = std::make_unique<ConnectionController>(options);
-    TamselUpdater::Configuration configuration = updaterConfiguration(options.startServices);
+    Updater::Configuration configuration = updaterConfiguration(options.startServices);
     if (updater.publicKeys)
         configuration.publicKeys = *updater.publicKeys;
-    m_updater = std::make_unique<TamselUpdater>(std::move(configuration), updater.environment);
+    m_updater = std::make_unique<Updater>(std::move(configuration), updater.environment);
     m_addressCandidates = std::make_unique<OSCAddressCandidates>(*m_controller);
     m_flashTimer.setSingleShot(true);
     m_flashTimer.setTimerType(Qt::PreciseTimer);
@@ -52,10 +52,10 @@ AppModel::AppModel(const ConnectionController::Options &options, bool persistEna
 
 AppModel::~AppModel() = default;
 
-TamselUpdater::Configuration AppModel::updaterConfiguration(bool startAutoCheck)
+Updater::Configuration AppModel::updaterConfiguration(bool startAutoCheck)
 {
     const AppVersion &version = AppVersion::current();
-    TamselUpdater::Configuration configuration;
+    Updater::Configuration configuration;
     configuration.appName = QStringLiteral("Wirloom");
     configuration.bundleID = QStringLiteral(WIRLOOM_APPLICATION_ID);
     configuration.githubRepo = QString::fromUtf8(BuildInfo::releaseRepository);

@@ -16,8 +16,8 @@
 #include "model/AppLanguage.h"
 #include "model/ConnectionExchange.h"
 #include "model/SendFrequencyHz.h"
-#include "protocols/OSCQueryParser.h"
-#include "updater/TamselUpdater.h"
+#include "protocols/oscquery/OSCQueryParser.h"
+#include "updater/Updater.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -76,7 +76,7 @@ public:
     // settings, install tree, temporary folder). Absent keys: the ones built in.
     struct UpdaterSetup {
         std::optional<QStringList> publicKeys;
-        TamselUpdater::Environment environment;
+        Updater::Environment environment;
     };
     AppModel(const ConnectionController::Options &options, bool persistEnabled,
         std::shared_ptr<ShellServices> services, const UpdaterSetup &updater,
@@ -90,11 +90,11 @@ public:
     bool persistEnabled() const { return m_persistEnabled; }
     // The one self-updater of the process. It checks by itself at launch only in a run with
     // services, and only when its own setting and schedule allow.
-    TamselUpdater &updater() { return *m_updater; }
-    const TamselUpdater &updater() const { return *m_updater; }
+    Updater &updater() { return *m_updater; }
+    const Updater &updater() const { return *m_updater; }
     // How the updater is built for this application: the product, its identifier and release
     // repository, the running version and build, the feed and keys of the build.
-    static TamselUpdater::Configuration updaterConfiguration(bool startAutoCheck);
+    static Updater::Configuration updaterConfiguration(bool startAutoCheck);
     ShellServices &shellServices() { return *m_services; }
     // None puts back the services that do nothing.
     void setShellServices(std::shared_ptr<ShellServices> services);
@@ -275,8 +275,8 @@ public:
     void saveExport();
 
     // The simulated stage rig. Loading sets the open setlist aside; stopping brings it back.
-    void toggleSimulatedStageRig();
-    void loadSimulatedStageRig();
+    void toggleSimulatedRig();
+    void loadSimulatedRig();
 
     // Off-screen pictures. The drawing needs widgets, which this library does not link: the
     // executable installs the one renderer of the process before any model exists. Every model
@@ -392,12 +392,12 @@ private:
     void announceSaved(const QString &path);
     QString exportText() const;
 
-    void stopSimulatedStageRig();
+    void stopSimulatedRig();
     void setAsideForRig();
 
     const bool m_persistEnabled;
     std::unique_ptr<ConnectionController> m_controller;
-    std::unique_ptr<TamselUpdater> m_updater;
+    std::unique_ptr<Updater> m_updater;
     std::unique_ptr<OSCAddressCandidates> m_addressCandidates;
     std::shared_ptr<ShellServices> m_services;
 

@@ -1,19 +1,19 @@
 // The simulated stage rig in the view model. Loading sets the operator's setlist aside in memory;
 // stopping brings it back as it was, so that trying the rig never costs a configuration.
 #include "AppModel.h"
-#include "SyntheticConnection.h"
+#include "SimulatedRig.h"
 #include "model/Localization.h"
-#include "protocols/SimulatedOSCQueryCatalog.h"
+#include "protocols/oscquery/SimulatedOSCQueryCatalog.h"
 
-void AppModel::toggleSimulatedStageRig()
+void AppModel::toggleSimulatedRig()
 {
-    if (m_controller->isDemoRigActive()) {
-        stopSimulatedStageRig();
+    if (m_controller->isSimulatedRigActive()) {
+        stopSimulatedRig();
         flash(L(QStringLiteral("Plateau simulé arrêté"),
             QStringLiteral("Simulated stage rig stopped")));
         return;
     }
-    loadSimulatedStageRig();
+    loadSimulatedRig();
     flash(L(QStringLiteral("Plateau simulé chargé (Velisse · 2 Korg + Kinevo / Millumin / LiDAR)"),
         QStringLiteral(
             "Simulated stage rig loaded (Velisse · 2 Korg + Kinevo / Millumin / LiDAR)")));
@@ -34,30 +34,30 @@ void AppModel::setAsideForRig()
         m_setAside = SetAsideSetlist { own, m_controller->activeSlotID() };
 }
 
-void AppModel::loadSimulatedStageRig()
+void AppModel::loadSimulatedRig()
 {
     setAsideForRig();
-    const QList<ConfigurationSlot> setlist = SyntheticConnection::makeSetlist();
+    const QList<ConfigurationSlot> setlist = SimulatedRig::makeSetlist();
     m_rigSlotIDs.clear();
     for (const ConfigurationSlot &slot : setlist)
         m_rigSlotIDs.insert(slot.id);
     ConnectionController &controller = *m_controller;
     controller.setSetlist(setlist);
     controller.setActiveSlotID(setlist.first().id);
-    controller.setMIDIDevices(SyntheticConnection::makeMIDIDevices());
+    controller.setMIDIDevices(SimulatedRig::makeMIDIDevices());
     controller.setOSCQueryServers(SimulatedOSCQueryCatalog::defaultServers());
-    controller.setDemoRigActive(true);
+    controller.setSimulatedRigActive(true);
     const QList<ConnectionRoute> &routes = setlist.first().document.routes;
     const std::optional<QUuid> firstRoute
         = routes.isEmpty() ? std::nullopt : std::optional(routes.first().id);
-    controller.setExchanges(SyntheticConnection::makeConsoleLines(firstRoute));
+    controller.setExchanges(SimulatedRig::makeConsoleLines(firstRoute));
     controller.clearUndoHistory();
     controller.applyActiveDocument();
     if (firstRoute)
         setSelectedRouteIDs({ *firstRoute });
 }
 
-void AppModel::stopSimulatedStageRig()
+void AppModel::stopSimulatedRig()
 {
     QList<ConfigurationSlot> restored;
     QUuid activeID;
@@ -79,7 +79,7 @@ void AppModel::stopSimulatedStageRig()
     const bool keepsActive = std::any_of(restored.cbegin(), restored.cend(),
         [&](const ConfigurationSlot &slot) { return slot.id == activeID; });
     ConnectionController &controller = *m_controller;
-    controller.setDemoRigActive(false);
+    controller.setSimulatedRigActive(false);
     controller.setSetlist(restored);
     controller.setActiveSlotID(keepsActive ? activeID : restored.first().id);
     controller.clearUndoHistory();

@@ -2,8 +2,8 @@
 
 #include "AppModel.h"
 #include "model/Localization.h"
-#include "protocols/SimulatedOSCQueryCatalog.h"
-#include "protocols/UnicodeText.h"
+#include "protocols/oscquery/SimulatedOSCQueryCatalog.h"
+#include "model/UnicodeText.h"
 
 namespace {
 const QString idSeparator = QStringLiteral("|");

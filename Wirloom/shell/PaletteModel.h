@@ -1,7 +1,7 @@
 #pragma once
 
-#include "protocols/OSCQueryParser.h"
-#include "protocols/OSCQueryServer.h"
+#include "protocols/oscquery/OSCQueryParser.h"
+#include "protocols/oscquery/OSCQueryServer.h"
 
 #include <QList>
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "RouteSortMode.h"
 #include "SidebarFilter.h"
 #include "model/ConnectionDocument.h"
-#include "protocols/MIDIDeviceDescriptor.h"
+#include "protocols/midi/MIDIDeviceDescriptor.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "AppModel.h"
 #include "ReferenceFiles.h"
-#include "SyntheticConnection.h"
+#include "SimulatedRig.h"
 #include "engines/MediaPipeParser.h"
 #include "files/ConnectionDocumentFile.h"
 #include "files/OSCulatorImporter.h"
@@ -10,9 +10,9 @@
 #include "model/BeatDetectionAlgorithm.h"
 #include "model/ScalingCurve.h"
 #include "model/SensorCatalog.h"
-#include "protocols/MIDIEngine.h"
-#include "protocols/OSCQueryParser.h"
-#include "protocols/SimulatedOSCQueryCatalog.h"
+#include "protocols/midi/MIDIEngine.h"
+#include "protocols/oscquery/OSCQueryParser.h"
+#include "protocols/oscquery/SimulatedOSCQueryCatalog.h"
 
 #include <QFileInfo>
 #include <array>
@@ -95,7 +95,7 @@ std::optional<QString> activePresetName(const ConnectionController &controller)
 void checkRigRouting(Run &run, AppModel &model)
 {
     ConnectionController &controller = model.controller();
-    model.loadSimulatedStageRig();
+    model.loadSimulatedRig();
     run.check(QStringLiteral("Synthetic rig loaded 3 configurations & 3 presets"),
         controller.setlist().size() == 3 && controller.document().snapshots.size() == 3);
 

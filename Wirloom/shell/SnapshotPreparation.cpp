@@ -60,7 +60,7 @@ void prepareForView(AppModel &model, const QString &view)
     if (!preparesState(view))
         return;
     ConnectionController &controller = model.controller();
-    model.loadSimulatedStageRig();
+    model.loadSimulatedRig();
     if (view == QLatin1String("eco")) {
         controller.setEnergySaverMode(true);
     } else if (view == QLatin1String("leap")) {
@@ -78,7 +78,7 @@ QString prepareForCommandLine(AppModel &model, const QString &view)
 {
     if (view == QLatin1String("welcome"))
         return view;
-    model.loadSimulatedStageRig();
+    model.loadSimulatedRig();
     if (isOneOf(view, { "details", "inspector" })) {
         model.setInspectorTab(InspectorTab::routeDetails);
         return QStringLiteral("details");

@@ -11,7 +11,7 @@
 // interactions driving the master video, a layer or a light become routes, and interaction
 // groups become presets.
 namespace {
-constexpr quint16 defaultApiPort = 5000;
+constexpr quint16 defaultAPIPort = 5000;
 constexpr quint16 kinevoQueryPort = 2338;
 
 int clampedToInt(qint64 value)
@@ -83,17 +83,17 @@ private:
         for (PlistNode device : m_archive.resolveArray(manager.value("devices"))) {
             const QString deviceClass = m_archive.className(device);
             if (deviceClass == QLatin1String("FCAPIManager"))
-                readApiManager(device);
+                readAPIManager(device);
             else if (deviceClass == QLatin1String("FCOSCDevice"))
                 readOSCDevice(device);
         }
     }
 
-    void readApiManager(PlistNode manager)
+    void readAPIManager(PlistNode manager)
     {
         const auto port = manager.value("listenPort").integer();
         if (!port)
-            m_apiPort = defaultApiPort;
+            m_apiPort = defaultAPIPort;
         else if (*port > 0)
             m_apiPort = quint16(std::min<qint64>(*port, 65535));
     }
@@ -335,7 +335,7 @@ private:
     }
 
     const KeyedArchive &m_archive;
-    quint16 m_apiPort = defaultApiPort;
+    quint16 m_apiPort = defaultAPIPort;
     QList<OSCTarget> m_targets;
     QHash<qint64, NamedObject> m_objectNames;
     QStringList m_groups;

@@ -3,9 +3,9 @@
 #include "EventLoopWait.h"
 #include "InstalledPrograms.h"
 #include "LocalPorts.h"
-#include "OscTools.h"
+#include "OSCTools.h"
 #include "RunningWirloom.h"
-#include "protocols/OSCCodec.h"
+#include "protocols/osc/OSCCodec.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -84,7 +84,7 @@ TEST_F(RouterEndToEnd, RoutesOnTheShowsOwnPort)
 
 TEST_F(RouterEndToEnd, OscsendReachesOscdumpMapped)
 {
-    OscDump dump(sinkPort);
+    OSCDump dump(sinkPort);
     send({ "/in", "f", "0.5" });
     EXPECT_TRUE(dump.waitForLine(QStringLiteral("/out f 5.0")));
 }
@@ -125,7 +125,7 @@ TEST_F(RouterEndToEnd, BurstToA60HzRouteIsCappedAndEndsOnTheLastValue)
 
 TEST_F(RouterEndToEnd, OSCEquivalentPathDrivesTheMIDIRoute)
 {
-    OscDump dump(sinkPort);
+    OSCDump dump(sinkPort);
     send({ "/midi/cc7/1", "i", "127" });
     EXPECT_TRUE(dump.waitForLine(QStringLiteral("/out f 10.0")));
 }
@@ -141,7 +141,7 @@ TEST_F(RouterEndToEnd, ControlChangeFromAJackPortDrivesTheMIDIRoute)
     } catch (const RtMidiError &error) {
         GTEST_SKIP() << "JACK MIDI unavailable: " << error.getMessage();
     }
-    OscDump dump(sinkPort);
+    OSCDump dump(sinkPort);
     const std::vector<unsigned char> controlChange { 0xB0, 7, 127 };
     // MIDI sent before Wirloom has found and connected the port is lost: repeat until heard.
     ASSERT_TRUE(waitUntil(

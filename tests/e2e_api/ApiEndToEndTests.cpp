@@ -1,6 +1,6 @@
 // The HTTP API and the built-in OSC commands of a running Wirloom, driven by independent
 // clients: curl over HTTP, oscsend to both OSC ports, oscdump as a target.
-#include "ApiTestSupport.h"
+#include "APITestSupport.h"
 
 #include <QJsonArray>
 
@@ -17,7 +17,7 @@ ConnectionSnapshot preset(const char *name, const char *trigger, QMap<QString, d
     return snapshot;
 }
 
-struct ApiEndToEnd : testing::Test {
+struct APIEndToEnd : testing::Test {
     void SetUp() override
     {
         if (const QString missing = missingProgram({ "curl", "oscsend", "oscdump" });
@@ -52,7 +52,7 @@ struct ApiEndToEnd : testing::Test {
 };
 } // namespace
 
-TEST_F(ApiEndToEnd, ReadEndpointsAnswerWithTheirPayloads)
+TEST_F(APIEndToEnd, ReadEndpointsAnswerWithTheirPayloads)
 {
     const HTTPAnswer stateAnswer = get("/v1/state");
     EXPECT_EQ(stateAnswer.status, 200);
@@ -108,7 +108,7 @@ TEST_F(ApiEndToEnd, ReadEndpointsAnswerWithTheirPayloads)
     }
 }
 
-TEST_F(ApiEndToEnd, CommandsChangeTheRunningSystem)
+TEST_F(APIEndToEnd, CommandsChangeTheRunningSystem)
 {
     const struct {
         const char *path;
@@ -167,7 +167,7 @@ TEST_F(ApiEndToEnd, CommandsChangeTheRunningSystem)
     EXPECT_EQ(state().value("configurationCount"), 3);
 }
 
-TEST_F(ApiEndToEnd, BrowserOriginsAndForeignHostsAreForbidden)
+TEST_F(APIEndToEnd, BrowserOriginsAndForeignHostsAreForbidden)
 {
     const QString self = QStringLiteral("http://127.0.0.1:%1").arg(wirloom.httpPort);
     const struct {
@@ -209,7 +209,7 @@ TEST_F(ApiEndToEnd, BrowserOriginsAndForeignHostsAreForbidden)
     EXPECT_EQ(current.value("routeCount"), 2);
 }
 
-TEST_F(ApiEndToEnd, OSCCommandsOnBothPorts)
+TEST_F(APIEndToEnd, OSCCommandsOnBothPorts)
 {
     for (const quint16 port : { wirloom.controlPort, wirloom.routingPort }) {
         SCOPED_TRACE(port);
@@ -242,9 +242,9 @@ TEST_F(ApiEndToEnd, OSCCommandsOnBothPorts)
     }
 }
 
-TEST_F(ApiEndToEnd, PresetTriggerSendsTheStoredValues)
+TEST_F(APIEndToEnd, PresetTriggerSendsTheStoredValues)
 {
-    OscDump dump(sinkPort);
+    OSCDump dump(sinkPort);
     oscsend(wirloom.routingPort, { "/SETPRESETNUIT" });
     ASSERT_TRUE(dump.waitForLine(QStringLiteral("/out1 f 5.0")));
     oscsend(wirloom.controlPort, { "/preset", "s", "Jour" });

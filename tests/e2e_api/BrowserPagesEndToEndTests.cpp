@@ -2,8 +2,8 @@
 // the headers a browser adds: pages of other sites neither read nor draw anything, loopback pages
 // read what they ask for, and programs, which send no such header, are unaffected. Pictures
 // asked meanwhile never keep routing from going on.
-#include "ApiTestSupport.h"
-#include "protocols/OSCCodec.h"
+#include "APITestSupport.h"
+#include "protocols/osc/OSCCodec.h"
 
 #include <QUdpSocket>
 #include <memory>
@@ -24,7 +24,7 @@ struct BrowserPages : testing::Test {
     {
         if (const QString missing = missingProgram({ "curl", "oscdump" }); !missing.isEmpty())
             GTEST_SKIP() << missing.toStdString() << " is not installed";
-        sink = std::make_unique<OscDump>();
+        sink = std::make_unique<OSCDump>();
         QStringList sources;
         for (int route = 1; route <= routeCount; ++route)
             sources.append(QStringLiteral("/in%1").arg(route));
@@ -39,7 +39,7 @@ struct BrowserPages : testing::Test {
     }
 
     static constexpr int routeCount = 30;
-    std::unique_ptr<OscDump> sink;
+    std::unique_ptr<OSCDump> sink;
     RunningWirloom wirloom;
 };
 } // namespace

@@ -2,7 +2,7 @@
 // receiver moves to the new document's port (the old one closes) and the hand-tracking client
 // connects or leaves as the document's switch says. Driven by curl and oscsend, with a
 // hand-tracking service of the test's own.
-#include "ApiTestSupport.h"
+#include "APITestSupport.h"
 
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -52,7 +52,7 @@ TEST(ConfigurationSwitchEndToEnd, TheNewDocumentsPortRoutesAndItsHandTrackingFol
         GTEST_SKIP() << missing.toStdString() << " is not installed";
     HandTrackingService service;
     const quint16 sinkPort = freeUdpPort();
-    OscDump sink(sinkPort);
+    OSCDump sink(sinkPort);
     const ConnectionDocument stage = show("Stage", freeUdpPort(), sinkPort, false);
     const ConnectionDocument hands = show("Hands", freeUdpPort(), sinkPort, true);
     QProcessEnvironment environment;

@@ -1,7 +1,7 @@
 // Finite input never leaves as a non-finite float: a mapped value beyond the 32-bit float range
 // is held at the largest float of its sign, in every float shape, whether the value came as OSC
 // or through the HTTP trigger.
-#include "ApiTestSupport.h"
+#include "APITestSupport.h"
 
 #include <cmath>
 #include <limits>
@@ -35,7 +35,7 @@ TEST(FloatRangeEndToEnd, OverflowingValuesAreHeldAtTheLargestFloatInEveryShape)
     if (const QString missing = missingProgram({ "curl", "oscsend", "oscdump" });
         !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString() << " is not installed";
-    OscDump dump;
+    OSCDump dump;
     ConnectionDocument show = showDocument("Ranges", freeUdpPort(), dump.port(), {});
     const OSCTarget sink = show.targets.first();
     // Vectors map their input held to 0…1, so their output range itself reaches past a float.
@@ -78,7 +78,7 @@ TEST(FloatRangeEndToEnd, OverflowingValuesAreHeldAtTheLargestFloatInEveryShape)
             + QString::number(c.input);
         ASSERT_TRUE(waitUntil([&] { return dump.lines(output).size() > before; }))
             << name.toStdString();
-        const OscDump::Line line = dump.lines(output).last();
+        const OSCDump::Line line = dump.lines(output).last();
         EXPECT_EQ(line.types, QString(c.components, QLatin1Char('f'))) << name.toStdString();
         ASSERT_EQ(line.values.size(), c.components) << name.toStdString();
         for (const double value : line.values) {

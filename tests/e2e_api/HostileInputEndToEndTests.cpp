@@ -1,8 +1,8 @@
 // Input that arrives whole or is refused, never acted on in part: OSC datagrams up to the UDP
 // maximum on both OSC ports, a POST whose body is cut short, configuration files too large to
 // be a show. Driven through the built program with sockets of the test's own and curl.
-#include "ApiTestSupport.h"
-#include "protocols/OSCCodec.h"
+#include "APITestSupport.h"
+#include "protocols/osc/OSCCodec.h"
 
 #include <QFile>
 #include <QHostAddress>

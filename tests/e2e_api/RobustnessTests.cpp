@@ -1,8 +1,8 @@
 // Garbage from the network must neither crash, freeze nor change the running system: ten
 // thousand random or truncated HTTP requests and ten thousand random or truncated OSC packets,
 // after which Wirloom still answers with the very same state.
-#include "ApiTestSupport.h"
-#include "protocols/OSCCodec.h"
+#include "APITestSupport.h"
+#include "protocols/osc/OSCCodec.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 // scripts/test-services.sh does, also when it fails (ctest runs no other Avahi test meanwhile:
 // they share the "avahi" resource lock).
 #include "../app/oscquery/StageOSCQueryServer.h"
-#include "ApiGet.h"
+#include "APIGet.h"
 #include "EventLoopWait.h"
 #include "LocalPorts.h"
 #include "RunningWirloom.h"
@@ -60,7 +60,7 @@ protected:
     QStringList discovered()
     {
         QStringList names;
-        const ApiAnswer answer = apiGet(m_wirloom.httpPort, QStringLiteral("/v1/oscquery"));
+        const APIAnswer answer = apiGet(m_wirloom.httpPort, QStringLiteral("/v1/oscquery"));
         for (const QJsonValue &server : answer.json.value("servers").toArray())
             names.append(server.toObject().value("name").toString());
         return names;

@@ -1,6 +1,6 @@
 #include "../core/model/LanguageScope.h"
 #include "BuildInfo.h"
-#include "FakeApiServer.h"
+#include "FakeAPIServer.h"
 #include "LocalPorts.h"
 #include "RunningWirloom.h"
 #include "WirloomRun.h"
@@ -32,7 +32,7 @@ QRegularExpression versionLinePattern()
         + QStringLiteral("\\) — \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d\\n$"));
 }
 
-QProcessEnvironment withApiPort(const QString &port)
+QProcessEnvironment withAPIPort(const QString &port)
 {
     QProcessEnvironment environment = cliEnvironment();
     environment.insert(QStringLiteral("WIRLOOM_API_PORT"), port);
@@ -150,15 +150,15 @@ TEST(CliEndToEnd, UsageAndErrorLinesWithTheirExitCodes)
 
 TEST(CliEndToEnd, CommandPostsAPresetRecallAndPrintsTheAnswer)
 {
-    FakeApiServer server(200, R"({"activePreset":"Scène \"2\"","ok":true})");
+    FakeAPIServer server(200, R"({"activePreset":"Scène \"2\"","ok":true})");
     const WirloomRun run = runWirloom(
-        { "--cmd", "Preset", "Scène \"2\"" }, withApiPort(QString::number(server.port())));
+        { "--cmd", "Preset", "Scène \"2\"" }, withAPIPort(QString::number(server.port())));
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.standardOutput, QByteArray(R"({"activePreset":"Scène \"2\"","ok":true})") + '\n');
     EXPECT_EQ(run.standardError, QByteArray());
     ASSERT_EQ(server.requests().size(), 1);
-    const FakeApiServer::Request &request = server.requests().first();
+    const FakeAPIServer::Request &request = server.requests().first();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path, "/v1/preset");
     EXPECT_EQ(request.headers.value("content-type"), "application/json");
@@ -178,9 +178,9 @@ TEST(CliEndToEnd, CommandKindSelectsTheEndpoint)
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.kind.toStdString());
-        FakeApiServer server(200, R"({"ok":true})");
+        FakeAPIServer server(200, R"({"ok":true})");
         const WirloomRun run = runWirloom(
-            { "--cmd", testCase.kind, "2" }, withApiPort(QString::number(server.port())));
+            { "--cmd", testCase.kind, "2" }, withAPIPort(QString::number(server.port())));
         EXPECT_EQ(run.exitCode, 0);
         ASSERT_EQ(server.requests().size(), 1);
         EXPECT_EQ(server.requests().first().path, testCase.path);
@@ -190,9 +190,9 @@ TEST(CliEndToEnd, CommandKindSelectsTheEndpoint)
 
 TEST(CliEndToEnd, CommandErrorAnswerIsPrintedAndFails)
 {
-    FakeApiServer server(404, R"({"error":"preset 'Nope' not found"})");
+    FakeAPIServer server(404, R"({"error":"preset 'Nope' not found"})");
     const WirloomRun run
-        = runWirloom({ "--cmd", "preset", "Nope" }, withApiPort(QString::number(server.port())));
+        = runWirloom({ "--cmd", "preset", "Nope" }, withAPIPort(QString::number(server.port())));
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.standardOutput, QByteArray(R"({"error":"preset 'Nope' not found"})") + '\n');
@@ -201,7 +201,7 @@ TEST(CliEndToEnd, CommandErrorAnswerIsPrintedAndFails)
 
 TEST(CliEndToEnd, CommandWithNothingListening)
 {
-    QProcessEnvironment environment = withApiPort(closedPort());
+    QProcessEnvironment environment = withAPIPort(closedPort());
     // Every Qt logging category switched on: none of it may reach a headless run's stderr.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*=true"));
     const WirloomRun run = runWirloom({ "--cmd", "preset", "Intro" }, environment);
@@ -213,10 +213,10 @@ TEST(CliEndToEnd, CommandWithNothingListening)
 
 TEST(CliEndToEnd, CommandGivesUpOnASilentServer)
 {
-    FakeApiServer server(200, {});
+    FakeAPIServer server(200, {});
     server.stayMute();
     const WirloomRun run
-        = runWirloom({ "--cmd", "preset", "Intro" }, withApiPort(QString::number(server.port())));
+        = runWirloom({ "--cmd", "preset", "Intro" }, withAPIPort(QString::number(server.port())));
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.standardOutput, QByteArray());
@@ -415,7 +415,7 @@ TEST_F(RunningInstance, WindowRunOpensTheNamedFilesAndStopsOnSigterm)
 {
     ASSERT_TRUE(startRouter());
     EXPECT_TRUE(wirloom.standardOutput().startsWith("Wirloom listening: routing UDP "));
-    const QProcessEnvironment environment = withApiPort(QString::number(wirloom.httpPort));
+    const QProcessEnvironment environment = withAPIPort(QString::number(wirloom.httpPort));
     EXPECT_EQ(runWirloom({ "--cmd", "config", "2" }, environment).standardOutput,
         "{\"activeConfiguration\":\"Show\",\"ok\":true}\n");
     EXPECT_EQ(runWirloom({ "--cmd", "config", "1" }, environment).standardOutput,
@@ -432,7 +432,7 @@ TEST_F(RunningInstance, WindowRunOpensTheNamedFilesAndStopsOnSigterm)
 TEST_F(RunningInstance, CommandRecallsAPresetAndSwitchesTheConfiguration)
 {
     ASSERT_TRUE(startRouter());
-    const QProcessEnvironment environment = withApiPort(QString::number(wirloom.httpPort));
+    const QProcessEnvironment environment = withAPIPort(QString::number(wirloom.httpPort));
 
     const WirloomRun recall = runWirloom({ "--cmd", "preset", "Finale" }, environment);
     EXPECT_EQ(recall.exitCode, 0);

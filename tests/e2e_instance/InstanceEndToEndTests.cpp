@@ -1,6 +1,6 @@
 // One window run per user, end to end: the built program, offscreen, each run with its own
 // runtime folder unless a test shares one on purpose.
-#include "../e2e_api/ApiTestSupport.h"
+#include "../e2e_api/APITestSupport.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -85,7 +85,7 @@ protected:
 
     const QString metronomeName
         = QStringLiteral("wirloom-e2e-metro-%1").arg(QCoreApplication::applicationPid());
-    OscDump dump;
+    OSCDump dump;
     OSCTarget target = sinkTarget(dump.port());
     RunningWirloom wirloom;
 
@@ -132,10 +132,10 @@ bool sameTempo(double heard, double bpm)
         || std::abs(heard - bpm / 2) <= 0.015 * bpm;
 }
 
-double highest(const QList<OscDump::Line> &lines)
+double highest(const QList<OSCDump::Line> &lines)
 {
     double value = 0;
-    for (const OscDump::Line &line : lines)
+    for (const OSCDump::Line &line : lines)
         value = std::max(value, line.values.value(0));
     return value;
 }
@@ -170,7 +170,7 @@ TEST_F(AudioEndToEnd, ABeatRoutePulsesOnAClickTrack)
     const auto pulses = [&] {
         qsizetype count = 0;
         double previous = 0;
-        for (const OscDump::Line &line : dump.lines("/beat")) {
+        for (const OSCDump::Line &line : dump.lines("/beat")) {
             const double value = line.values.value(0);
             count += value > 0.5 && previous <= 0.5 ? 1 : 0;
             previous = value;

@@ -77,7 +77,7 @@ TEST(HandTrackingEndToEnd, FramesAt100HzDriveHandRoutes)
     HandTrackingService service;
     ASSERT_TRUE(service.listen());
     service.startStreaming();
-    OscDump dump;
+    OSCDump dump;
     const OSCTarget target = sinkTarget(dump.port());
     ConnectionDocument document;
     document.name = QStringLiteral("Hands");
@@ -103,7 +103,7 @@ TEST(HandTrackingEndToEnd, FramesAt100HzDriveHandRoutes)
 
     double lowest = 1;
     double highest = 0;
-    for (const OscDump::Line &line : dump.lines("/palm/y")) {
+    for (const OSCDump::Line &line : dump.lines("/palm/y")) {
         ASSERT_EQ(line.types, "f");
         ASSERT_EQ(line.values.size(), 1);
         lowest = std::min(lowest, line.values.first());
@@ -114,9 +114,9 @@ TEST(HandTrackingEndToEnd, FramesAt100HzDriveHandRoutes)
     EXPECT_GT(highest - lowest, 0.2) << "the sweep moves the palm over much of its range";
 
     // The three-component route reads the newest frame: x and z stay where the frames hold them.
-    const QList<OscDump::Line> vectors = dump.lines("/palm/xyz");
+    const QList<OSCDump::Line> vectors = dump.lines("/palm/xyz");
     ASSERT_FALSE(vectors.isEmpty());
-    for (const OscDump::Line &line : vectors) {
+    for (const OSCDump::Line &line : vectors) {
         ASSERT_EQ(line.types, "fff");
         EXPECT_NEAR(line.values.at(0), (40 + 200) / 400.0, 1e-4);
         EXPECT_NEAR(line.values.at(2), (-40 + 200) / 400.0, 1e-4);

@@ -4,7 +4,7 @@
 // that receives what it routes.
 #include "EventLoopWait.h"
 #include "InstalledPrograms.h"
-#include "OscTools.h"
+#include "OSCTools.h"
 #include "RunningWirloom.h"
 #include "model/ConnectionDocument.h"
 

@@ -2,7 +2,7 @@
 // a crowded server does, or one stopped during a show: start-up, routing and the end of the run
 // never wait on it, and MIDI and audio come back with it. Each test runs a JACK server of its own.
 #include "../e2e_intake/IntakeEndToEnd.h"
-#include "ApiGet.h"
+#include "APIGet.h"
 #include "JackMidiSource.h"
 #include "LocalPorts.h"
 #include "PrivateJackServer.h"
@@ -56,7 +56,7 @@ protected:
     // Whether the API lists the MIDI device online; nothing while it is not listed.
     std::optional<bool> deviceOnline(const QString &name)
     {
-        const ApiAnswer answer = apiGet(m_wirloom.httpPort, QStringLiteral("/v1/devices"));
+        const APIAnswer answer = apiGet(m_wirloom.httpPort, QStringLiteral("/v1/devices"));
         for (const QJsonValue &device : answer.json.value("devices").toArray()) {
             if (device.toObject().value("name").toString() == name)
                 return device.toObject().value("online").toBool();
@@ -100,7 +100,7 @@ protected:
             [&] {
                 const auto levels = m_dump.lines("/level").mid(skipped);
                 return std::any_of(levels.begin(), levels.end(),
-                    [](const OscDump::Line &line) { return line.values.value(0) > 0.2; });
+                    [](const OSCDump::Line &line) { return line.values.value(0) > 0.2; });
             },
             timeoutMs);
     }
@@ -112,7 +112,7 @@ protected:
 
     const QString metronome = QStringLiteral("wirloom-outage-metro-") + token;
     PrivateJackServer m_server;
-    OscDump m_dump;
+    OSCDump m_dump;
     OSCTarget m_sink = sinkTarget(m_dump.port());
     std::unique_ptr<JackMidiSource> m_source;
     std::unique_ptr<JackClientProgram> m_metronome;
@@ -132,7 +132,7 @@ TEST_F(JackOutageEndToEnd, AStoppedServerHoldsUpNeitherStartNorRoutingNorTheEnd)
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();
     ASSERT_TRUE(startWirloom({ level }, true));
-    const ApiAnswer state = apiGet(m_wirloom.httpPort, QStringLiteral("/v1/state"));
+    const APIAnswer state = apiGet(m_wirloom.httpPort, QStringLiteral("/v1/state"));
     const qint64 answeredAfter = sinceLaunch.elapsed();
     EXPECT_EQ(state.status, 200);
     EXPECT_LE(answeredAfter, 2000)

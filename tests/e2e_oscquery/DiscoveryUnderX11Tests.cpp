@@ -2,7 +2,7 @@
 // network: the target the probe adds is not an edit of the show, so the window title keeps no
 // modified mark and Ctrl+Z has nothing of it to undo; an edit made afterwards is undone alone.
 #include "../app/oscquery/StageOSCQueryServer.h"
-#include "../e2e_api/ApiTestSupport.h"
+#include "../e2e_api/APITestSupport.h"
 #include "XvfbDisplay.h"
 
 #include <QJsonArray>

@@ -5,7 +5,7 @@
 #include "EventLoopWait.h"
 #include "LocalPorts.h"
 #include "RunningWirloom.h"
-#include "protocols/OSCCodec.h"
+#include "protocols/osc/OSCCodec.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

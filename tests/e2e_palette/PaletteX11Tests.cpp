@@ -2,7 +2,7 @@
 // Ctrl+K in the host window opens it as a window of its own over the host, learn mode on and the
 // search focused; it stays while another program has the focus; a word, Down and Return bind and
 // close it; Ctrl+K opens it again and Escape ends learn mode. The HTTP API tells what happened.
-#include "ApiGet.h"
+#include "APIGet.h"
 #include "EventLoopWait.h"
 #include "RunningWirloom.h"
 #include "XvfbDisplay.h"

@@ -1,7 +1,7 @@
 #include "Ed25519TestKey.h"
 #include "EventLoopWait.h"
 #include "InstalledPrograms.h"
-#include "ScriptedHttpServer.h"
+#include "ScriptedHTTPServer.h"
 #include "UpdateArchives.h"
 #include "UpdateSandbox.h"
 #include "updater/SwapScript.h"
@@ -14,7 +14,7 @@
 
 namespace {
 using UpdateArchives::Archive;
-using Response = ScriptedHttpServer::Response;
+using Response = ScriptedHTTPServer::Response;
 
 const QString archivePath
     = QStringLiteral("/Wirloom-2.0-linux-%1.zip").arg(QSysInfo::currentCpuArchitecture());
@@ -26,12 +26,12 @@ QString sha256Of(const QByteArray &bytes)
 
 Response served(const QByteArray &body)
 {
-    return ScriptedHttpServer::answer(200, body);
+    return ScriptedHTTPServer::answer(200, body);
 }
 
 Response redirect(const QString &location)
 {
-    Response response = ScriptedHttpServer::answer(302, "<html>Moved</html>");
+    Response response = ScriptedHTTPServer::answer(302, "<html>Moved</html>");
     response.headers.append({ "Location", location.toUtf8() });
     return response;
 }
@@ -97,7 +97,7 @@ public:
     const Ed25519TestKey *stranger = &keys.stranger;
     QTemporaryDir work;
     UpdateSandbox sandbox;
-    ScriptedHttpServer server;
+    ScriptedHTTPServer server;
     QMap<QString, QString> oldTree;
 };
 
@@ -116,8 +116,8 @@ TEST_F(UpdaterEndToEnd, ChecksShowWhatTheFeedSays)
         { "release",
             served(UpdateArchives::releaseFeed("Wirloom.zip", "https://x.org/W.zip", {}, {})),
             "update available 2.0" },
-        { "no release yet", ScriptedHttpServer::answer(404, "{}"), "up to date 1.0.0" },
-        { "rate limited", ScriptedHttpServer::answer(500, R"({"message":"rate limit"})"),
+        { "no release yet", ScriptedHTTPServer::answer(404, "{}"), "up to date 1.0.0" },
+        { "rate limited", ScriptedHTTPServer::answer(500, R"({"message":"rate limit"})"),
             "failed: No update .zip archive found." },
         { "slower than 8 s", slow, "failed: The request timed out." },
     };
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(Updater, UpdaterFailure,
         FailureCase { "archiveNotFound",
             [](UpdaterEndToEnd &t) {
                 Failure failure = signedOffer(t, t.newVersion());
-                t.server.serve(archivePath, ScriptedHttpServer::answer(404, "Not Found"));
+                t.server.serve(archivePath, ScriptedHTTPServer::answer(404, "Not Found"));
                 return withMessage(failure, "failed: Download failed (HTTP status 404).");
             } },
         FailureCase { "nameClimbingOut",
@@ -392,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(Updater, UpdaterFailure,
                 return withMessage(
                     failure, "failed: Update archive exceeds the size limit (1 MiB).");
             } },
-        FailureCase { "redirectedToPlainHttp",
+        FailureCase { "redirectedToPlainHTTP",
             [](UpdaterEndToEnd &t) {
                 Failure failure = signedOffer(t, t.newVersion());
                 t.server.serve(archivePath, redirect("http://mirror.example/Wirloom.zip"));

@@ -1,7 +1,7 @@
 // The JSON-RPC line protocol of wirloom-mcp, spoken to the built program over its standard input
 // and output. No request here reaches the API.
-#include "FakeWirloomApi.h"
-#include "McpProcess.h"
+#include "FakeWirloomAPI.h"
+#include "MCPProcess.h"
 #include "QtPrinters.h"
 
 #include <QFile>
@@ -25,7 +25,7 @@ const QString instructions = QStringLiteral(
     "wirloom_switch_config; browse OSCQuery parameters with wirloom_oscquery; inspect visually "
     "with wirloom_snapshot.");
 
-class McpProtocol : public testing::Test {
+class MCPProtocol : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(mcp.start()); }
 
@@ -39,7 +39,7 @@ protected:
         EXPECT_EQ(mcp.errorOutput(), QByteArray());
     }
 
-    McpProcess mcp { QString::number(closedLoopbackPort()) };
+    MCPProcess mcp { QString::number(closedLoopbackPort()) };
 };
 
 struct LineCase {
@@ -109,7 +109,7 @@ const LineCase lineCases[] = {
 };
 
 // Each line is followed by a ping: the first reply after a line that gets none is the ping's.
-TEST_F(McpProtocol, AnswersEachLineOrStaysSilent)
+TEST_F(MCPProtocol, AnswersEachLineOrStaysSilent)
 {
     int sentinel = 0;
     for (const LineCase &testCase : lineCases) {
@@ -129,7 +129,7 @@ TEST_F(McpProtocol, AnswersEachLineOrStaysSilent)
     expectCleanEnd();
 }
 
-TEST_F(McpProtocol, InitializeDescribesTheServer)
+TEST_F(MCPProtocol, InitializeDescribesTheServer)
 {
     const QJsonObject reply = mcp.request(json(
         R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"t","version":"1"}}})"));
@@ -144,7 +144,7 @@ TEST_F(McpProtocol, InitializeDescribesTheServer)
     expectCleanEnd();
 }
 
-TEST_F(McpProtocol, NegotiatesTheProtocolVersion)
+TEST_F(MCPProtocol, NegotiatesTheProtocolVersion)
 {
     const struct {
         const char *params;
@@ -177,7 +177,7 @@ TEST_F(McpProtocol, NegotiatesTheProtocolVersion)
 }
 
 // The tools as an assistant sees them: names, order, argument types and required members.
-TEST_F(McpProtocol, ListsTheTenToolsBeforeAnyHandshake)
+TEST_F(MCPProtocol, ListsTheTenToolsBeforeAnyHandshake)
 {
     const struct {
         const char *name;
@@ -241,7 +241,7 @@ TEST_F(McpProtocol, ListsTheTenToolsBeforeAnyHandshake)
 }
 
 // Replies are compact single lines that keep "/" and non-ASCII text as they are.
-TEST_F(McpProtocol, WritesCompactUtf8Lines)
+TEST_F(MCPProtocol, WritesCompactUtf8Lines)
 {
     mcp.sendLine(R"({"id":"caf\u00e9/\n","method":"nope/\u00e9"})");
     const auto line = mcp.nextLine();
@@ -268,7 +268,7 @@ qint64 peakResidentBytes(qint64 pid)
 // A line with no end in sight gets a parse error once it is too long, while it still comes; its
 // rest up to its line end is dropped unread, the program never holds much of it, and the next
 // line is answered as usual.
-TEST_F(McpProtocol, OverlongLineGetsAParseErrorAndReadingResumesAfterIt)
+TEST_F(MCPProtocol, OverlongLineGetsAParseErrorAndReadingResumesAfterIt)
 {
     constexpr qint64 sentBytes = 64 * 1024 * 1024;
     const QByteArray chunk(1024 * 1024, 'x');
@@ -291,9 +291,9 @@ TEST_F(McpProtocol, OverlongLineGetsAParseErrorAndReadingResumesAfterIt)
     expectCleanEnd();
 }
 
-TEST(McpLifecycle, ClosedInputEndsWithStatusZeroAndNoOutput)
+TEST(MCPLifecycle, ClosedInputEndsWithStatusZeroAndNoOutput)
 {
-    McpProcess mcp { QString::number(closedLoopbackPort()) };
+    MCPProcess mcp { QString::number(closedLoopbackPort()) };
     ASSERT_TRUE(mcp.start());
     ASSERT_TRUE(mcp.closeInputAndWait());
     EXPECT_EQ(mcp.process().exitStatus(), QProcess::NormalExit);
@@ -302,9 +302,9 @@ TEST(McpLifecycle, ClosedInputEndsWithStatusZeroAndNoOutput)
     EXPECT_EQ(mcp.errorOutput(), QByteArray());
 }
 
-TEST(McpLifecycle, AnswersALastLineWithoutLineEndThenExits)
+TEST(MCPLifecycle, AnswersALastLineWithoutLineEndThenExits)
 {
-    McpProcess mcp { QString::number(closedLoopbackPort()) };
+    MCPProcess mcp { QString::number(closedLoopbackPort()) };
     ASSERT_TRUE(mcp.start());
     mcp.sendRaw("{\"id\":1,\"method\":\"ping\"}\r\n{\"id\":2,\"method\":\"ping\"}");
     ASSERT_TRUE(mcp.closeInputAndWait());
@@ -316,9 +316,9 @@ TEST(McpLifecycle, AnswersALastLineWithoutLineEndThenExits)
 
 // The reader of standard output is gone before the first reply: the write fails and the program
 // ends with status 0, without waiting for the end of its input and without dying of SIGPIPE.
-TEST(McpLifecycle, BrokenPipeEndsWithStatusZero)
+TEST(MCPLifecycle, BrokenPipeEndsWithStatusZero)
 {
-    McpProcess mcp { QString::number(closedLoopbackPort()) };
+    MCPProcess mcp { QString::number(closedLoopbackPort()) };
     mcp.setChildSetup([] {
         int fds[2];
         if (::pipe(fds) == 0) {

@@ -19,7 +19,7 @@ const QByteArray showWithTwoPresets = R"({"version":1,"name":"Show","oscInputPor
     {"id":"00000000-0000-4000-8000-000000000002","name":"Finale","storedValues":{},
         "routeOverrides":[],"sendValuesOnRecall":true}]})";
 
-class McpSdkClient : public testing::Test {
+class MCPSDKClient : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -52,12 +52,12 @@ private:
     QString m_node;
 };
 
-TEST_F(McpSdkClient, OfficialClientCompletesAShow)
+TEST_F(MCPSDKClient, OfficialClientCompletesAShow)
 {
     EXPECT_EQ(runCheck({}), QByteArray("sdk check passed\n"));
 }
 
-TEST_F(McpSdkClient, OfficialClientDrivesARunningWirloom)
+TEST_F(MCPSDKClient, OfficialClientDrivesARunningWirloom)
 {
     RunningWirloom wirloom;
     const QString show = wirloom.writeFile(QStringLiteral("show.wirloom"), showWithTwoPresets);

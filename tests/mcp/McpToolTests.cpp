@@ -1,7 +1,7 @@
 // Tool calls of wirloom-mcp against a stand-in of the Wirloom HTTP API: the one request each tool
 // makes, and how each kind of answer becomes a tool result.
-#include "FakeWirloomApi.h"
-#include "McpProcess.h"
+#include "FakeWirloomAPI.h"
+#include "MCPProcess.h"
 #include "QtPrinters.h"
 
 #include <QJsonArray>
@@ -36,7 +36,7 @@ QString unreachableText(quint16 port)
         .arg(port);
 }
 
-class McpTools : public testing::Test {
+class MCPTools : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(mcp.start()); }
     void TearDown() override
@@ -47,8 +47,8 @@ protected:
         EXPECT_EQ(mcp.errorOutput(), QByteArray());
     }
 
-    FakeWirloomApi api;
-    McpProcess mcp { QString::number(api.port()) };
+    FakeWirloomAPI api;
+    MCPProcess mcp { QString::number(api.port()) };
 };
 
 struct RequestCase {
@@ -87,14 +87,14 @@ const RequestCase requestCases[] = {
         "/v1/snapshot.png?view=x%20HTTP/1.1%0D%0AHost:%20evil%26a=b", std::nullopt },
 };
 
-TEST_F(McpTools, EachToolMakesExactlyItsRequest)
+TEST_F(MCPTools, EachToolMakesExactlyItsRequest)
 {
     qsizetype seen = 0;
     for (const RequestCase &testCase : requestCases) {
         SCOPED_TRACE((testCase.tool + (" " + testCase.arguments)).toStdString());
         mcp.callTool(testCase.tool, json(testCase.arguments));
         ASSERT_EQ(api.requests().size(), ++seen);
-        const FakeWirloomApi::Request &request = api.requests().last();
+        const FakeWirloomAPI::Request &request = api.requests().last();
         EXPECT_EQ(request.method, testCase.method);
         EXPECT_EQ(request.target, testCase.target);
         EXPECT_EQ(request.body, testCase.body.value_or(QByteArray()));
@@ -109,13 +109,13 @@ TEST_F(McpTools, EachToolMakesExactlyItsRequest)
 struct AnswerCase {
     const char *label;
     const char *tool;
-    FakeWirloomApi::Answer answer;
+    FakeWirloomAPI::Answer answer;
     QJsonObject result;
 };
 
 const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000001");
 
-TEST_F(McpTools, AnswersBecomeToolResults)
+TEST_F(MCPTools, AnswersBecomeToolResults)
 {
     const AnswerCase cases[] = {
         { "200 JSON", "wirloom_state",
@@ -162,7 +162,7 @@ TEST_F(McpTools, AnswersBecomeToolResults)
 }
 
 // Answers framed otherwise than with Content-Length, and answers that are no HTTP at all.
-TEST_F(McpTools, ReadsEveryHttpFramingAndRefusesWhatIsNotHttp)
+TEST_F(MCPTools, ReadsEveryHTTPFramingAndRefusesWhatIsNotHTTP)
 {
     const QString unreachable = unreachableText(api.port());
     const struct {
@@ -194,10 +194,10 @@ TEST_F(McpTools, ReadsEveryHttpFramingAndRefusesWhatIsNotHttp)
     }
 }
 
-TEST(McpUnreachable, ReportsTheBaseURLAndKeepsAnswering)
+TEST(MCPUnreachable, ReportsTheBaseURLAndKeepsAnswering)
 {
     const quint16 port = closedLoopbackPort();
-    McpProcess mcp { QString::number(port) };
+    MCPProcess mcp { QString::number(port) };
     ASSERT_TRUE(mcp.start());
     EXPECT_EQ(mcp.callTool("wirloom_state"), textResult(unreachableText(port), true));
     EXPECT_EQ(mcp.request(json(R"({"id":"after","method":"ping"})")),
@@ -210,11 +210,11 @@ TEST(McpUnreachable, ReportsTheBaseURLAndKeepsAnswering)
 }
 
 // A port that forms no valid URL sends nothing and says which path could not be requested.
-TEST(McpUnreachable, PortOutsideTheURLRangeIsABadPath)
+TEST(MCPUnreachable, PortOutsideTheURLRangeIsABadPath)
 {
     for (const char *port : { "70000", "-1", "9223372036854775807" }) {
         SCOPED_TRACE(port);
-        McpProcess mcp { QString(port) };
+        MCPProcess mcp { QString(port) };
         ASSERT_TRUE(mcp.start());
         EXPECT_EQ(mcp.callTool("wirloom_oscquery", { { "query", "a b" } }),
             textResult("bad path /v1/oscquery?q=a%20b", true));

@@ -1,6 +1,6 @@
 // The proxy's pieces that need no child process: the API base URL and the transport's refusals.
 #include "APIBaseURL.h"
-#include "HttpTransport.h"
+#include "HTTPTransport.h"
 #include "QtPrinters.h"
 
 #include <QTcpServer>
@@ -42,7 +42,7 @@ TEST(APIBaseURL, ReadsThePortAsASignedDecimalInteger)
 }
 
 // The listener is never served, so the request is accepted by the system and never answered.
-TEST(HttpTransport, TimeOutIsUnreachable)
+TEST(HTTPTransport, TimeOutIsUnreachable)
 {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
@@ -52,7 +52,7 @@ TEST(HttpTransport, TimeOutIsUnreachable)
     EXPECT_EQ(std::get<ProxyError>(outcome), ProxyError::unreachable(base));
 }
 
-TEST(HttpTransport, PathThatFormsNoURLIsRefusedBeforeSending)
+TEST(HTTPTransport, PathThatFormsNoURLIsRefusedBeforeSending)
 {
     QTcpServer listener;
     ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));

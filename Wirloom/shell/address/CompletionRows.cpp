@@ -2,7 +2,7 @@
 
 #include "OSCAddressOwner.h"
 #include "model/Localization.h"
-#include "protocols/UnicodeText.h"
+#include "model/UnicodeText.h"
 
 namespace {
 int indexOfPath(const QList<OSCQueryParser::SearchPair> &pairs, const QString &path)

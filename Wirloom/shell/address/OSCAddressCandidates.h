@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/OSCTarget.h"
-#include "protocols/OSCQueryParser.h"
-#include "protocols/OSCQueryServer.h"
+#include "protocols/oscquery/OSCQueryParser.h"
+#include "protocols/oscquery/OSCQueryServer.h"
 
 #include <QHash>
 #include <QList>

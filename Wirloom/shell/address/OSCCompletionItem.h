@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocols/OSCQueryParameter.h"
+#include "protocols/oscquery/OSCQueryParameter.h"
 
 #include <QString>
 

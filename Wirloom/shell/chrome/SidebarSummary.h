@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/ConnectionDocument.h"
-#include "protocols/MIDIDeviceDescriptor.h"
-#include "protocols/OSCQueryServer.h"
+#include "protocols/midi/MIDIDeviceDescriptor.h"
+#include "protocols/oscquery/OSCQueryServer.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ConnectionDocument.h"
-#include "protocols/MIDIDeviceDescriptor.h"
+#include "protocols/midi/MIDIDeviceDescriptor.h"
 #include "shell/InputTab.h"
 #include "shell/SidebarFilter.h"
 

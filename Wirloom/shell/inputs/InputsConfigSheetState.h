@@ -3,7 +3,7 @@
 #include "model/ConnectionRoute.h"
 #include "model/SendFrequencyHz.h"
 #include "model/SensorChannelDescriptor.h"
-#include "protocols/OSCQueryParameter.h"
+#include "protocols/oscquery/OSCQueryParameter.h"
 #include "shell/InputTab.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "model/ConnectionRoute.h"
 #include "model/OSCTarget.h"
-#include "protocols/OSCQueryParameter.h"
+#include "protocols/oscquery/OSCQueryParameter.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ConnectionRoute.h"
-#include "protocols/OSCQueryParser.h"
+#include "protocols/oscquery/OSCQueryParser.h"
 
 #include <QList>
 #include <QString>

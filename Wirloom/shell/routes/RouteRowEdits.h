@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ConnectionDocument.h"
-#include "protocols/OSCQueryParameter.h"
+#include "protocols/oscquery/OSCQueryParameter.h"
 
 #include <QString>
 #include <QUuid>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocols/OSCQueryParser.h"
+#include "protocols/oscquery/OSCQueryParser.h"
 #include "shell/address/OSCAddressOwner.h"
 
 #include <QUuid>

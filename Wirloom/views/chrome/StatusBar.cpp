@@ -110,7 +110,7 @@ StatusBar::StatusBar(AppModel &model, QWidget *parent)
         if (!m_portsRefresh.isActive())
             m_portsRefresh.start();
     });
-    connect(&model.updater(), &TamselUpdater::stateChanged, this, &StatusBar::showUpdate);
+    connect(&model.updater(), &Updater::stateChanged, this, &StatusBar::showUpdate);
     showMessage();
     showSummary();
     showPorts();

@@ -140,7 +140,7 @@ void TopBar::buildLeft()
                          "Kinevo, Millumin & LiDAR"),
             QStringLiteral("Load Velisse configuration with 2 Korg controllers and Kinevo, "
                            "Millumin & LiDAR OSCQuery trees")),
-        [&model] { model.toggleSimulatedStageRig(); }, this);
+        [&model] { model.toggleSimulatedRig(); }, this);
     m_rig->setCompact(true);
     m_titles = { { m_rig, QString() }, { open, open->title() }, { m_inputs, m_inputs->title() } };
 
@@ -364,7 +364,7 @@ void TopBar::showHistory()
 
 void TopBar::showRig()
 {
-    const bool active = m_model.controller().isDemoRigActive();
+    const bool active = m_model.controller().isSimulatedRigActive();
     setFittedTitle(m_rig,
         active ? L(QStringLiteral("Plateau simulé ✓"), QStringLiteral("Simulated Rig ✓"))
                : L(QStringLiteral("Simuler plateau"), QStringLiteral("Simulate Rig")));

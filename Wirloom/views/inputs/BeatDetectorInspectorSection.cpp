@@ -5,7 +5,7 @@
 #include "ModuleFrame.h"
 #include "ModuleReadouts.h"
 #include "ModuleTuning.h"
-#include "RudazOdadudevRhythmBoxView.h"
+#include "BeatRhythmView.h"
 #include "shell/AppModel.h"
 #include "views/kit/ElidedLabel.h"
 #include "views/kit/KitFont.h"
@@ -131,7 +131,7 @@ void BeatDetectorInspectorSection::buildStructureRow()
 
 void BeatDetectorInspectorSection::buildRhythmRow()
 {
-    m_rhythmBox = new RudazOdadudevRhythmBoxView;
+    m_rhythmBox = new BeatRhythmView;
     addUnlabelledRow()->addWidget(m_rhythmBox, 1);
 }
 

@@ -7,7 +7,7 @@
 class BeatCellsView;
 class ElidedLabel;
 class LiveBadge;
-class RudazOdadudevRhythmBoxView;
+class BeatRhythmView;
 class SmoothParameterSlider;
 class TextButton;
 
@@ -26,7 +26,7 @@ public:
     ElidedLabel *algorithmSubtitle() const { return m_algorithmSubtitle; }
     BeatCellsView *sequencer() const { return m_sequencer; }
     LiveBadge *tempoText() const { return m_tempo; }
-    RudazOdadudevRhythmBoxView *rhythmBox() const { return m_rhythmBox; }
+    BeatRhythmView *rhythmBox() const { return m_rhythmBox; }
     SmoothParameterSlider *sensitivitySlider() const { return m_sensitivitySlider; }
     SmoothParameterSlider *silenceSlider() const { return m_silenceSlider; }
     LiveBadge *gateBadge() const { return m_gateBadge; }
@@ -58,7 +58,7 @@ private:
     BeatCellsView *m_sequencer = nullptr;
     LiveBadge *m_tempo = nullptr;
     ElidedLabel *m_algorithmSubtitle = nullptr;
-    RudazOdadudevRhythmBoxView *m_rhythmBox = nullptr;
+    BeatRhythmView *m_rhythmBox = nullptr;
     QLabel *m_sensitivityLabel = nullptr;
     SmoothParameterSlider *m_sensitivitySlider = nullptr;
     QLabel *m_silenceLabel = nullptr;

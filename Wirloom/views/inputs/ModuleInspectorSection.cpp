@@ -1,8 +1,8 @@
 #include "ModuleInspectorSection.h"
 
 #include "BeatDetectorInspectorSection.h"
-#include "MilluminAudioInspectorSection.h"
-#include "MilluminLeapMotionInspectorSection.h"
+#include "AudioInspectorSection.h"
+#include "HandInspectorSection.h"
 #include "shell/AppModel.h"
 #include "views/kit/ElidedLabel.h"
 #include "views/kit/FitComboBox.h"
@@ -38,11 +38,11 @@ ModuleInspectorSection *ModuleInspectorSection::create(
 {
     switch (route.source.kind) {
     case SourceKind::audio:
-        return new MilluminAudioInspectorSection(model, route, std::move(onUpdateRoute), parent);
+        return new AudioInspectorSection(model, route, std::move(onUpdateRoute), parent);
     case SourceKind::beatDetector:
         return new BeatDetectorInspectorSection(model, route, std::move(onUpdateRoute), parent);
     case SourceKind::leapMotion:
-        return new MilluminLeapMotionInspectorSection(
+        return new HandInspectorSection(
             model, route, std::move(onUpdateRoute), parent);
     default:
         return nullptr;

@@ -2,8 +2,8 @@
 
 #include "model/ConnectionRoute.h"
 #include "model/OSCTarget.h"
-#include "protocols/OSCQueryParser.h"
-#include "protocols/OSCQueryServer.h"
+#include "protocols/oscquery/OSCQueryParser.h"
+#include "protocols/oscquery/OSCQueryServer.h"
 
 #include <QList>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocols/OSCQueryParser.h"
+#include "protocols/oscquery/OSCQueryParser.h"
 
 #include <QAbstractListModel>
 #include <optional>

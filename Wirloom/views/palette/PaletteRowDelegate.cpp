@@ -2,7 +2,7 @@
 
 #include "PaletteRowLayout.h"
 #include "model/Localization.h"
-#include "protocols/UnicodeText.h"
+#include "model/UnicodeText.h"
 #include "shell/PaletteModel.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/PlainText.h"

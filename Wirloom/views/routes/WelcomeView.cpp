@@ -57,7 +57,7 @@ WelcomeView::WelcomeView(AppModel &model, QWidget *parent)
     m_palette->setSymbol(QStringLiteral("sparkle.magnifyingglass"));
     m_rig = new TextButton(
         L("Charger le plateau simulé", "Load Simulated Rig"),
-        [&model] { model.toggleSimulatedStageRig(); }, this);
+        [&model] { model.toggleSimulatedRig(); }, this);
     m_rig->setSymbol(QStringLiteral("slider.vertical.3"));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SheetView.h"
-#include "protocols/OSCCodec.h"
+#include "protocols/osc/OSCCodec.h"
 
 class AppModel;
 class Chip;

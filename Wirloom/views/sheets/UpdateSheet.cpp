@@ -2,7 +2,7 @@
 
 #include "ReleaseNotesBox.h"
 #include "model/Localization.h"
-#include "updater/TamselUpdater.h"
+#include "updater/Updater.h"
 #include "views/kit/ActivityIndicator.h"
 #include "views/kit/Chip.h"
 #include "views/kit/ConnectionHeroGraphic.h"
@@ -123,7 +123,7 @@ QWidget *failureRow(const QString &message)
     return row;
 }
 
-QWidget *rowFor(const TamselUpdater &updater, QProgressBar *&progress)
+QWidget *rowFor(const Updater &updater, QProgressBar *&progress)
 {
     const UpdaterState &state = updater.state();
     switch (state.kind()) {
@@ -149,7 +149,7 @@ QWidget *rowFor(const TamselUpdater &updater, QProgressBar *&progress)
 }
 } // namespace
 
-UpdateSheet::UpdateSheet(TamselUpdater &updater, std::function<void()> close, QWidget *parent)
+UpdateSheet::UpdateSheet(Updater &updater, std::function<void()> close, QWidget *parent)
     : QWidget(parent)
     , m_updater(&updater)
     , m_close(std::move(close))
@@ -167,7 +167,7 @@ UpdateSheet::UpdateSheet(TamselUpdater &updater, std::function<void()> close, QW
     m_column->addWidget(makeHeader());
     m_column->addWidget(KitLabel::separator());
     m_column->addWidget(makeButtons());
-    connect(&updater, &TamselUpdater::stateChanged, this, &UpdateSheet::followState);
+    connect(&updater, &Updater::stateChanged, this, &UpdateSheet::followState);
     followState();
 }
 

@@ -9,7 +9,7 @@
 class ConnectionHeroGraphic;
 class QProgressBar;
 class QVBoxLayout;
-class TamselUpdater;
+class Updater;
 class TextButton;
 
 // The sheet through which the operator follows an update check and starts an installation: the
@@ -25,7 +25,7 @@ public:
     static constexpr int sheetWidth = 440;
     static constexpr int inset = 20;
 
-    UpdateSheet(TamselUpdater &updater, std::function<void()> close, QWidget *parent = nullptr);
+    UpdateSheet(Updater &updater, std::function<void()> close, QWidget *parent = nullptr);
 
     // The row shown for the current state, for tests.
     QWidget *stateRow() const { return m_stateRow; }
@@ -40,7 +40,7 @@ private:
     void fitHeight();
     void install();
 
-    QPointer<TamselUpdater> m_updater;
+    QPointer<Updater> m_updater;
     std::function<void()> m_close;
     QVBoxLayout *m_column = nullptr;
     ConnectionHeroGraphic *m_hero = nullptr;

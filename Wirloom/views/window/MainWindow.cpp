@@ -57,7 +57,7 @@ MainWindow::MainWindow(AppModel &model, Options options, QWidget *parent)
         [this] { setWindowModified(m_model.isModified()); });
     setWindowModified(model.isModified());
     model.updater().setQuitRequest(
-        [this](TamselUpdater::QuitReply reply) { quitForUpdate(reply); });
+        [this](Updater::QuitReply reply) { quitForUpdate(reply); });
 }
 
 MainWindow::~MainWindow()
@@ -114,7 +114,7 @@ bool MainWindow::confirmQuitting()
 
 // The updater starts the swap when told the application quits; when that fails it says so in its
 // state and the application carries on.
-void MainWindow::quitForUpdate(const TamselUpdater::QuitReply &reply)
+void MainWindow::quitForUpdate(const Updater::QuitReply &reply)
 {
     if (!confirmQuitting()) {
         reply(false);

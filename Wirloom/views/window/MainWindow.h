@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/QuitConfirmation.h"
-#include "updater/TamselUpdater.h"
+#include "updater/Updater.h"
 
 #include <QDialog>
 #include <QMainWindow>
@@ -56,7 +56,7 @@ protected:
 private:
     // Asks about unsaved edits; false when the operator stays or a prompt is already up.
     bool confirmQuitting();
-    void quitForUpdate(const TamselUpdater::QuitReply &reply);
+    void quitForUpdate(const Updater::QuitReply &reply);
     QuitChoice askToSave();
     void refreshTitle();
     void followEnergySaverMode();

@@ -2,7 +2,7 @@
 // endpoints and the effects of the commands. End-to-end tests over real HTTP are elsewhere.
 #include "ShowFixture.h"
 #include "model/JsonValues.h"
-#include "protocols/OSCQueryServer.h"
+#include "protocols/oscquery/OSCQueryServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,7 @@ struct APIShow : ShowFixture {
     Answer ask(const QString &method, const QString &path, const QByteArray &body = {},
         const QString &rawQuery = {})
     {
-        TamselHTTPRequest request;
+        HTTPRequest request;
         request.method = method;
         request.path = path;
         request.rawQuery = rawQuery;
@@ -32,7 +32,7 @@ struct APIShow : ShowFixture {
             request.query.insert(
                 item.section(QLatin1Char('='), 0, 0), item.section(QLatin1Char('='), 1));
         request.body = body;
-        const TamselHTTPResponse response = controller.handleHTTPRequest(request);
+        const HTTPResponse response = controller.handleHTTPRequest(request);
         return { response.status, response.contentType, response.body,
             QJsonDocument::fromJson(response.body).object() };
     }

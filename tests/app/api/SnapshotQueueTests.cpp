@@ -17,7 +17,7 @@ struct SnapshotQueueFixture : EnglishInterface, testing::Test {
     QList<QThread *> drawingThreads;
     QMutex mutex;
     QList<QThread *> encodingThreads;
-    QList<TamselHTTPResponse> answers;
+    QList<HTTPResponse> answers;
     int answered = 0;
 
     void installRenderer()
@@ -39,7 +39,7 @@ struct SnapshotQueueFixture : EnglishInterface, testing::Test {
 
     void ask(const QString &view)
     {
-        TamselHTTPRequest request;
+        HTTPRequest request;
         request.method = QStringLiteral("GET");
         request.path = QStringLiteral("/v1/snapshot.png");
         request.query.insert(QStringLiteral("view"), view);
@@ -47,10 +47,10 @@ struct SnapshotQueueFixture : EnglishInterface, testing::Test {
         {
             const QMutexLocker lock(&mutex);
             position = answers.size();
-            answers.append(TamselHTTPResponse {});
+            answers.append(HTTPResponse {});
         }
         // Answers come from the encoder's thread: each goes to its own slot.
-        controller.answerHTTPRequest(request, [this, position](const TamselHTTPResponse &answer) {
+        controller.answerHTTPRequest(request, [this, position](const HTTPResponse &answer) {
             const QMutexLocker lock(&mutex);
             answers[position] = answer;
             ++answered;
@@ -126,12 +126,12 @@ TEST_F(SnapshotQueueFixture, OtherRequestsAreAnsweredAtOnceWhilePicturesWait)
     installRenderer();
     ask(QStringLiteral("routes"));
     ask(QStringLiteral("about"));
-    TamselHTTPRequest state;
+    HTTPRequest state;
     state.method = QStringLiteral("GET");
     state.path = QStringLiteral("/v1/state");
     bool stateAnswered = false;
     controller.answerHTTPRequest(
-        state, [&](const TamselHTTPResponse &answer) { stateAnswered = answer.status == 200; });
+        state, [&](const HTTPResponse &answer) { stateAnswered = answer.status == 200; });
     EXPECT_TRUE(stateAnswered);
     EXPECT_EQ(drawn.size(), 1);
     EXPECT_TRUE(allAnswered());

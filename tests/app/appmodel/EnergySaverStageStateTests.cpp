@@ -109,7 +109,7 @@ TEST_F(StageFixture, MidiChipRules)
     EXPECT_EQ(undoDepth(), 0);
 }
 
-TEST_F(StageFixture, ModuleChipsAreUndoableEditsAndOscIsTheRoutingButton)
+TEST_F(StageFixture, ModuleChipsAreUndoableEditsAndOSCIsTheRoutingButton)
 {
     const struct {
         Module module;

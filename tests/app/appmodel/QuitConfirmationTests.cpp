@@ -83,8 +83,8 @@ TEST_F(QuitFixture, ACancelledChooserOrAFailedSaveKeepsTheApplication)
 TEST_F(QuitFixture, AnEditSetAsideByTheRigStillAsks)
 {
     const QString path = openEditedShow();
-    model->loadSimulatedStageRig();
-    ASSERT_TRUE(controller().isDemoRigActive());
+    model->loadSimulatedRig();
+    ASSERT_TRUE(controller().isSimulatedRigActive());
     EXPECT_FALSE(quitAnswering(QuitChoice::cancel));
     EXPECT_EQ(questions, 1);
     EXPECT_TRUE(quitAnswering(QuitChoice::save));

@@ -1,7 +1,7 @@
 // The route list as the main window shows it: sidebar filters, search, sorts, sections, the
 // inspected route, the OSCQuery browser rows, the view resets and the change signals.
 #include "AppModelTestSupport.h"
-#include "protocols/SimulatedOSCQueryCatalog.h"
+#include "protocols/oscquery/SimulatedOSCQueryCatalog.h"
 
 namespace {
 QStringList labels(const QList<ConnectionRoute> &routes)

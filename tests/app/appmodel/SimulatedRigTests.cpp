@@ -1,7 +1,7 @@
 // The simulated stage rig: its content, and the setlist it sets aside and brings back.
 #include "AppModelTestSupport.h"
 #include "files/ConnectionDocumentFile.h"
-#include "shell/SyntheticConnection.h"
+#include "shell/SimulatedRig.h"
 
 namespace {
 QStringList slotTitles(const QList<ConfigurationSlot> &setlist)
@@ -34,8 +34,8 @@ ConnectionDocument comparable(ConnectionDocument document)
 
 TEST_F(AppModelFixture, TheRigLoadsAProductionOfThreeConfigurations)
 {
-    model->toggleSimulatedStageRig();
-    EXPECT_TRUE(controller().isDemoRigActive());
+    model->toggleSimulatedRig();
+    EXPECT_TRUE(controller().isSimulatedRigActive());
     EXPECT_EQ(model->flashMessage(),
         "Simulated stage rig loaded (Velisse · 2 Korg + Kinevo / Millumin / LiDAR)");
     const QList<ConfigurationSlot> setlist = controller().setlist();
@@ -81,7 +81,7 @@ TEST_F(AppModelFixture, TheRigLoadsAProductionOfThreeConfigurations)
 
 TEST_F(AppModelFixture, TheInvertedLightFaderSendsOneForZero)
 {
-    model->loadSimulatedStageRig();
+    model->loadSimulatedRig();
     OSCSink sink;
     ConnectionDocument document = controller().document();
     document.targets.first().port = sink.port();
@@ -99,16 +99,16 @@ TEST_F(AppModelFixture, TheInvertedLightFaderSendsOneForZero)
 
 TEST_F(AppModelFixture, EveryLoadBuildsNewIdentifiers)
 {
-    model->loadSimulatedStageRig();
+    model->loadSimulatedRig();
     const ConnectionDocument first = controller().document();
-    model->loadSimulatedStageRig();
+    model->loadSimulatedRig();
     const ConnectionDocument second = controller().document();
     EXPECT_NE(first.routes.first().id, second.routes.first().id);
     EXPECT_NE(first.targets.first().id, second.targets.first().id);
     EXPECT_EQ(comparable(first), comparable(second));
     EXPECT_EQ(controller().exchanges().first().matchedRouteID, second.routes.first().id);
-    EXPECT_NE(SyntheticConnection::makeVelisseDocument().snapshots.first().id,
-        SyntheticConnection::makeVelisseDocument().snapshots.first().id);
+    EXPECT_NE(SimulatedRig::makeMainVenueDocument().snapshots.first().id,
+        SimulatedRig::makeMainVenueDocument().snapshots.first().id);
 }
 
 TEST_F(AppModelFixture, StoppingTheRigBringsTheSetlistBackAsItWas)
@@ -130,7 +130,7 @@ TEST_F(AppModelFixture, StoppingTheRigBringsTheSetlistBackAsItWas)
     const QList<ConfigurationSlot> before = controller().setlist();
     ASSERT_TRUE(model->hasUnsavedEdits());
 
-    model->toggleSimulatedStageRig();
+    model->toggleSimulatedRig();
     EXPECT_TRUE(model->hasUnsavedEdits()) << "the slot set aside still counts";
     EXPECT_FALSE(model->isModified());
     EXPECT_EQ(undoDepth(), 0);
@@ -144,11 +144,11 @@ TEST_F(AppModelFixture, StoppingTheRigBringsTheSetlistBackAsItWas)
     const QString addedPath = folder.filePath("Added.wirloom");
     ConnectionDocumentFile::save(added, addedPath);
     model->open(QUrl::fromLocalFile(addedPath), true);
-    model->loadSimulatedStageRig();
+    model->loadSimulatedRig();
     EXPECT_EQ(controller().setlist().size(), 3) << "a second load replaces the rig only";
 
-    model->toggleSimulatedStageRig();
-    EXPECT_FALSE(controller().isDemoRigActive());
+    model->toggleSimulatedRig();
+    EXPECT_FALSE(controller().isSimulatedRigActive());
     const QList<ConfigurationSlot> after = controller().setlist();
     ASSERT_EQ(after.size(), 3);
     EXPECT_EQ(after.mid(0, 2), before);
@@ -163,14 +163,14 @@ TEST_F(AppModelFixture, StoppingTheRigBringsTheSetlistBackAsItWas)
 
 TEST_F(AppModelFixture, WithNothingSetAsideStoppingLeavesOneUntitledSlot)
 {
-    model->loadSimulatedStageRig();
-    model->toggleSimulatedStageRig();
+    model->loadSimulatedRig();
+    model->toggleSimulatedRig();
     ASSERT_EQ(slotTitles(controller().setlist()), QStringList { "Untitled" })
         << "the start-up document comes back";
 
-    controller().setDemoRigActive(true);
+    controller().setSimulatedRigActive(true);
     controller().setSetlist({});
-    model->toggleSimulatedStageRig();
+    model->toggleSimulatedRig();
     ASSERT_EQ(controller().setlist().size(), 1);
     EXPECT_EQ(controller().setlist().first().title, "Untitled");
     EXPECT_TRUE(controller().setlist().first().document.routes.isEmpty());
@@ -186,7 +186,7 @@ TEST_F(AppModelFixture, AFileOpenedOverARigSlotIsTheOperatorsAndStays)
     ConnectionDocumentFile::save(mine, path);
     const QUuid untitled = controller().activeSlotID();
 
-    model->loadSimulatedStageRig();
+    model->loadSimulatedRig();
     model->open(QUrl::fromLocalFile(path), false);
     ASSERT_EQ(
         slotTitles(controller().setlist()), QStringList({ "Mine", "Velisse Brumel", "Tarvezin" }));
@@ -195,7 +195,7 @@ TEST_F(AppModelFixture, AFileOpenedOverARigSlotIsTheOperatorsAndStays)
     controller().setDocument(edited);
     EXPECT_TRUE(model->isModified()) << "no longer a rig slot";
 
-    model->toggleSimulatedStageRig();
+    model->toggleSimulatedRig();
     EXPECT_EQ(slotTitles(controller().setlist()), QStringList({ "Untitled", "Mine" }));
     EXPECT_EQ(controller().activeSlotID(), untitled);
     EXPECT_FALSE(controller().setlist().at(1).document.oscInputEnabled);

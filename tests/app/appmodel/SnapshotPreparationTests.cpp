@@ -42,7 +42,7 @@ TEST_F(SnapshotPreparationTest, CommandLineViews)
             fresh.setInspectorTab(InspectorTab::oscQuery);
         EXPECT_EQ(SnapshotPreparation::prepareForCommandLine(fresh, testCase.view), testCase.drawn);
         const ConnectionController &c = fresh.controller();
-        EXPECT_EQ(c.isDemoRigActive(), testCase.rig);
+        EXPECT_EQ(c.isSimulatedRigActive(), testCase.rig);
         EXPECT_EQ(fresh.inspectorTab(), testCase.tab);
         EXPECT_EQ(fresh.showConsoleDrawer(), testCase.console);
         EXPECT_EQ(c.isLearning(), testCase.learning);

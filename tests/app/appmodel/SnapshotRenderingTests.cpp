@@ -23,7 +23,7 @@ struct SnapshotRendering : AppModelFixture {
         AppModel::setSnapshotRenderer([this](AppModel &target, const SnapshotRequest &request) {
             SnapshotPreparation::prepareForView(target, request.view);
             const ConnectionController &c = target.controller();
-            drawn.append({ &target, request.view, c.isDemoRigActive(), c.isEnergySaverMode(),
+            drawn.append({ &target, request.view, c.isSimulatedRigActive(), c.isEnergySaverMode(),
                 c.document().routes.size() });
             return std::optional<QByteArray>("png");
         });
@@ -31,7 +31,7 @@ struct SnapshotRendering : AppModelFixture {
     // GET /v1/snapshot.png through the controller, as the HTTP server hands it over.
     int askAPI(const QString &view)
     {
-        TamselHTTPRequest request;
+        HTTPRequest request;
         request.method = "GET";
         request.path = "/v1/snapshot.png";
         request.query.insert("view", view);
@@ -53,7 +53,7 @@ TEST_F(SnapshotRendering, PreparedStatesAreDrawnOnAScratchModel)
         EXPECT_TRUE(drawn.first().rig);
         EXPECT_EQ(drawn.first().energySaver, QByteArray(view) == "eco");
     }
-    EXPECT_FALSE(controller().isDemoRigActive());
+    EXPECT_FALSE(controller().isSimulatedRigActive());
     EXPECT_FALSE(controller().isEnergySaverMode());
     EXPECT_EQ(controller().document(), before);
     EXPECT_EQ(controller().setlist().size(), 1);

@@ -4,7 +4,7 @@
 #include "../appmodel/AppModelTestSupport.h"
 #include "LocalPorts.h"
 #include "ScopedEnvironmentVariable.h"
-#include "ScriptedHttpServer.h"
+#include "ScriptedHTTPServer.h"
 #include "files/ConnectionDocumentFile.h"
 #include "shell/AppVersion.h"
 #include "shell/RecentFileList.h"
@@ -113,13 +113,13 @@ TEST_F(ServicesModelFixture, TheRigTakesPort8020AndStoppingGivesTheShowItsPortBa
     model->open(QUrl::fromLocalFile(save(quiet)), false);
     expectApplied(quiet);
 
-    model->toggleSimulatedStageRig();
-    ASSERT_TRUE(controller().isDemoRigActive());
+    model->toggleSimulatedRig();
+    ASSERT_TRUE(controller().isSimulatedRigActive());
     expectApplied(controller().document());
     EXPECT_EQ(controller().routingPort(), 8020);
     EXPECT_TRUE(udpPortIsFree(quiet.oscInputPort));
 
-    model->toggleSimulatedStageRig();
+    model->toggleSimulatedRig();
     ASSERT_EQ(controller().document().name, "Quiet");
     expectApplied(quiet);
     expectRoutes(quiet.oscInputPort);
@@ -131,9 +131,9 @@ TEST_F(ServicesModelFixture, TheRigTakesPort8020AndStoppingGivesTheShowItsPortBa
 // its settings under the application's identifier.
 TEST_F(ServicesModelFixture, OnlyARunWithServicesChecksForUpdatesByItself)
 {
-    ScriptedHttpServer feed;
+    ScriptedHTTPServer feed;
     feed.serve(QStringLiteral("/feed"),
-        ScriptedHttpServer::answer(200,
+        ScriptedHTTPServer::answer(200,
             R"({"version": "99.0", "url": "https://example.invalid/Wirloom-99.0-linux.zip"})"));
     const ScopedEnvironmentVariable feedAddress(
         "TAMSEL_UPDATE_URL", feed.url(QStringLiteral("/feed")).toUtf8());

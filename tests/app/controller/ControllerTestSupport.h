@@ -4,8 +4,8 @@
 #include "controller/ConnectionController.h"
 #include "model/AppLanguage.h"
 #include "model/Localization.h"
-#include "protocols/OSCCodec.h"
-#include "protocols/OSCFastSender.h"
+#include "protocols/osc/OSCCodec.h"
+#include "protocols/osc/OSCFastSender.h"
 
 #include <QHostAddress>
 #include <QNetworkDatagram>

@@ -1,7 +1,7 @@
 // Binding an OSCQuery parameter in one gesture: to the learned source, the selected route or a new
 // CC route, with the parameter's range, type and name adopted.
 #include "OSCQueryTestSupport.h"
-#include "protocols/MIDIDeviceDescriptor.h"
+#include "protocols/midi/MIDIDeviceDescriptor.h"
 
 #include <gtest/gtest.h>
 

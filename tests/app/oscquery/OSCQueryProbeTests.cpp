@@ -1,6 +1,6 @@
 // What the controller does with probed OSCQuery servers: the known-server list and the targets.
 #include "OSCQueryTestSupport.h"
-#include "protocols/ScriptedOSCQueryDiscovery.h"
+#include "protocols/oscquery/ScriptedOSCQueryDiscovery.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "../controller/ControllerTestSupport.h"
 #include "controller/ConnectionController.h"
-#include "protocols/OSCQueryServer.h"
+#include "protocols/oscquery/OSCQueryServer.h"
 
 #include <optional>
 

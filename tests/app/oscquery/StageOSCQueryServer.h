@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocols/OSCCodec.h"
+#include "protocols/osc/OSCCodec.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,7 +2,7 @@
 
 #include "../appmodel/AppModelTestSupport.h"
 #include "model/SensorCatalog.h"
-#include "protocols/SimulatedOSCQueryCatalog.h"
+#include "protocols/oscquery/SimulatedOSCQueryCatalog.h"
 #include "shell/PaletteModel.h"
 
 #include <memory>
@@ -12,7 +12,7 @@
 struct PaletteFixture : AppModelFixture {
     PaletteFixture()
     {
-        model->loadSimulatedStageRig();
+        model->loadSimulatedRig();
         model->setSelectedRouteIDs({});
     }
 

@@ -23,7 +23,7 @@ struct PaletteToggles : PaletteFixture {
     PaletteToggles()
     {
         model = makeModel(true);
-        model->loadSimulatedStageRig();
+        model->loadSimulatedRig();
         model->setSelectedRouteIDs({});
     }
 

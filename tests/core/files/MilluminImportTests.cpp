@@ -173,7 +173,7 @@ TEST(MilluminImport, AnEmptyProjectHasTheMilluminTargetAndTheDefaultPreset)
     EXPECT_EQ(document.activeSnapshotID, document.snapshots[0].id);
 }
 
-TEST(MilluminImport, ApiPortRules)
+TEST(MilluminImport, APIPortRules)
 {
     struct Case {
         std::function<plist_t()> first;

@@ -108,7 +108,7 @@ TEST(ConnectionSource, JsonWritesAllSixteenKeysAndReadsBack)
     EXPECT_EQ(ConnectionSource::fromJson(json).value(), s);
 }
 
-TEST(ConnectionSource, OscEquivalentPathByKind)
+TEST(ConnectionSource, OSCEquivalentPathByKind)
 {
     ConnectionSource audioMid = source(SourceKind::audio, 1, 0, "/audio/mid");
     ConnectionSource audioTonality = audioMid;

@@ -1,8 +1,8 @@
 #include "EventLoopWait.h"
 #include "LocalPorts.h"
 #include "TestOSCQueryHTTPServer.h"
-#include "protocols/MDNSHostTable.h"
-#include "protocols/OSCQueryClient.h"
+#include "protocols/oscquery/MDNSHostTable.h"
+#include "protocols/oscquery/OSCQueryClient.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "EventLoopWait.h"
 #include "TestOSCQueryHTTPServer.h"
-#include "protocols/BonjourOSCQueryDiscovery.h"
-#include "protocols/MDNSHostTable.h"
-#include "protocols/OSCFastSender.h"
-#include "protocols/OSCQueryClient.h"
-#include "protocols/ScriptedOSCQueryDiscovery.h"
+#include "protocols/oscquery/MDNSOSCQueryDiscovery.h"
+#include "protocols/oscquery/MDNSHostTable.h"
+#include "protocols/osc/OSCFastSender.h"
+#include "protocols/oscquery/OSCQueryClient.h"
+#include "protocols/oscquery/ScriptedOSCQueryDiscovery.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -119,7 +119,7 @@ protected:
 
 TEST_F(AvahiDiscovery, AnnouncementIsResolvedThenRemoved)
 {
-    BonjourOSCQueryDiscovery discovery;
+    MDNSOSCQueryDiscovery discovery;
     DiscoveryLog log(discovery);
     discovery.start();
     const QString name = uniqueServiceName("resolve");
@@ -144,7 +144,7 @@ TEST_F(AvahiDiscovery, AnnouncementIsResolvedThenRemoved)
 
 TEST_F(AvahiDiscovery, NothingIsReportedAfterStop)
 {
-    BonjourOSCQueryDiscovery discovery;
+    MDNSOSCQueryDiscovery discovery;
     DiscoveryLog log(discovery);
     discovery.start();
     const QString name = uniqueServiceName("stop");
@@ -168,7 +168,7 @@ TEST_F(AvahiDiscovery, NothingIsReportedAfterStop)
 TEST_F(AvahiDiscovery, HostNameLookupFallsBackToTheResponder)
 {
     // Learn the machine's announced name from a resolution, then forget the table.
-    BonjourOSCQueryDiscovery discovery;
+    MDNSOSCQueryDiscovery discovery;
     DiscoveryLog log(discovery);
     discovery.start();
     const QString name = uniqueServiceName("lookup");
@@ -192,7 +192,7 @@ TEST_F(AvahiDiscovery, DiscoveredServerIsFetchedAtItsLocalName)
     server.hostInfo = R"({"NAME":"Renamed stage","OSC_PORT":9001})";
     server.namespaceBody = R"({"CONTENTS":{"gain":{"FULL_PATH":"/gain","TYPE":"f"}}})";
 
-    BonjourOSCQueryDiscovery discovery;
+    MDNSOSCQueryDiscovery discovery;
     std::optional<OSCQueryServer> fetched;
     QObject context;
     const QString name = uniqueServiceName("fetch");
@@ -227,7 +227,7 @@ TEST_F(AvahiDiscovery, DiscoveredServerWithoutOSCAddressReceivesOSCAtItsLocalNam
         = R"({"NAME":"Stage","OSC_PORT":)" + QByteArray::number(receiver.localPort()) + "}";
     server.namespaceBody = R"({"CONTENTS":{"gain":{"FULL_PATH":"/gain","TYPE":"f"}}})";
 
-    BonjourOSCQueryDiscovery discovery;
+    MDNSOSCQueryDiscovery discovery;
     std::optional<OSCQueryServer> fetched;
     QObject context;
     const QString name = uniqueServiceName("send");
@@ -259,12 +259,12 @@ namespace {
 void runDiscoveryWithoutDaemon()
 {
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/wirloom-test-bus");
-    BonjourOSCQueryDiscovery discovery;
+    MDNSOSCQueryDiscovery discovery;
     DiscoveryLog log(discovery);
     discovery.start();
     discovery.stop();
     discovery.start();
-    BonjourOSCQueryDiscovery second;
+    MDNSOSCQueryDiscovery second;
     second.start();
     waitUntil([] { return false; }, 500);
     const bool silent = log.resolved.isEmpty() && log.removed.isEmpty()

@@ -1,7 +1,7 @@
 #include "../model/LanguageScope.h"
-#include "protocols/OSCQueryParser.h"
-#include "protocols/OSCQueryServer.h"
-#include "protocols/SimulatedOSCQueryCatalog.h"
+#include "protocols/oscquery/OSCQueryParser.h"
+#include "protocols/oscquery/OSCQueryServer.h"
+#include "protocols/oscquery/SimulatedOSCQueryCatalog.h"
 
 #include <QLocale>
 #include <clocale>

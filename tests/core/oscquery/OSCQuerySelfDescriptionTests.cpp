@@ -1,5 +1,5 @@
 #include "model/ConnectionDocument.h"
-#include "protocols/OSCQueryClient.h"
+#include "protocols/oscquery/OSCQueryClient.h"
 
 #include <gtest/gtest.h>
 

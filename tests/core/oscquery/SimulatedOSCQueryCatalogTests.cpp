@@ -1,5 +1,5 @@
 #include "../model/LanguageScope.h"
-#include "protocols/SimulatedOSCQueryCatalog.h"
+#include "protocols/oscquery/SimulatedOSCQueryCatalog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ProtocolTestSupport.h"
-#include "protocols/MIDIEngine.h"
-#include "protocols/RtMidiBackend.h"
-#include "protocols/SimulatedMIDIBackend.h"
+#include "protocols/midi/MIDIEngine.h"
+#include "protocols/midi/RtMidiBackend.h"
+#include "protocols/midi/SimulatedMIDIBackend.h"
 
 #include <QJsonObject>
 #include <atomic>

@@ -1,5 +1,5 @@
 #include "ProtocolTestSupport.h"
-#include "protocols/OSCCodec.h"
+#include "protocols/osc/OSCCodec.h"
 
 #include <QRandomGenerator>
 #include <clocale>

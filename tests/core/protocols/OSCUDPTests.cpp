@@ -1,7 +1,7 @@
 #include "LocalPorts.h"
 #include "ProtocolTestSupport.h"
-#include "protocols/OSCFastSender.h"
-#include "protocols/OSCUDPServer.h"
+#include "protocols/osc/OSCFastSender.h"
+#include "protocols/osc/OSCUDPServer.h"
 
 #include <QDir>
 #include <QFile>

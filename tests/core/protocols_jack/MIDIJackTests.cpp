@@ -1,6 +1,6 @@
 #include "../protocols/ProtocolTestSupport.h"
-#include "protocols/MIDIEngine.h"
-#include "protocols/RtMidiBackend.h"
+#include "protocols/midi/MIDIEngine.h"
+#include "protocols/midi/RtMidiBackend.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "../model/LanguageScope.h"
 #include "UpdaterPrinters.h"
-#include "updater/TamselUpdater.h"
+#include "updater/Updater.h"
 
 #include <QJsonParseError>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ const QString hashUpper = hashLower.toUpper();
 
 Result<ReleaseInfo, UpdaterError> parse(const QByteArray &feed, const QString &architecture = {})
 {
-    return TamselUpdater::parseRelease(
+    return Updater::parseRelease(
         feed, bundleID, appName, architecture.isEmpty() ? QStringLiteral("x86_64") : architecture);
 }
 
@@ -58,14 +58,14 @@ INSTANTIATE_TEST_SUITE_P(ReleaseFeed, FeedFailures,
         FailureCase { "emptyNestedManifest", R"({"Wirloom": {}})", 3 },
         FailureCase { "invalidUrlNotReplaced",
             R"({"version": "2", "url": "not a url", "download_url": "https://x.org/a.zip"})", 3 },
-        FailureCase { "plainHttpArchive", R"({"version": "2", "url": "http://x.org/a.zip"})", 3 },
+        FailureCase { "plainHTTPArchive", R"({"version": "2", "url": "http://x.org/a.zip"})", 3 },
         FailureCase { "releaseWithoutZip",
             R"({"tag_name": "v2", "assets": [{"name": "notes.txt",
                 "browser_download_url": "https://x.org/notes.txt"}]})",
             2 },
         FailureCase {
             "assetWithoutUrl", R"({"tag_name": "v2", "assets": [{"name": "a.zip"}]})", 2 },
-        FailureCase { "assetOverPlainHttp",
+        FailureCase { "assetOverPlainHTTP",
             R"({"tag_name": "v2", "assets": [{"name": "a.zip",
                 "browser_download_url": "http://x.org/a.zip"}]})",
             2 },
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(ReleaseFeed, FeedReleases,
         manifestCase("urlNotTextFallsBack",
             R"({"version": "2.0", "url": 7, "download_url": "https://x.org/a.zip"})",
             [](ReleaseInfo &) {}),
-        manifestCase("loopbackHttpAllowed",
+        manifestCase("loopbackHTTPAllowed",
             R"({"version": "2.0", "url": "http://127.0.0.1:8080/a.zip"})",
             [](ReleaseInfo &r) {
                 r.downloadURL = QUrl(QStringLiteral("http://127.0.0.1:8080/a.zip"));
@@ -243,7 +243,7 @@ TEST(ReleaseFeed, NormalizeVersion)
     };
     for (const VersionCase &entry : cases) {
         EXPECT_EQ(
-            TamselUpdater::normalizeVersion(QString::fromLatin1(entry.text)), entry.components)
+            Updater::normalizeVersion(QString::fromLatin1(entry.text)), entry.components)
             << entry.text;
     }
 }
@@ -272,7 +272,7 @@ TEST(ReleaseFeed, IsNewer)
         { "2.0", {}, "10.0", {}, false },
     };
     for (const NewerCase &entry : cases) {
-        EXPECT_EQ(TamselUpdater::isNewer(QString::fromLatin1(entry.candidate), entry.candidateBuild,
+        EXPECT_EQ(Updater::isNewer(QString::fromLatin1(entry.candidate), entry.candidateBuild,
                       QString::fromLatin1(entry.current), entry.currentBuild),
             entry.newer)
             << entry.candidate << " against " << entry.current;
@@ -281,9 +281,9 @@ TEST(ReleaseFeed, IsNewer)
 
 TEST(ReleaseFeed, Sha256Hex)
 {
-    EXPECT_EQ(TamselUpdater::sha256Hex(""),
+    EXPECT_EQ(Updater::sha256Hex(""),
         "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(TamselUpdater::sha256Hex("abc"),
+    EXPECT_EQ(Updater::sha256Hex("abc"),
         "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "EventLoopWait.h"
-#include "ScriptedHttpServer.h"
+#include "ScriptedHTTPServer.h"
 #include "UpdaterPrinters.h"
-#include "updater/TamselUpdater.h"
+#include "updater/Updater.h"
 
 #include <QDir>
 #include <QSettings>
@@ -12,7 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr double now = 1'700'000'000;
-constexpr auto answer = &ScriptedHttpServer::answer;
+constexpr auto answer = &ScriptedHTTPServer::answer;
 const QString prefix = QStringLiteral("org.wirloom.Wirloom.");
 
 QByteArray manifest(const char *version)
@@ -38,25 +38,25 @@ protected:
         return QSettings(settingsFile(name), QSettings::IniFormat).value(prefix + key);
     }
 
-    std::unique_ptr<TamselUpdater> make(
+    std::unique_ptr<Updater> make(
         const QString &name, bool startAutoCheck, const QString &executableFolder = {})
     {
-        TamselUpdater::Configuration configuration;
+        Updater::Configuration configuration;
         configuration.bundleID = QStringLiteral("org.wirloom.Wirloom");
         configuration.currentVersion = QStringLiteral("1.0.0");
         configuration.startAutoCheck = startAutoCheck;
         configuration.buildFeedURL = server.url("/" + name);
-        TamselUpdater::Environment environment;
+        Updater::Environment environment;
         environment.wallClock = [] { return now; };
         environment.settingsFile = settingsFile(name);
         environment.executableFolder = executableFolder;
         environment.temporaryFolder = folder.path();
         configuration.publicKeys = { QString(44, QLatin1Char('A')).replace(43, 1, u'=') };
-        return std::make_unique<TamselUpdater>(configuration, environment);
+        return std::make_unique<Updater>(configuration, environment);
     }
 
     QTemporaryDir folder;
-    ScriptedHttpServer server;
+    ScriptedHTTPServer server;
 };
 
 TEST_F(Updaters, CheckByThemselvesOnlyAfterADayAndWhenAllowed)
@@ -76,7 +76,7 @@ TEST_F(Updaters, CheckByThemselvesOnlyAfterADayAndWhenAllowed)
         { "headless", false, now - 100'000, true, 0 },
         { "switched-off", true, now - 100'000, false, 0 },
     };
-    std::vector<std::unique_ptr<TamselUpdater>> updaters;
+    std::vector<std::unique_ptr<Updater>> updaters;
     const auto created = std::chrono::steady_clock::now();
     for (const Case &entry : cases) {
         server.serve(QStringLiteral("/%1").arg(entry.name), answer(200, manifest("1.0.0")));
@@ -199,9 +199,9 @@ TEST(UpdaterVersion, IsTheRunningOneOrAPlaceholder)
         { QStringLiteral("@PROJECT_VERSION@"), QStringLiteral("0.1.0") },
     };
     for (const auto &[given, expected] : cases) {
-        TamselUpdater::Configuration configuration;
+        Updater::Configuration configuration;
         configuration.currentVersion = given;
-        const TamselUpdater updater(configuration);
+        const Updater updater(configuration);
         EXPECT_EQ(updater.currentVersion(), expected);
         EXPECT_EQ(updater.currentBuild(), 1);
     }
@@ -231,9 +231,9 @@ TEST_F(Updaters, FindTheirFeedInOrder)
 
     qunsetenv("TAMSEL_UPDATE_URL");
     store("feed", "updateURL", QString());
-    TamselUpdater::Configuration bare;
+    Updater::Configuration bare;
     bare.githubRepo = QStringLiteral("maker/wirloom");
-    EXPECT_EQ(TamselUpdater(bare).configuredFeedURL(),
+    EXPECT_EQ(Updater(bare).configuredFeedURL(),
         QUrl("https://api.github.com/repos/maker/wirloom/releases/latest"));
 }
 } // namespace

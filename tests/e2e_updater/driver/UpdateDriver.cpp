@@ -7,7 +7,7 @@
 //
 // Exits with 0 once up to date, once a release is found (without --install), or when it quits
 // for the swap; 1 after a failure; 2 on bad usage; 3 when the quit was cancelled.
-#include "updater/TamselUpdater.h"
+#include "updater/Updater.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -77,11 +77,11 @@ std::optional<Options> parseOptions(const QCoreApplication &application)
 }
 
 // Follows the updater's state and ends the run at the first state that settles it.
-void follow(TamselUpdater &updater, const Options &options)
+void follow(Updater &updater, const Options &options)
 {
     auto installing = std::make_shared<bool>(false);
     QObject::connect(
-        &updater, &TamselUpdater::stateChanged, &updater, [&updater, options, installing] {
+        &updater, &Updater::stateChanged, &updater, [&updater, options, installing] {
             const UpdaterState &state = updater.state();
             print(describe(state));
             if (state.kind() == UpdaterState::Kind::failed)
@@ -100,7 +100,7 @@ void follow(TamselUpdater &updater, const Options &options)
                     updater.downloadAndInstall(release);
             }
         });
-    updater.setQuitRequest([options](const TamselUpdater::QuitReply &reply) {
+    updater.setQuitRequest([options](const Updater::QuitReply &reply) {
         print(QStringLiteral("quit requested"));
         if (reply(!options.cancelQuit))
             QCoreApplication::exit(0);
@@ -116,17 +116,17 @@ int main(int argc, char *argv[])
         std::fputs("usage: wirloom-update-driver --feed URL [options]\n", stderr);
         return 2;
     }
-    TamselUpdater::Configuration configuration;
+    Updater::Configuration configuration;
     configuration.bundleID = QStringLiteral("org.wirloom.Wirloom");
     configuration.currentVersion = QStringLiteral("1.0.0");
     configuration.currentBuild = 1;
     configuration.buildFeedURL = options->feed;
     configuration.publicKeys = options->keys;
-    TamselUpdater::Environment environment;
+    Updater::Environment environment;
     environment.settingsFile = options->settings;
     environment.maxArchiveBytes = options->maxBytes;
     environment.noDataTimeoutSeconds = options->noDataSeconds;
-    TamselUpdater updater(configuration, environment);
+    Updater updater(configuration, environment);
     follow(updater, *options);
     updater.checkForUpdates(false);
     return application.exec();

@@ -40,7 +40,7 @@ CurlAnswer finish(QProcess &process, const QString &output)
         file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray() };
 }
 
-struct SnapshotApi : testing::Test {
+struct SnapshotAPI : testing::Test {
     void SetUp() override
     {
         if (const QString missing = missingProgram({ "curl" }); !missing.isEmpty())
@@ -78,7 +78,7 @@ struct SnapshotApi : testing::Test {
 };
 } // namespace
 
-TEST_F(SnapshotApi, ViewsComeAsPNGsAndLeaveTheApplicationAlone)
+TEST_F(SnapshotAPI, ViewsComeAsPNGsAndLeaveTheApplicationAlone)
 {
     const QJsonObject before = state();
     ASSERT_EQ(before.value("configurationCount"), 1);
@@ -107,7 +107,7 @@ TEST_F(SnapshotApi, ViewsComeAsPNGsAndLeaveTheApplicationAlone)
     EXPECT_EQ(state(), before);
 }
 
-TEST_F(SnapshotApi, RequestsSentTogetherAllGetWholeImages)
+TEST_F(SnapshotAPI, RequestsSentTogetherAllGetWholeImages)
 {
     std::vector<std::pair<std::unique_ptr<QProcess>, QString>> running;
     for (int request = 0; request < 10; ++request) {

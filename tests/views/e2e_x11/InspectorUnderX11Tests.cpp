@@ -3,8 +3,8 @@
 // Return, and the keys typed meanwhile all land in that field; the wheel over its controls edits
 // nothing.
 #include "../../app/appmodel/AppModelTestSupport.h"
-#include "../../e2e_api/ApiTestSupport.h"
-#include "OscTools.h"
+#include "../../e2e_api/APITestSupport.h"
+#include "OSCTools.h"
 #include "ProgramUnderX11.h"
 #include "views/inspector/DestinationCard.h"
 #include "views/inspector/InspectorTabButton.h"

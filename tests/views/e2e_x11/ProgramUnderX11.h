@@ -2,7 +2,7 @@
 
 // The built program on an X server of the test's own: started on its files, its window found and
 // focused, driven with xdotool's keys and pointer.
-#include "../../e2e_api/ApiTestSupport.h"
+#include "../../e2e_api/APITestSupport.h"
 #include "EventLoopWait.h"
 #include "InstalledPrograms.h"
 #include "RunningWirloom.h"

@@ -3,9 +3,9 @@
 // on QWERTY and AZERTY, a menu item chosen with the pointer, file drops, closing the window and
 // termination signals, also under a flood of messages.
 #include "../../app/appmodel/AppModelTestSupport.h"
-#include "../../e2e_api/ApiTestSupport.h"
+#include "../../e2e_api/APITestSupport.h"
 #include "ProgramUnderX11.h"
-#include "protocols/OSCCodec.h"
+#include "protocols/osc/OSCCodec.h"
 #include "views/address/OSCAddressField.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/kit/CommitField.h"

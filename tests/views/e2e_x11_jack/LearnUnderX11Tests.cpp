@@ -3,7 +3,7 @@
 // learning, the analysis of the silence captures nothing, an OSC fader moved on the routing port
 // is captured, and the palette's bind gives a route that listens to that fader.
 #include "../e2e_x11/ProgramUnderX11.h"
-#include "protocols/OSCCodec.h"
+#include "protocols/osc/OSCCodec.h"
 
 #include <QJsonArray>
 #include <QUdpSocket>

@@ -1,10 +1,10 @@
 // The three drawings rendered from fixture frames and probed pixel by pixel.
 #include "engines/LeapMotionFrameState.h"
-#include "views/inputs/MilluminAudioSpectrumBoxView.h"
-#include "views/inputs/MilluminLeap3DStageView.h"
+#include "views/inputs/AudioSpectrumView.h"
+#include "views/inputs/HandStageView.h"
 #include "views/inputs/ModulePalette.h"
 #include "views/inputs/RhythmBoxGeometry.h"
-#include "views/inputs/RudazOdadudevRhythmBoxView.h"
+#include "views/inputs/BeatRhythmView.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
 #include "widgets/KitTestSupport.h"
@@ -43,8 +43,8 @@ QImage rendered(QWidget &widget)
 
 TEST(SpectrumBoxRender, GreyFieldYellowSelectionAndOrangeWhenTriggered)
 {
-    MilluminAudioSpectrumBoxView box;
-    box.resize(400, MilluminAudioSpectrumBoxView::boxHeight);
+    AudioSpectrumView box;
+    box.resize(400, AudioSpectrumView::boxHeight);
     box.setFrame(bareFrame());
     box.setSelection({ 0.25, 0.75, 0.2, 0.8 });
     const QColor field = ModulePalette::spectrumField();
@@ -79,7 +79,7 @@ TEST(SpectrumBoxRender, GreyFieldYellowSelectionAndOrangeWhenTriggered)
 
 TEST(RhythmBoxRender, TheTempoMarkerStandsAtItsTempo)
 {
-    RudazOdadudevRhythmBoxView rhythm;
+    BeatRhythmView rhythm;
     rhythm.resize(440, rhythm.sizeHint().height());
     AudioSpectrumLevels frame;
     frame.onsetHistory.clear();
@@ -104,7 +104,7 @@ TEST(RhythmBoxRender, TheTempoMarkerStandsAtItsTempo)
 
 TEST(HandStageRender, BlackStageWithTheSelectedFingertipLit)
 {
-    MilluminLeap3DStageView stage;
+    HandStageView stage;
     stage.resize(400, 195);
     stage.setHandState(LeapMotionFrameState::restRightHand());
     stage.setSelection(LeapInputJoint::thumb, LeapAxisSelection::x);
@@ -142,8 +142,8 @@ TEST(DrawingRender, NonFiniteFramesDrawWithoutFault)
     frame.beatPulse = nan;
     frame.rhythmConfidence = nan;
 
-    MilluminAudioSpectrumBoxView box;
-    box.resize(400, MilluminAudioSpectrumBoxView::boxHeight);
+    AudioSpectrumView box;
+    box.resize(400, AudioSpectrumView::boxHeight);
     box.setFrame(frame);
     box.setSelection({ nan, inf, -inf, nan });
     box.setMode(AudioInteractionMode::tonality);
@@ -151,7 +151,7 @@ TEST(DrawingRender, NonFiniteFramesDrawWithoutFault)
     EXPECT_EQ(box.beatCaption(), "BEAT 1/4 · — BPM");
     EXPECT_EQ(box.outputCaption(), "0 %");
 
-    RudazOdadudevRhythmBoxView rhythm;
+    BeatRhythmView rhythm;
     rhythm.resize(440, rhythm.sizeHint().height());
     rhythm.setFrame(frame);
     const QImage image = rendered(rhythm);
@@ -160,7 +160,7 @@ TEST(DrawingRender, NonFiniteFramesDrawWithoutFault)
     EXPECT_GT(KitTest::countNear(image, QRect(436, y - 2, 4, 5), Theme::alive(), 24), 0);
     EXPECT_TRUE(rhythm.stripChips().first().text.endsWith(" · —%"));
 
-    MilluminLeap3DStageView stage;
+    HandStageView stage;
     stage.resize(400, 195);
     LeapHandState hand = LeapMotionFrameState::restRightHand();
     hand.index.x = nan;

@@ -3,11 +3,11 @@
 #include "InputsTestSupport.h"
 #include "views/inputs/BeatCellsView.h"
 #include "views/inputs/BeatDetectorInspectorSection.h"
-#include "views/inputs/MilluminAudioInspectorSection.h"
-#include "views/inputs/MilluminAudioSpectrumBoxView.h"
-#include "views/inputs/MilluminLeap3DStageView.h"
-#include "views/inputs/MilluminLeapMotionInspectorSection.h"
-#include "views/inputs/RudazOdadudevRhythmBoxView.h"
+#include "views/inputs/AudioInspectorSection.h"
+#include "views/inputs/AudioSpectrumView.h"
+#include "views/inputs/HandStageView.h"
+#include "views/inputs/HandInspectorSection.h"
+#include "views/inputs/BeatRhythmView.h"
 #include "views/kit/SmoothParameterSlider.h"
 #include "widgets/KitTestSupport.h"
 
@@ -99,9 +99,9 @@ TEST_F(InputsFixture, TenSecondsOf120FramesASecondKeepEveryControlAndPaceEveryDr
     const auto audioPage = host(audio.id);
     const auto beatPage = host(beat.id);
     const auto leapPage = host(leap.id);
-    auto *audioSection = dynamic_cast<MilluminAudioInspectorSection *>(audioPage->section());
+    auto *audioSection = dynamic_cast<AudioInspectorSection *>(audioPage->section());
     auto *beatSection = dynamic_cast<BeatDetectorInspectorSection *>(beatPage->section());
-    auto *leapSection = dynamic_cast<MilluminLeapMotionInspectorSection *>(leapPage->section());
+    auto *leapSection = dynamic_cast<HandInspectorSection *>(leapPage->section());
     ASSERT_TRUE(audioSection && beatSection && leapSection);
     const QList<SectionHost *> pages = { audioPage.get(), beatPage.get(), leapPage.get() };
     const qsizetype widgets = widgetCount(pages);

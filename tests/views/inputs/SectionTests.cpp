@@ -3,9 +3,9 @@
 #include "InputsTestSupport.h"
 #include "views/inputs/BeatDetectorInspectorSection.h"
 #include "views/inputs/LiveBadge.h"
-#include "views/inputs/MilluminAudioInspectorSection.h"
-#include "views/inputs/MilluminLeap3DStageView.h"
-#include "views/inputs/MilluminLeapMotionInspectorSection.h"
+#include "views/inputs/AudioInspectorSection.h"
+#include "views/inputs/HandStageView.h"
+#include "views/inputs/HandInspectorSection.h"
 #include "views/inputs/ModeBadge.h"
 #include "views/inputs/TripleFloatChip.h"
 #include "views/kit/ElidedLabel.h"
@@ -48,8 +48,8 @@ double lastValue(OSCSink &sink, const QString &address)
 TEST_F(InputsFixture, BoxDragsMoveTheSelectionLiveAndEachIsOneUndoStep)
 {
     const auto page = host(audio.id);
-    auto *section = sectionOf<MilluminAudioInspectorSection>(*page);
-    MilluminAudioSpectrumBoxView &box = *section->spectrumBox();
+    auto *section = sectionOf<AudioInspectorSection>(*page);
+    AudioSpectrumView &box = *section->spectrumBox();
     controller().triggerAudioTestPulse();
     const double width = box.width();
     const SpectrumBoxGeometry geometry(QSizeF(box.size()));
@@ -97,7 +97,7 @@ TEST_F(InputsFixture, BoxDragsMoveTheSelectionLiveAndEachIsOneUndoStep)
 TEST_F(InputsFixture, ASliderDragTunesTheEngineAndItsReleaseWritesTheDocumentOnce)
 {
     const auto page = host(audio.id);
-    SmoothParameterSlider &gain = *sectionOf<MilluminAudioInspectorSection>(*page)->gainSlider();
+    SmoothParameterSlider &gain = *sectionOf<AudioInspectorSection>(*page)->gainSlider();
     AudioInputEngine &engine = controller().audioInputEngine();
     const double stored = controller().document().inputConfig.audioGain;
     const qsizetype steps = undoDepth();
@@ -127,7 +127,7 @@ TEST_F(InputsFixture, ABadgeClickSwitchesTheModeAndSendsTheNewValueAtOnce)
         route.source.audioLevelMax = 1;
     });
     const auto page = host(audio.id);
-    auto *section = sectionOf<MilluminAudioInspectorSection>(*page);
+    auto *section = sectionOf<AudioInspectorSection>(*page);
     controller().triggerAudioTestPulse();
     sink.settle();
     ModeBadge *tonality = nullptr;
@@ -248,11 +248,11 @@ TEST_F(InputsFixture, ShowingAnotherRouteValueReportsNoChoice)
 TEST_F(InputsFixture, AStageDragMovesTheSimulatedHandNotTheRoute)
 {
     const auto page = host(leap.id);
-    auto *section = sectionOf<MilluminLeapMotionInspectorSection>(*page);
+    auto *section = sectionOf<HandInspectorSection>(*page);
     ASSERT_FALSE(controller().isLeapMotionConnected());
     EXPECT_EQ(section->statusBadge()->text(), "INTERACTIVE 3D STAGE");
     const qsizetype steps = undoDepth();
-    MilluminLeap3DStageView &stage = *section->stage();
+    HandStageView &stage = *section->stage();
 
     KitTest::press(stage, QPointF(stage.width() / 2.0, stage.height() / 2.0));
     EXPECT_EQ(controller().leapFrame().right.index, LeapVector3(0.5, 0.5, 0.5));
@@ -269,7 +269,7 @@ TEST_F(InputsFixture, AStageDragMovesTheSimulatedHandNotTheRoute)
 TEST_F(InputsFixture, AChipBindsTheRouteToATripleFloatParameter)
 {
     const auto page = host(leap.id);
-    auto *section = sectionOf<MilluminLeapMotionInspectorSection>(*page);
+    auto *section = sectionOf<HandInspectorSection>(*page);
     ASSERT_FALSE(section->chips().isEmpty());
     TripleFloatChip *chip = section->chips().first();
     const OSCQueryParser::SearchPair pair
@@ -295,7 +295,7 @@ TEST_F(InputsFixture, AChipBindsTheRouteToATripleFloatParameter)
 TEST_F(InputsFixture, TheTestGestureKeepsTheJointChosenAtTheClick)
 {
     const auto page = host(leap.id);
-    auto *section = sectionOf<MilluminLeapMotionInspectorSection>(*page);
+    auto *section = sectionOf<HandInspectorSection>(*page);
     QTest::mouseClick(section->testButton(), Qt::LeftButton);
     // The next joint of the list, picked while the gesture runs.
     QTest::keyClick(section->jointPicker(), Qt::Key_Down);

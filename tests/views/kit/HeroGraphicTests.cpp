@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ConnectionHeroGraphic, OutputDotsAtSize46AreOscAccentAndAlive)
+TEST(ConnectionHeroGraphic, OutputDotsAtSize46AreOSCAccentAndAlive)
 {
     for (const bool active : { false, true }) {
         ConnectionHeroGraphic hero(46);

@@ -149,7 +149,7 @@ protected:
 
 TEST_P(LayoutWalkTest, EditorWithTheSimulatedRig)
 {
-    model->loadSimulatedStageRig();
+    model->loadSimulatedRig();
     openAtSize();
     selectFirstRoute();
     QStringList faults;
@@ -188,7 +188,7 @@ TEST_P(LayoutWalkTest, EmptyDocumentAndStage)
 // Sheets have sizes of their own: each is walked as the window presents it, over the rig.
 TEST_P(LayoutWalkTest, EverySheet)
 {
-    model->loadSimulatedStageRig();
+    model->loadSimulatedRig();
     openAtSize();
     selectFirstRoute();
     struct Sheet {
@@ -229,7 +229,7 @@ TEST_P(LayoutWalkTest, EverySheet)
 
 TEST_P(LayoutWalkTest, InputsSheetTabs)
 {
-    model->loadSimulatedStageRig();
+    model->loadSimulatedRig();
     openAtSize();
     const std::pair<InputTab, const char *> tabs[] = { { InputTab::audio, "audio" },
         { InputTab::beatDetector, "beat" }, { InputTab::leapMotion, "leap" },
@@ -252,7 +252,7 @@ TEST_P(LayoutWalkTest, InputsSheetTabs)
 
 TEST_P(LayoutWalkTest, Palette)
 {
-    model->loadSimulatedStageRig();
+    model->loadSimulatedRig();
     const std::pair<const char *, QSet<QString>> searches[] = {
         { "", {} },
         { "layer opacity",

@@ -16,7 +16,7 @@ struct PaletteViewFixture : AppModelFixture {
     {
         ApplicationLook::apply(*qApp);
         model = makeModel(true);
-        model->loadSimulatedStageRig();
+        model->loadSimulatedRig();
         model->setSelectedRouteIDs({});
     }
 

@@ -10,7 +10,7 @@
 
 TEST_F(WindowFixture, EachNewTableStartsWithEverySectionExpanded)
 {
-    model->loadSimulatedStageRig();
+    model->loadSimulatedRig();
     openWindow();
     settle();
     auto *table = qobject_cast<RoutesTableView *>(content().editor()->centrePane().content());

@@ -444,7 +444,7 @@ TEST_F(RoutesViewFixture, WelcomeButtonsCallTheirOperations)
     EXPECT_FALSE(model->showOSCQueryPalette());
 
     click(welcome->rigButton());
-    EXPECT_TRUE(controller().isDemoRigActive());
+    EXPECT_TRUE(controller().isSimulatedRigActive());
     EXPECT_FALSE(controller().document().routes.isEmpty());
 
     // Flagged with every route deleted, the rig stops and the document stays empty.
@@ -456,6 +456,6 @@ TEST_F(RoutesViewFixture, WelcomeButtonsCallTheirOperations)
     }());
     model->deleteSelectedRoutes();
     click(welcome->rigButton());
-    EXPECT_FALSE(controller().isDemoRigActive());
+    EXPECT_FALSE(controller().isSimulatedRigActive());
     EXPECT_TRUE(controller().document().routes.isEmpty());
 }

@@ -57,7 +57,7 @@ struct RoutesViewFixture : AppModelFixture {
     // The rig's first slot, without the confirmation's undo history.
     void loadRig()
     {
-        model->loadSimulatedStageRig();
+        model->loadSimulatedRig();
         ASSERT_FALSE(controller().document().routes.isEmpty());
     }
     QList<ConnectionRoute> routes() { return controller().document().routes; }

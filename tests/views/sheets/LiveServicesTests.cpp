@@ -1,7 +1,7 @@
-#include "ApiGet.h"
+#include "APIGet.h"
 #include "LocalPorts.h"
 #include "SheetFixture.h"
-#include "protocols/OSCCodec.h"
+#include "protocols/osc/OSCCodec.h"
 #include "views/sheets/PreferencesView.h"
 
 #include <QCheckBox>
@@ -145,7 +145,7 @@ TEST_F(LiveSheetFixture, AnHTTPPortChangeKeepsTheRoutingSocket)
     ASSERT_TRUE(waitUntil([&] { return controller().httpPort() == newHTTP; }, 5000));
     EXPECT_TRUE(waitUntil([&] { return logged("/during") == 80; }, 5000)) << logged("/during");
     EXPECT_TRUE(refuses(oldHTTP));
-    const ApiAnswer state = apiGet(newHTTP, "/v1/state");
+    const APIAnswer state = apiGet(newHTTP, "/v1/state");
     EXPECT_EQ(state.status, 200);
     // The privacy note names the ports in use, the new one included, not the defaults.
     const QString note = child<QLabel>(&view, "privacyNote").text();

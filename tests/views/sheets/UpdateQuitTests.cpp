@@ -28,7 +28,7 @@ struct UpdateQuitFixture : WindowFixture {
                 QStringList { Ed25519TestKeys::shared().maker.publicKeyBase64() },
                 rig.environment() });
     }
-    TamselUpdater &updater() { return model->updater(); }
+    Updater &updater() { return model->updater(); }
     UpdateSheet *presentedSheet()
     {
         QDialog *dialog = content().sheets()->presentedSheet();

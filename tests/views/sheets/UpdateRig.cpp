@@ -25,9 +25,9 @@ UpdateRig::UpdateRig()
           }).bytes;
 }
 
-TamselUpdater::Configuration UpdateRig::configuration(int build) const
+Updater::Configuration UpdateRig::configuration(int build) const
 {
-    TamselUpdater::Configuration configuration;
+    Updater::Configuration configuration;
     configuration.bundleID = QStringLiteral("org.wirloom.Tests");
     configuration.currentVersion = QStringLiteral("1.0.0");
     configuration.currentBuild = build;
@@ -35,9 +35,9 @@ TamselUpdater::Configuration UpdateRig::configuration(int build) const
     return configuration;
 }
 
-TamselUpdater::Environment UpdateRig::environment() const
+Updater::Environment UpdateRig::environment() const
 {
-    TamselUpdater::Environment environment;
+    Updater::Environment environment;
     environment.settingsFile = m_folder.filePath(QStringLiteral("settings.ini"));
     environment.executableFolder = root() + QStringLiteral("/bin");
     environment.temporaryFolder = temporaryFolder();
@@ -48,36 +48,36 @@ void UpdateRig::offerRelease(
     const std::optional<QString> &notesEN, const std::optional<QString> &notesFR)
 {
     QJsonObject manifest { { "version", version }, { "url", m_server.url(archivePath()) },
-        { "sha256", TamselUpdater::sha256Hex(m_archive) },
+        { "sha256", Updater::sha256Hex(m_archive) },
         { "ed25519", Ed25519TestKeys::shared().maker.sign(m_archive) } };
     if (notesEN)
         manifest.insert("notes_en", *notesEN);
     if (notesFR)
         manifest.insert("notes_fr", *notesFR);
     answerFeed(200, QJsonDocument(manifest).toJson());
-    m_server.serve(archivePath(), ScriptedHttpServer::answer(200, m_archive));
+    m_server.serve(archivePath(), ScriptedHTTPServer::answer(200, m_archive));
 }
 
 void UpdateRig::stallArchive()
 {
-    ScriptedHttpServer::Response response = ScriptedHttpServer::answer(200, m_archive);
+    ScriptedHTTPServer::Response response = ScriptedHTTPServer::answer(200, m_archive);
     response.stallAfterBytes = m_archive.size() / 3;
     m_server.serve(archivePath(), response);
 }
 
 void UpdateRig::answerFeed(int status, const QByteArray &body)
 {
-    m_server.serve(QStringLiteral("/feed"), ScriptedHttpServer::answer(status, body));
+    m_server.serve(QStringLiteral("/feed"), ScriptedHTTPServer::answer(status, body));
 }
 
 void UpdateRig::delayFeed(int delayMs)
 {
-    ScriptedHttpServer::Response response = ScriptedHttpServer::answer(404, {});
+    ScriptedHTTPServer::Response response = ScriptedHTTPServer::answer(404, {});
     response.delayMs = delayMs;
     m_server.serve(QStringLiteral("/feed"), response);
 }
 
-bool UpdateRig::reach(TamselUpdater &updater, UpdaterState::Kind kind)
+bool UpdateRig::reach(Updater &updater, UpdaterState::Kind kind)
 {
     using Kind = UpdaterState::Kind;
     const auto arrived = [&updater, kind] {
@@ -118,9 +118,9 @@ bool UpdateRig::reach(TamselUpdater &updater, UpdaterState::Kind kind)
     return false;
 }
 
-void UpdateRig::holdQuitOf(TamselUpdater &updater)
+void UpdateRig::holdQuitOf(Updater &updater)
 {
-    updater.setQuitRequest([this](TamselUpdater::QuitReply reply) { m_heldQuit = reply; });
+    updater.setQuitRequest([this](Updater::QuitReply reply) { m_heldQuit = reply; });
 }
 
 void UpdateRig::releaseQuit()

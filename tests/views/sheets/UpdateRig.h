@@ -3,8 +3,8 @@
 #include "Ed25519TestKey.h"
 #include "EventLoopWait.h"
 #include "ScopedEnvironmentVariable.h"
-#include "ScriptedHttpServer.h"
-#include "updater/TamselUpdater.h"
+#include "ScriptedHTTPServer.h"
+#include "updater/Updater.h"
 
 #include <QTemporaryDir>
 
@@ -19,13 +19,13 @@ public:
     UpdateRig();
 
     bool isValid() const { return m_folder.isValid() && Ed25519TestKeys::shared().isValid(); }
-    ScriptedHttpServer &server() { return m_server; }
+    ScriptedHTTPServer &server() { return m_server; }
     QString root() const { return m_folder.filePath(QStringLiteral("apps/Wirloom")); }
     QString temporaryFolder() const { return m_folder.filePath(QStringLiteral("tmp")); }
 
     // Built with the maker's key and the running version 1.0.0, build `build`.
-    TamselUpdater::Configuration configuration(int build = 7) const;
-    TamselUpdater::Environment environment() const;
+    Updater::Configuration configuration(int build = 7) const;
+    Updater::Environment environment() const;
 
     // The feed offers version 2.0 with these notes, and serves its signed archive, or an archive
     // that sends part of itself and then nothing.
@@ -37,19 +37,19 @@ public:
 
     // Keeps the updater's request to quit unanswered until `releaseQuit()`, which answers that
     // the application stays: nothing is ever swapped, nothing quits.
-    void holdQuitOf(TamselUpdater &updater);
+    void holdQuitOf(Updater &updater);
     bool isQuitHeld() const { return m_heldQuit.has_value(); }
     void releaseQuit();
 
     // Drives `updater` to the state of `kind` the way it gets there for real; false when it did
     // not. `installing` is the wait for the quit request, held.
-    bool reach(TamselUpdater &updater, UpdaterState::Kind kind);
+    bool reach(Updater &updater, UpdaterState::Kind kind);
 
 private:
     QTemporaryDir m_folder;
-    ScriptedHttpServer m_server;
+    ScriptedHTTPServer m_server;
     QByteArray m_archive;
-    std::optional<TamselUpdater::QuitReply> m_heldQuit;
+    std::optional<Updater::QuitReply> m_heldQuit;
     ScopedEnvironmentVariable m_feedAddress { "TAMSEL_UPDATE_URL",
         m_server.url(QStringLiteral("/feed")).toUtf8() };
 };

@@ -27,7 +27,7 @@ using Kind = UpdaterState::Kind;
 
 struct UpdateSheetFixture : testing::Test {
     UpdateRig rig;
-    std::unique_ptr<TamselUpdater> updater;
+    std::unique_ptr<Updater> updater;
     std::unique_ptr<UpdateSheet> sheet;
     int closes = 0;
 
@@ -50,7 +50,7 @@ struct UpdateSheetFixture : testing::Test {
     {
         sheet.reset();
         rig.releaseQuit();
-        updater = std::make_unique<TamselUpdater>(rig.configuration(build), rig.environment());
+        updater = std::make_unique<Updater>(rig.configuration(build), rig.environment());
         rig.holdQuitOf(*updater);
     }
     UpdateSheet &showSheet()
@@ -265,7 +265,7 @@ TEST_F(UpdateSheetFixture, ALongFailureMessageWrapsAndTheSheetGrows)
 
     const QString address = QStringLiteral("http://downloads.example.com/")
         + QStringLiteral("releases-of-the-stage-router/").repeated(6) + QStringLiteral("W.zip");
-    ScriptedHttpServer::Response redirect = ScriptedHttpServer::answer(302, {});
+    ScriptedHTTPServer::Response redirect = ScriptedHTTPServer::answer(302, {});
     redirect.headers.append({ "Location", address.toUtf8() });
     rig.server().serve(QStringLiteral("/feed"), redirect);
     updater->checkForUpdates(false);
