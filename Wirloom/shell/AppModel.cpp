@@ -36,6 +36,7 @@ AppModel::AppModel(const ConnectionController::Options &options, bool persistEna
         configuration.publicKeys = *updater.publicKeys;
     m_updater = std::make_unique<Updater>(std::move(configuration), updater.environment);
     m_addressCandidates = std::make_unique<OSCAddressCandidates>(*m_controller);
+    m_audioInput = std::make_unique<AudioInputControls>(*m_controller);
     m_flashTimer.setSingleShot(true);
     m_flashTimer.setTimerType(Qt::PreciseTimer);
     m_flashTimer.setInterval(flashDurationMs);

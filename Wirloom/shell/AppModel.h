@@ -13,6 +13,7 @@
 #include "controller/ConnectionController.h"
 #include "controller/DrawnPicture.h"
 #include "files/ConnectionExportFormat.h"
+#include "inputs/AudioInputControls.h"
 #include "model/AppLanguage.h"
 #include "model/ConnectionExchange.h"
 #include "model/SendFrequencyHz.h"
@@ -240,6 +241,24 @@ public:
     void duplicateSelectedRoute();
     void addQuickRoute(SourceKind kind);
 
+    // The document edits the sheets, bars and sections make, so that no view writes the document
+    // itself; each is at most one undo step.
+    // A destination server, numbered after the highest number among the document's; the target
+    // as added.
+    OSCTarget addTarget(OSCTarget target);
+    // Inserts the route at the top of the list and selects it alone.
+    void addRouteAtTop(const ConnectionRoute &route);
+    // Appends a module's route and switches that module on, together.
+    void addModuleRoute(const ConnectionRoute &route, SourceKind module);
+    // False, and nothing written, when the document has no such route.
+    bool removeRoute(const QUuid &routeID);
+    // The switch of the sensor module that reads `kind`; nothing for MIDI and OSC.
+    void setInputModuleEnabled(SourceKind kind, bool on);
+    // Routing on or off: the document's `oscInputEnabled`.
+    void setRoutingEnabled(bool on);
+    // The audio input's settings and live controls.
+    AudioInputControls &audioInput() { return *m_audioInput; }
+
     // Learn, palette, energy saver and keys.
     // Without a route: global learn with the palette; with one: learning for that route.
     void toggleLearn(const std::optional<QUuid> &routeID = std::nullopt);
@@ -399,6 +418,7 @@ private:
     std::unique_ptr<ConnectionController> m_controller;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<OSCAddressCandidates> m_addressCandidates;
+    std::unique_ptr<AudioInputControls> m_audioInput;
     std::shared_ptr<ShellServices> m_services;
 
     AppLanguage m_language;

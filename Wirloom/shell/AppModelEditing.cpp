@@ -1,6 +1,9 @@
-// The view model's selection and route editing commands. Each edit takes a copy of the active
-// document, changes it and writes it back once, so that it is at most one undo step.
+// The view model's selection and route editing commands. Each edit goes through the controller's
+// edit entry once, so that it is at most one undo step.
 #include "AppModel.h"
+#include "edits/DestinationEdits.h"
+#include "edits/InputSwitches.h"
+#include "edits/RouteEdits.h"
 #include "model/Localization.h"
 
 namespace {
@@ -50,34 +53,6 @@ QuickRouteValues quickRouteValues(SourceKind kind)
         break;
     }
     return fader;
-}
-
-// Switches on the input module a kind needs; MIDI and OSC need none.
-void enableModule(InputSourcesConfiguration &input, SourceKind kind)
-{
-    switch (kind) {
-    case SourceKind::audio:
-        input.enableAudio = true;
-        return;
-    case SourceKind::beatDetector:
-        input.enableBeatDetector = true;
-        return;
-    case SourceKind::leapMotion:
-        input.enableLeapMotion = true;
-        return;
-    case SourceKind::gamepad:
-        input.enableGamepads = true;
-        return;
-    case SourceKind::mediaPipe:
-        input.enableMediaPipe = true;
-        return;
-    case SourceKind::midiCC:
-    case SourceKind::midiNote:
-    case SourceKind::midiPitchBend:
-    case SourceKind::midiProgramChange:
-    case SourceKind::osc:
-        return;
-    }
 }
 
 ConnectionRoute makeQuickRoute(
@@ -144,16 +119,16 @@ void AppModel::toggleRouteCheckbox(const QUuid &routeID)
 
 template <typename Edit> int AppModel::editSelectedRoutes(Edit edit)
 {
-    ConnectionDocument document = m_controller->document();
     int count = 0;
-    for (ConnectionRoute &route : document.routes) {
-        if (m_selectedRouteIDs.contains(route.id)) {
-            edit(route);
-            ++count;
+    // Written even when nothing matched: the controller adds no step for an equal document.
+    m_controller->edit([&](ConnectionDocument &document) {
+        for (ConnectionRoute &route : document.routes) {
+            if (m_selectedRouteIDs.contains(route.id)) {
+                edit(route);
+                ++count;
+            }
         }
-    }
-    // Written back even when nothing matched: the controller adds no step for an equal document.
-    m_controller->setDocument(document);
+    });
     return count;
 }
 
@@ -173,11 +148,8 @@ void AppModel::setSelectedRoutesTarget(const QUuid &targetID)
 {
     if (m_selectedRouteIDs.isEmpty())
         return;
-    const QString count = QString::number(editSelectedRoutes([&](ConnectionRoute &route) {
-        ConnectionDestination primary = route.primaryDestination();
-        primary.targetID = targetID;
-        route.setPrimaryDestination(primary);
-    }));
+    const QString count = QString::number(editSelectedRoutes(
+        [&](ConnectionRoute &route) { DestinationEdits::setPrimaryTarget(route, targetID); }));
     const std::optional<OSCTarget> target = m_controller->document().target(targetID);
     const QString name = target ? target->displayTitle() : QStringLiteral("OSC");
     flash(L(count + QStringLiteral(" route(s) redirigée(s) vers ") + name,
@@ -198,10 +170,12 @@ void AppModel::deleteSelectedRoutes()
 {
     if (m_selectedRouteIDs.isEmpty())
         return;
-    ConnectionDocument document = m_controller->document();
-    const QString count = QString::number(document.routes.removeIf(
-        [this](const ConnectionRoute &route) { return m_selectedRouteIDs.contains(route.id); }));
-    m_controller->setDocument(document);
+    qsizetype removed = 0;
+    m_controller->edit([&](ConnectionDocument &document) {
+        removed = document.routes.removeIf(
+            [this](const ConnectionRoute &route) { return m_selectedRouteIDs.contains(route.id); });
+    });
+    const QString count = QString::number(removed);
     setSelectedRouteIDs({});
     flash(L(count + QStringLiteral(" route(s) supprimée(s)"),
         count + QStringLiteral(" route(s) removed")));
@@ -216,21 +190,19 @@ void AppModel::duplicateSelectedRoute()
     copy.id = QUuid::createUuid();
     for (ConnectionDestination &destination : copy.destinations)
         destination.id = QUuid::createUuid();
-    ConnectionDocument document = m_controller->document();
-    const auto at = std::find_if(document.routes.cbegin(), document.routes.cend(),
-        [&](const ConnectionRoute &route) { return route.id == original->id; });
-    document.routes.insert(
-        at == document.routes.cend() ? document.routes.size() : at - document.routes.cbegin() + 1,
-        copy);
-    m_controller->setDocument(document);
+    m_controller->edit([&](ConnectionDocument &document) {
+        const auto at = std::find_if(document.routes.cbegin(), document.routes.cend(),
+            [&](const ConnectionRoute &route) { return route.id == original->id; });
+        document.routes.insert(at == document.routes.cend() ? document.routes.size()
+                                                            : at - document.routes.cbegin() + 1,
+            copy);
+    });
     setSelectedRouteIDs({ copy.id });
     flash(L(QStringLiteral("Route dupliquée"), QStringLiteral("Route duplicated")));
 }
 
 void AppModel::addQuickRoute(SourceKind kind)
 {
-    ConnectionDocument document = m_controller->document();
-    enableModule(document.inputConfig, kind);
     QString audioDevice;
     if (kind == SourceKind::audio) {
         const QList<AudioInputDeviceDescriptor> &devices = m_controller->audioDevices();
@@ -240,14 +212,66 @@ void AppModel::addQuickRoute(SourceKind kind)
         if (!hasSound(m_controller->audioLevels().fftCurve))
             m_controller->triggerAudioTestPulse();
     }
+    const QList<OSCTarget> targets = m_controller->document().targets;
     const std::optional<QUuid> targetID
-        = document.targets.isEmpty() ? std::nullopt : std::optional(document.targets.first().id);
+        = targets.isEmpty() ? std::nullopt : std::optional(targets.first().id);
     const ConnectionRoute route = makeQuickRoute(kind, audioDevice, targetID);
-    document.routes.append(route);
-    m_controller->setDocument(document);
+    addModuleRoute(route, kind);
     setSelectedRouteIDs({ route.id });
     setShowInspector(true);
     setInspectorTab(InspectorTab::routeDetails);
     flash(L(QStringLiteral("Nouvelle route ") + label(kind) + QStringLiteral(" ajoutée"),
         QStringLiteral("Added new ") + label(kind) + QStringLiteral(" route")));
+}
+
+OSCTarget AppModel::addTarget(OSCTarget target)
+{
+    m_controller->edit([&target](ConnectionDocument &document) {
+        qint64 largest = 0;
+        for (const OSCTarget &known : document.targets)
+            largest = std::max(largest, known.index);
+        target.index = std::max<qint64>(1, largest + 1);
+        document.targets.append(target);
+    });
+    return target;
+}
+
+void AppModel::addRouteAtTop(const ConnectionRoute &route)
+{
+    m_controller->edit([&route](ConnectionDocument &document) { document.routes.prepend(route); });
+    setSelectedRouteIDs({ route.id });
+}
+
+void AppModel::addModuleRoute(const ConnectionRoute &route, SourceKind module)
+{
+    m_controller->edit([&](ConnectionDocument &document) {
+        if (bool *enabled = InputSwitches::of(document.inputConfig, module))
+            *enabled = true;
+        document.routes.append(route);
+    });
+}
+
+bool AppModel::removeRoute(const QUuid &routeID)
+{
+    const ConnectionDocument current = m_controller->document();
+    if (std::none_of(current.routes.cbegin(), current.routes.cend(),
+            [&routeID](const ConnectionRoute &route) { return route.id == routeID; }))
+        return false;
+    m_controller->edit(
+        [&routeID](ConnectionDocument &document) { RouteEdits::removeRoute(document, routeID); });
+    return true;
+}
+
+void AppModel::setInputModuleEnabled(SourceKind kind, bool on)
+{
+    if (!InputSwitches::of(m_controller->document().inputConfig, kind))
+        return;
+    m_controller->edit([kind, on](ConnectionDocument &document) {
+        *InputSwitches::of(document.inputConfig, kind) = on;
+    });
+}
+
+void AppModel::setRoutingEnabled(bool on)
+{
+    m_controller->edit([on](ConnectionDocument &document) { document.oscInputEnabled = on; });
 }

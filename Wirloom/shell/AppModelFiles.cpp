@@ -148,7 +148,7 @@ void AppModel::saveFilePanel()
     // Known as saved before the rename lands, so that the slot never looks modified meanwhile.
     if (!error)
         rememberSavedDocument(m_controller->activeSlotID(), renamed);
-    m_controller->setDocument(renamed);
+    m_controller->edit([&renamed](ConnectionDocument &document) { document.name = renamed.name; });
     if (error)
         showAlert(saveErrorTitle(), error->message());
     else

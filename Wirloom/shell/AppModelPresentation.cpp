@@ -1,6 +1,7 @@
 // The view model's route list: what is visible in which order, what changed since the last
 // computation, the inspected route, the OSCQuery browser's rows and the two view resets.
 #include "AppModel.h"
+#include "edits/RouteEdits.h"
 #include "model/Localization.h"
 
 namespace {
@@ -116,28 +117,20 @@ void AppModel::setInspectedRoute(const std::optional<ConnectionRoute> &route)
 {
     if (!route)
         return;
-    ConnectionDocument document = m_controller->document();
-    for (ConnectionRoute &candidate : document.routes) {
-        if (candidate.id == route->id) {
-            candidate = *route;
-            m_controller->setDocument(document);
-            return;
-        }
-    }
+    updateRoute(route->id, [&route](ConnectionRoute &candidate) { candidate = *route; });
 }
 
 bool AppModel::updateRoute(
     const QUuid &routeID, const std::function<void(ConnectionRoute &)> &mutation)
 {
-    ConnectionDocument document = m_controller->document();
-    for (ConnectionRoute &route : document.routes) {
-        if (route.id == routeID) {
-            mutation(route);
-            m_controller->setDocument(document);
-            return true;
-        }
-    }
-    return false;
+    const ConnectionDocument current = m_controller->document();
+    if (std::none_of(current.routes.cbegin(), current.routes.cend(),
+            [&routeID](const ConnectionRoute &route) { return route.id == routeID; }))
+        return false;
+    m_controller->edit([&](ConnectionDocument &document) {
+        RouteEdits::updateRoute(document, routeID, mutation);
+    });
+    return true;
 }
 
 const OSCQueryParser::SearchIndex &AppModel::oscQueryIndex() const

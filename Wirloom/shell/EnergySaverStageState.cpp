@@ -57,25 +57,26 @@ QList<EnergySaverStageState::ModuleChip> moduleChips(
     };
 }
 
-bool *moduleSwitch(InputSourcesConfiguration &inputs, EnergySaverStageState::Module module)
+// The kind of input a sensor chip's module reads; none for MIDI and OSC.
+std::optional<SourceKind> moduleKind(EnergySaverStageState::Module module)
 {
     using Module = EnergySaverStageState::Module;
     switch (module) {
     case Module::audio:
-        return &inputs.enableAudio;
+        return SourceKind::audio;
     case Module::beatDetector:
-        return &inputs.enableBeatDetector;
+        return SourceKind::beatDetector;
     case Module::leapMotion:
-        return &inputs.enableLeapMotion;
+        return SourceKind::leapMotion;
     case Module::gamepads:
-        return &inputs.enableGamepads;
+        return SourceKind::gamepad;
     case Module::mediaPipe:
-        return &inputs.enableMediaPipe;
+        return SourceKind::mediaPipe;
     case Module::midi:
     case Module::osc:
         break;
     }
-    return nullptr;
+    return std::nullopt;
 }
 } // namespace
 
@@ -126,8 +127,6 @@ void EnergySaverStageState::toggle(AppModel &model, const ModuleChip &chip)
         controller.setMIDIDevices(devices);
         return;
     }
-    ConnectionDocument document = controller.document();
-    if (bool *enabled = moduleSwitch(document.inputConfig, chip.module))
-        *enabled = !chip.isOn;
-    controller.setDocument(document);
+    if (const std::optional<SourceKind> kind = moduleKind(chip.module))
+        model.setInputModuleEnabled(*kind, !chip.isOn);
 }

@@ -83,12 +83,8 @@ ConnectionRoute routeFor(const ConnectionExchange &exchange, const ConnectionDoc
 
 void createRoute(AppModel &model, const ConnectionExchange &exchange)
 {
-    ConnectionController &controller = model.controller();
-    const ConnectionRoute route = routeFor(exchange, controller.document());
-    ConnectionDocument document = controller.document();
-    document.routes.prepend(route);
-    controller.setDocument(document);
-    model.setSelectedRouteIDs({ route.id });
+    const ConnectionRoute route = routeFor(exchange, model.controller().document());
+    model.addRouteAtTop(route);
     model.flash(L(QStringLiteral("Route créée depuis le moniteur : "),
                     QStringLiteral("Created route from monitor: "))
         + route.source.oscEquivalentPath());

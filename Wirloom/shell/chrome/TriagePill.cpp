@@ -2,6 +2,7 @@
 
 #include "controller/WholeNumberText.h"
 #include "model/Localization.h"
+#include "shell/edits/InputSwitches.h"
 
 #include <algorithm>
 
@@ -107,7 +108,6 @@ QList<TriagePill> TriagePill::all(const ConnectionDocument &document,
     const SidebarFilter &current)
 {
     QList<TriagePill> pills = layout(routingPort);
-    InputSourcesConfiguration input = document.inputConfig;
     for (TriagePill &pill : pills) {
         pill.count = routeCount(document, pill.module);
         pill.badge = pill.module == Module::leap
@@ -119,7 +119,7 @@ QList<TriagePill> TriagePill::all(const ConnectionDocument &document,
         else if (pill.module == Module::osc)
             pill.isEnabled = document.oscInputEnabled;
         else
-            pill.isEnabled = *moduleSwitch(input, pill.module);
+            pill.isEnabled = *InputSwitches::of(document.inputConfig, pill.quickAddKind);
         // A live reading only while its module runs: otherwise there is nothing to read.
         pill.live = pill.isEnabled ? liveOf(pill.module) : Live::none;
     }
@@ -131,26 +131,6 @@ bool TriagePill::midiIsOn(const QList<MIDIDeviceDescriptor> &midiDevices)
     return midiDevices.isEmpty()
         || std::any_of(midiDevices.cbegin(), midiDevices.cend(),
             [](const MIDIDeviceDescriptor &device) { return device.isEnabled; });
-}
-
-bool *TriagePill::moduleSwitch(InputSourcesConfiguration &input, Module module)
-{
-    switch (module) {
-    case Module::audio:
-        return &input.enableAudio;
-    case Module::beat:
-        return &input.enableBeatDetector;
-    case Module::leap:
-        return &input.enableLeapMotion;
-    case Module::gamepad:
-        return &input.enableGamepads;
-    case Module::mediaPipe:
-        return &input.enableMediaPipe;
-    case Module::midi:
-    case Module::osc:
-        break;
-    }
-    return nullptr;
 }
 
 namespace {

@@ -36,8 +36,6 @@ struct TriagePill {
 
     // On when no device is known, else when at least one device is enabled.
     static bool midiIsOn(const QList<MIDIDeviceDescriptor> &midiDevices);
-    // The sensor module's switch; false for MIDI and OSC, which have none in `inputConfig`.
-    static bool *moduleSwitch(InputSourcesConfiguration &input, Module module);
 
     // "42% · 3" and "120 BPM · 2"; "—" in place of a reading that is no usable number.
     static QString audioBadgeText(double level, int count);

@@ -5,6 +5,7 @@
 #include "SensorChannelBinding.h"
 #include "engines/SensorIncomingEvent.h"
 #include "shell/AppModel.h"
+#include "shell/edits/DestinationEdits.h"
 
 InputsConfigSheetState::InputsConfigSheetState(AppModel &model, InputTab firstTab, QObject *parent)
     : QObject(parent)
@@ -139,11 +140,7 @@ void InputsConfigSheetState::promoteDraftToRoute(const ConnectionRoute &route, S
 void InputsConfigSheetState::appendRoute(ConnectionRoute route, SourceKind kind)
 {
     route.id = QUuid::createUuid();
-    ConnectionDocument document = controller().document();
-    if (bool *flag = ModuleDraftRoutes::moduleSwitch(document.inputConfig, kind))
-        *flag = true;
-    document.routes.append(route);
-    controller().setDocument(document);
+    m_model.addModuleRoute(route, kind);
     selectRoute(route.id);
 }
 
@@ -152,16 +149,8 @@ void InputsConfigSheetState::removeSelectedRoute(SourceKind kind)
     const std::optional<ConnectionRoute> selected = selectedRoute(kind);
     if (!selected)
         return;
-    removeRoute(selected->id);
+    m_model.removeRoute(selected->id);
     ensureModulePreviewReady(kind);
-}
-
-void InputsConfigSheetState::removeRoute(const QUuid &routeID)
-{
-    ConnectionDocument document = controller().document();
-    document.routes.removeIf(
-        [&routeID](const ConnectionRoute &route) { return route.id == routeID; });
-    controller().setDocument(document);
 }
 
 void InputsConfigSheetState::setRouteEnabled(const QUuid &routeID, bool enabled)
@@ -171,12 +160,7 @@ void InputsConfigSheetState::setRouteEnabled(const QUuid &routeID, bool enabled)
 
 void InputsConfigSheetState::setModuleEnabled(InputTab tab, bool enabled)
 {
-    ConnectionDocument document = controller().document();
-    bool *flag = ModuleDraftRoutes::moduleSwitch(document.inputConfig, sourceKind(tab));
-    if (!flag)
-        return;
-    *flag = enabled;
-    controller().setDocument(document);
+    m_model.setInputModuleEnabled(sourceKind(tab), enabled);
 }
 
 void InputsConfigSheetState::scrubChannel(const SensorChannelDescriptor &channel, double fraction)
@@ -203,9 +187,7 @@ void InputsConfigSheetState::pickChannelTarget(
 {
     if (const std::optional<QUuid> bound = boundRouteID(channel)) {
         updateRoute(*bound, [&targetID](ConnectionRoute &route) {
-            ConnectionDestination destination = route.primaryDestination();
-            destination.targetID = targetID;
-            route.setPrimaryDestination(destination);
+            DestinationEdits::setPrimaryTarget(route, targetID);
         });
         return;
     }
@@ -228,7 +210,7 @@ void InputsConfigSheetState::commitChannelAddress(
         = SensorChannelBinding::boundRoute(controller().document(), channel);
     if (address.isEmpty()) {
         if (bound)
-            removeRoute(bound->id);
+            m_model.removeRoute(bound->id);
         return;
     }
     const std::optional<QUuid> targetID
@@ -248,5 +230,5 @@ void InputsConfigSheetState::setChannelSendRate(
 void InputsConfigSheetState::removeChannelBinding(const SensorChannelDescriptor &channel)
 {
     if (const std::optional<QUuid> bound = boundRouteID(channel))
-        removeRoute(*bound);
+        m_model.removeRoute(*bound);
 }

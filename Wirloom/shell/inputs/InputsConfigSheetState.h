@@ -71,7 +71,6 @@ signals:
 private:
     ConnectionRoute *draftOf(SourceKind kind);
     void appendRoute(ConnectionRoute route, SourceKind kind);
-    void removeRoute(const QUuid &routeID);
     std::optional<QUuid> boundRouteID(const SensorChannelDescriptor &channel) const;
     void setSelectedModuleRouteID(const std::optional<QUuid> &routeID);
 

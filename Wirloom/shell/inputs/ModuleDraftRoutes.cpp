@@ -83,24 +83,6 @@ ConnectionDestination addedDestination(SourceKind kind, const ConnectionDocument
     return destination;
 }
 
-bool *moduleSwitch(InputSourcesConfiguration &config, SourceKind kind)
-{
-    switch (kind) {
-    case SourceKind::audio:
-        return &config.enableAudio;
-    case SourceKind::beatDetector:
-        return &config.enableBeatDetector;
-    case SourceKind::leapMotion:
-        return &config.enableLeapMotion;
-    case SourceKind::gamepad:
-        return &config.enableGamepads;
-    case SourceKind::mediaPipe:
-        return &config.enableMediaPipe;
-    default:
-        return nullptr;
-    }
-}
-
 bool hasRouteList(SourceKind kind)
 {
     return kind == SourceKind::audio || kind == SourceKind::beatDetector

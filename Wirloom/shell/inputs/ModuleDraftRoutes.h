@@ -2,7 +2,6 @@
 
 #include "model/ConnectionDocument.h"
 #include "model/ConnectionRoute.h"
-#include "model/InputSourcesConfiguration.h"
 #include "model/SourceKind.h"
 
 // The routes the inputs sheet starts from for the audio, beat detector and hand-tracking modules.
@@ -14,8 +13,6 @@ ConnectionRoute draft(SourceKind kind);
 // The one destination of a route made with an add button: on the document's first target (none
 // without targets), with the module's own address, memo and output type.
 ConnectionDestination addedDestination(SourceKind kind, const ConnectionDocument &document);
-// The switch of the module in the input settings; none for a kind without a module switch here.
-bool *moduleSwitch(InputSourcesConfiguration &config, SourceKind kind);
 // Whether the sheet shows a route list for the kind (audio, beat detector, hand tracking).
 bool hasRouteList(SourceKind kind);
 } // namespace ModuleDraftRoutes

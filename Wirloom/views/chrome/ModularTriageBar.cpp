@@ -187,17 +187,11 @@ void TriagePillView::toggleModule(bool on)
         for (const MIDIDeviceDescriptor &device : QList(controller.midiDevices()))
             controller.setMIDIDeviceEnabled(device.id, on);
         return;
-    case Module::osc: {
-        ConnectionDocument document = controller.document();
-        document.oscInputEnabled = on;
-        controller.setDocument(document);
+    case Module::osc:
+        m_model.setRoutingEnabled(on);
         return;
-    }
-    default: {
-        ConnectionDocument document = controller.document();
-        *TriagePill::moduleSwitch(document.inputConfig, m_pill.module) = on;
-        controller.setDocument(document);
-    }
+    default:
+        m_model.setInputModuleEnabled(m_pill.quickAddKind, on);
     }
 }
 

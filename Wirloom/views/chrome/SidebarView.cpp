@@ -287,12 +287,8 @@ QWidget *SidebarView::nativeSensorsSection()
     ConnectionController &controller = model.controller();
     const ConnectionDocument document = controller.document();
     const InputSourcesConfiguration &input = document.inputConfig;
-    const auto toggle = [&controller](bool InputSourcesConfiguration::*field) {
-        return [&controller, field](bool on) {
-            ConnectionDocument edited = controller.document();
-            edited.inputConfig.*field = on;
-            controller.setDocument(edited);
-        };
+    const auto toggle = [&model](SourceKind module) {
+        return [&model, module](bool on) { model.setInputModuleEnabled(module, on); };
     };
     const auto open = [&model](InputTab tab) {
         return [&model, tab] {
@@ -318,28 +314,27 @@ QWidget *SidebarView::nativeSensorsSection()
         new ModuleRow(QStringLiteral("waveform.badge.mic"),
             L(QStringLiteral("Spectre Audio (FFT)"), QStringLiteral("Audio Spectrum (FFT)")),
             SidebarRows::subtitle(audioName, this), ChromeBar::audioOrange(), input.enableAudio,
-            toggle(&InputSourcesConfiguration::enableAudio), open(InputTab::audio), this),
+            toggle(SourceKind::audio), open(InputTab::audio), this),
         new ModuleRow(QStringLiteral("metronome.fill"), QStringLiteral("Beat Detector"), beatLine,
-            Theme::accent(), input.enableBeatDetector,
-            toggle(&InputSourcesConfiguration::enableBeatDetector), open(InputTab::beatDetector),
-            this),
+            Theme::accent(), input.enableBeatDetector, toggle(SourceKind::beatDetector),
+            open(InputTab::beatDetector), this),
         new ModuleRow(QStringLiteral("hand.raised.fill"), QStringLiteral("Leap Motion 3D"),
             SidebarRows::subtitle(L(QStringLiteral("Mains 3D · Simple & Triple Float (fff)"),
                                       QStringLiteral("3D Hands · Single & Triple Float (fff)")),
                 this),
-            Theme::alive(), input.enableLeapMotion,
-            toggle(&InputSourcesConfiguration::enableLeapMotion), open(InputTab::leapMotion), this),
+            Theme::alive(), input.enableLeapMotion, toggle(SourceKind::leapMotion),
+            open(InputTab::leapMotion), this),
         new ModuleRow(QStringLiteral("gamecontroller.fill"), gamepadName,
             SidebarRows::subtitle(QStringLiteral("SDL USB / Bluetooth (16 axes)"), this),
-            Theme::standby(), input.enableGamepads,
-            toggle(&InputSourcesConfiguration::enableGamepads), open(InputTab::gamepad), this),
+            Theme::standby(), input.enableGamepads, toggle(SourceKind::gamepad),
+            open(InputTab::gamepad), this),
         new ModuleRow(QStringLiteral("figure.arms.open"), QStringLiteral("MediaPipe"),
             SidebarRows::subtitle(
                 L(QStringLiteral("OSC :") + port + QStringLiteral(" · Mains, Corps, Visage"),
                     QStringLiteral("OSC :") + port + QStringLiteral(" · Hands, Pose, Face")),
                 this),
-            Theme::osc(), input.enableMediaPipe,
-            toggle(&InputSourcesConfiguration::enableMediaPipe), open(InputTab::mediaPipe), this),
+            Theme::osc(), input.enableMediaPipe, toggle(SourceKind::mediaPipe),
+            open(InputTab::mediaPipe), this),
     };
     return section(widget(),
         L(QStringLiteral("Modules & Détecteurs"), QStringLiteral("Modules & Detectors")),

@@ -5,7 +5,7 @@
 #include "model/Format.h"
 #include "model/Localization.h"
 #include "shell/AppModel.h"
-#include "shell/inputs/ActionDestinationEdits.h"
+#include "shell/edits/DestinationEdits.h"
 #include "shell/inputs/InputsConfigSheetState.h"
 #include "views/address/OSCAddressField.h"
 #include "views/kit/CommitField.h"
@@ -85,7 +85,7 @@ ActionDestinationSection::ActionDestinationSection(InputsConfigSheetState &state
     m_target = picker(this);
     connect(m_target, &QComboBox::activated, this, [this](int index) {
         const QUuid id = m_target->itemData(index).toUuid();
-        edit([id](ConnectionRoute &route) { ActionDestinationEdits::setTarget(route, id); });
+        edit([id](ConnectionRoute &route) { DestinationEdits::setPrimaryTarget(route, id); });
     });
     addRow(m_target);
 
@@ -95,14 +95,14 @@ ActionDestinationSection::ActionDestinationSection(InputsConfigSheetState &state
     m_address->setShowPaletteButton(true);
     m_address->setOnCommitAddress([this](const QString &address) {
         edit([address](ConnectionRoute &route) {
-            ActionDestinationEdits::setTypedAddress(route, address);
+            DestinationEdits::commitPrimaryAddress(route, address);
         });
     });
     m_address->setOnSelectParameter(
         [this](const QString &server, const OSCQueryParameter &parameter) {
             const QList<OSCTarget> targets = m_state.controller().document().targets;
             edit([&](ConnectionRoute &route) {
-                ActionDestinationEdits::pickParameter(route, server, parameter, targets);
+                DestinationEdits::pickPrimaryParameter(route, server, parameter, targets);
             });
         });
     addRow(m_address);
@@ -142,8 +142,8 @@ QWidget *ActionDestinationSection::makeHeader()
         m_outputType->addItem(QString::fromUtf8(type.text), static_cast<int>(type.type));
     connect(m_outputType, &QComboBox::activated, this, [this](int index) {
         const auto type = static_cast<OutputValueType>(m_outputType->itemData(index).toInt());
-        edit(
-            [type](ConnectionRoute &route) { ActionDestinationEdits::setOutputType(route, type); });
+        edit([type](
+                 ConnectionRoute &route) { DestinationEdits::setPrimaryOutputType(route, type); });
     });
     row->addWidget(m_outputType);
     return m_header;
@@ -176,7 +176,7 @@ QWidget *ActionDestinationSection::makeRangeRow()
     palette.setColor(QPalette::ButtonText, Theme::accent());
     swap->setPalette(palette);
     connect(swap, &QToolButton::clicked, this, [this] {
-        edit([](ConnectionRoute &route) { ActionDestinationEdits::swapOutputRange(route); });
+        edit([](ConnectionRoute &route) { DestinationEdits::swapPrimaryOutRange(route); });
     });
     m_swap = swap;
     m_meter = new RouteLiveGeneratedValueMeterView(nullptr, ConnectionDestination {}, holder);
@@ -257,12 +257,12 @@ void ActionDestinationSection::edit(const std::function<void(ConnectionRoute &)>
 
 void ActionDestinationSection::commitBound(CommitField *field, bool minimum, const QString &text)
 {
-    using ActionDestinationEdits::RangeBound;
+    using DestinationEdits::RangeBound;
     const RangeBound bound = minimum ? RangeBound::minimum : RangeBound::maximum;
     if (const std::optional<double> value
-        = ActionDestinationEdits::committedBound(m_route, bound, text)) {
+        = DestinationEdits::committedBound(m_route, bound, text)) {
         edit([bound, value](ConnectionRoute &route) {
-            ActionDestinationEdits::setBound(route, bound, *value);
+            DestinationEdits::setPrimaryBound(route, bound, *value);
         });
     }
     // Whatever was typed, the field shows what is stored now.

@@ -169,9 +169,7 @@ void AudioInspectorSection::buildNeuralRow()
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(6);
     m_neuralSwitch = new MiniSwitch;
-    m_neuralSwitch->setOnToggle([this](bool on) {
-        writeInputConfig([on](InputSourcesConfiguration &input) { input.enableNeuralAudio = on; });
-    });
+    m_neuralSwitch->setOnToggle([this](bool on) { model().audioInput().setNeuralAnalysis(on); });
     row->addWidget(m_neuralSwitch);
     m_neuralSymbol = new QLabel;
     row->addWidget(m_neuralSymbol);
@@ -235,7 +233,7 @@ void AudioInspectorSection::buildTuningRow()
         pair->addWidget(slider, 1);
         row->addLayout(pair, 1);
     };
-    AudioInputEngine &engine = controller().audioInputEngine();
+    AudioInputControls &audio = model().audioInput();
 
     QLabel *gain = textLabel(KitFont::make(10.5, QFont::Normal), Theme::textDim());
     gain->setText(QStringLiteral("Gain"));
@@ -245,12 +243,9 @@ void AudioInspectorSection::buildTuningRow()
     m_gainSlider->setValueFormatter(
         [](qreal value) { return QString::asprintf("×%.1f", value); }, 34);
     m_gainSlider->setOnLiveChange(
-        [&engine](qreal value) { engine.setGain(ModuleTuning::gain.clamp(value)); });
-    m_gainSlider->setOnCommit([this, &engine](qreal value) {
-        const double gain = ModuleTuning::gain.clamp(value);
-        engine.setGain(gain);
-        writeInputConfig([gain](InputSourcesConfiguration &input) { input.audioGain = gain; });
-    });
+        [&audio](qreal value) { audio.previewGain(ModuleTuning::gain.clamp(value)); });
+    m_gainSlider->setOnCommit(
+        [&audio](qreal value) { audio.commitGain(ModuleTuning::gain.clamp(value)); });
     group(gain, m_gainSlider);
 
     m_smoothingLabel = textLabel(KitFont::make(10.5, QFont::Normal), Theme::textDim());
@@ -260,13 +255,9 @@ void AudioInspectorSection::buildTuningRow()
     m_smoothingSlider->setValueFormatter(
         [](qreal value) { return ModuleReadouts::percent(value) + QLatin1Char('%'); }, 34);
     m_smoothingSlider->setOnLiveChange(
-        [&engine](qreal value) { engine.setSmoothing(ModuleTuning::smoothing.clamp(value)); });
-    m_smoothingSlider->setOnCommit([this, &engine](qreal value) {
-        const double smoothing = ModuleTuning::smoothing.clamp(value);
-        engine.setSmoothing(smoothing);
-        writeInputConfig(
-            [smoothing](InputSourcesConfiguration &input) { input.audioSmoothing = smoothing; });
-    });
+        [&audio](qreal value) { audio.previewSmoothing(ModuleTuning::smoothing.clamp(value)); });
+    m_smoothingSlider->setOnCommit(
+        [&audio](qreal value) { audio.commitSmoothing(ModuleTuning::smoothing.clamp(value)); });
     group(m_smoothingLabel, m_smoothingSlider);
 }
 
@@ -338,7 +329,7 @@ void AudioInspectorSection::showDocument()
 
 void AudioInspectorSection::showFrame()
 {
-    const bool live = controller().audioInputEngine().isRunning();
+    const bool live = model().audioInput().isCapturing();
     m_microphoneBadge->setText(live ? L(QStringLiteral("MICRO ACTIF"), QStringLiteral("MIC LIVE"))
                                     : L(QStringLiteral("VEILLE"), QStringLiteral("STANDBY")));
     m_microphoneBadge->setColour(live ? Theme::alive() : Theme::warning());
@@ -396,12 +387,7 @@ void AudioInspectorSection::chooseDevice(int index)
         return;
     const QString name = m_deviceNames.at(index);
     updateRoute([name](ConnectionRoute &route) { route.source.deviceID = name; });
-    if (const auto device = AudioInputDevices::matching(controller().audioDevices(), name))
-        controller().audioInputEngine().selectDevice(device->audioDeviceID);
-    writeInputConfig([name](InputSourcesConfiguration &input) {
-        input.enableAudio = true;
-        input.audioDeviceID = name;
-    });
+    model().audioInput().chooseDevice(name);
 }
 
 void AudioInspectorSection::chooseChannel(int index)
@@ -410,7 +396,7 @@ void AudioInspectorSection::chooseChannel(int index)
         return;
     const int channel = m_channelPicker->itemData(index).toInt();
     updateRoute([channel](ConnectionRoute &route) { route.source.audioChannel = channel; });
-    controller().audioInputEngine().setSelectedChannel(channel);
+    model().audioInput().chooseChannel(channel);
 }
 
 void AudioInspectorSection::chooseMode(AudioInteractionMode mode, bool reevaluate)
@@ -446,5 +432,5 @@ void AudioInspectorSection::setEdge(AudioSpectrumView::Edge edge, double value)
 // The edited route sends its value for the sound now, not at the next analysis frame.
 void AudioInspectorSection::reevaluate()
 {
-    controller().handleAudioSpectrumUpdate(controller().audioLevels());
+    model().audioInput().reevaluate();
 }

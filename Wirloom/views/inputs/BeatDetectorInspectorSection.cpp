@@ -86,8 +86,7 @@ void BeatDetectorInspectorSection::buildPickers()
         if (index < 0)
             return;
         const auto algorithm = caseAt<BeatDetectionAlgorithm>(m_algorithmPicker, index);
-        writeInputConfig(
-            [algorithm](InputSourcesConfiguration &input) { input.beatAlgorithm = algorithm; });
+        model().audioInput().setBeatAlgorithm(algorithm);
     });
 
     m_outputLabel = rowLabel();
@@ -137,21 +136,17 @@ void BeatDetectorInspectorSection::buildRhythmRow()
 
 void BeatDetectorInspectorSection::buildSliders()
 {
-    AudioInputEngine &engine = controller().audioInputEngine();
+    AudioInputControls &audio = model().audioInput();
     m_sensitivityLabel = rowLabel();
     m_sensitivitySlider = new SmoothParameterSlider(
         0.65, ModuleTuning::beatSensitivity.lower, ModuleTuning::beatSensitivity.upper);
     m_sensitivitySlider->setTint(Theme::accent());
     m_sensitivitySlider->setValueFormatter(sliderPercent, 42);
-    m_sensitivitySlider->setOnLiveChange([&engine](qreal value) {
-        engine.setBeatSensitivity(ModuleTuning::beatSensitivity.clamp(value));
+    m_sensitivitySlider->setOnLiveChange([&audio](qreal value) {
+        audio.previewBeatSensitivity(ModuleTuning::beatSensitivity.clamp(value));
     });
-    m_sensitivitySlider->setOnCommit([this, &engine](qreal value) {
-        const double sensitivity = ModuleTuning::beatSensitivity.clamp(value);
-        engine.setBeatSensitivity(sensitivity);
-        writeInputConfig([sensitivity](InputSourcesConfiguration &input) {
-            input.beatSensitivity = sensitivity;
-        });
+    m_sensitivitySlider->setOnCommit([&audio](qreal value) {
+        audio.commitBeatSensitivity(ModuleTuning::beatSensitivity.clamp(value));
     });
     addRow(m_sensitivityLabel)->addWidget(m_sensitivitySlider, 1);
 

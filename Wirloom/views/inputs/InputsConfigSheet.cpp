@@ -8,6 +8,7 @@
 #include "controller/ConnectionController.h"
 #include "model/Localization.h"
 #include "shell/AppModel.h"
+#include "shell/edits/InputSwitches.h"
 #include "shell/inputs/InputsConfigSheetState.h"
 #include "shell/inputs/InputsSheetTexts.h"
 #include "shell/inputs/ModuleDraftRoutes.h"
@@ -204,9 +205,9 @@ void InputsConfigSheet::refreshDocument()
 void InputsConfigSheet::refreshCards()
 {
     const ConnectionController &controller = m_model.controller();
-    InputSourcesConfiguration config = controller.document().inputConfig;
+    const InputSourcesConfiguration config = controller.document().inputConfig;
     for (InputToggleCard *card : std::as_const(m_cards)) {
-        const bool *flag = ModuleDraftRoutes::moduleSwitch(config, sourceKind(card->tab()));
+        const bool *flag = InputSwitches::of(config, sourceKind(card->tab()));
         card->setEnabledModule(flag && *flag);
     }
     const AudioSpectrumLevels &levels = controller.audioLevels();

@@ -113,14 +113,6 @@ void ModuleInspectorSection::updateRoute(const RouteMutation &mutation)
         m_onUpdateRoute(mutation);
 }
 
-void ModuleInspectorSection::writeInputConfig(
-    const std::function<void(InputSourcesConfiguration &)> &edit)
-{
-    ConnectionDocument document = controller().document();
-    edit(document.inputConfig);
-    controller().setDocument(document);
-}
-
 ElidedLabel *ModuleInspectorSection::addHeaderTitle(const QString &symbol, const QColor &tint)
 {
     m_headerLayout->addWidget(symbolLabel(QStringLiteral("chevron.down"), 9.5, Theme::textDim()));

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "LayerCache.h"
-#include "ModuleRouteEdits.h"
 #include "model/ConnectionRoute.h"
 #include "model/InputSourcesConfiguration.h"
+#include "shell/edits/ModuleRouteEdits.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -22,7 +22,7 @@ class QVBoxLayout;
 // shared by the route inspector and the inputs sheet. It is built once for its route and shows
 // whatever its holder hands it with `setRoute`; it changes the route only by handing a mutation
 // to `onUpdateRoute`, which the holder applies to the route with that id as it is then (in the
-// document or in a draft). Engine and module settings go through the controller.
+// document or in a draft). Engine and module settings go through the view model.
 //
 // The panel follows the controller: live frames update its readouts in place (drawings paint on
 // the shared 60 Hz clock), document writes its module settings, the language its texts. While it
@@ -52,8 +52,6 @@ protected:
     AppModel &model() { return m_model; }
     ConnectionController &controller();
     void updateRoute(const RouteMutation &mutation);
-    // One write of the document's input-module settings (one undo step when they change).
-    void writeInputConfig(const std::function<void(InputSourcesConfiguration &)> &edit);
 
     QHBoxLayout *headerLayout() const { return m_headerLayout; }
     QVBoxLayout *rowsLayout() const { return m_rowsLayout; }

@@ -5,7 +5,8 @@
 #include "model/Format.h"
 #include "model/Localization.h"
 #include "shell/AppModel.h"
-#include "shell/inspector/DestinationCardEdits.h"
+#include "shell/edits/DestinationEdits.h"
+#include "shell/edits/TypedNumber.h"
 #include "views/address/OSCAddressField.h"
 #include "views/kit/CommitField.h"
 #include "views/kit/FieldRow.h"
@@ -86,8 +87,7 @@ QWidget *DestinationCard::buildHeader()
     row->addStretch();
     m_remove = new IconButton(QStringLiteral("xmark.circle.fill"), [this] {
         const QUuid id = m_destinationID;
-        m_write(
-            [id](ConnectionRoute &route) { DestinationCardEdits::removeDestination(route, id); });
+        m_write([id](ConnectionRoute &route) { DestinationEdits::removeDestination(route, id); });
     });
     m_remove->setTint(Theme::textFaint());
     m_remove->setHelpText(
@@ -105,7 +105,7 @@ QWidget *DestinationCard::buildRange()
     const auto boundField = [this](double ConnectionDestination::*bound) {
         CommitField *field = InspectorParts::numberField(56);
         field->setOnCommit([this, bound](const QString &text) {
-            const std::optional<double> value = DestinationCardEdits::parseOutBound(text);
+            const std::optional<double> value = TypedNumber::decimal(text);
             if (value)
                 writeDestination(
                     [&](ConnectionDestination &destination) { destination.*bound = *value; });
@@ -127,7 +127,7 @@ QWidget *DestinationCard::buildRange()
     swap->setToolTip(
         L(QStringLiteral("Inverser la plage de sortie"), QStringLiteral("Swap the output range")));
     connect(swap, &QPushButton::clicked, this,
-        [this] { writeDestination(DestinationCardEdits::swapOutRange); });
+        [this] { writeDestination(DestinationEdits::swapOutRange); });
     row->addWidget(swap);
     row->addStretch();
     return range;
@@ -151,7 +151,7 @@ void DestinationCard::connectPickers()
     });
     m_address->setOnCommitAddress([this](const QString &address) {
         writeDestination([&](ConnectionDestination &destination) {
-            DestinationCardEdits::commitAddress(destination, address);
+            DestinationEdits::commitAddress(destination, address);
         });
     });
     m_address->setOnSelectParameter(
@@ -159,7 +159,7 @@ void DestinationCard::connectPickers()
             const QList<OSCTarget> targets = m_model.controller().document().targets;
             writeRoute(
                 [&](ConnectionDestination &destination) {
-                    DestinationCardEdits::pickParameter(destination, targets, server, parameter);
+                    DestinationEdits::pickParameter(destination, targets, server, parameter);
                 },
                 parameter.inferredOutputType());
         });
@@ -184,8 +184,8 @@ void DestinationCard::writeRoute(const std::function<void(ConnectionDestination 
 {
     const QUuid id = m_destinationID;
     m_write([&](ConnectionRoute &route) {
-        if (DestinationCardEdits::updateDestination(route, id, mutation) && shape)
-            DestinationCardEdits::followOutputShape(route, *shape);
+        if (DestinationEdits::updateDestination(route, id, mutation) && shape)
+            DestinationEdits::followOutputShape(route, *shape);
     });
 }
 

@@ -8,7 +8,7 @@
 #include "controller/ConnectionController.h"
 #include "model/Localization.h"
 #include "shell/AppModel.h"
-#include "shell/inspector/RouteFormEdits.h"
+#include "shell/edits/RouteEdits.h"
 #include "views/address/OSCAddressField.h"
 #include "views/inputs/ModuleInspectorSection.h"
 #include "views/kit/CommitField.h"
@@ -164,7 +164,7 @@ void RouteInspectorPane::buildForm(const ConnectionRoute &route)
         const auto kind = static_cast<SourceKind>(m_kind->itemData(index).toInt());
         write([kind](ConnectionRoute &edited) {
             if (edited.source.kind != kind)
-                RouteFormEdits::switchKind(edited, kind);
+                RouteEdits::switchKind(edited, kind);
         });
     });
     addRow(L(QStringLiteral("Type"), QStringLiteral("Kind")), m_kind);
@@ -230,7 +230,7 @@ void RouteInspectorPane::buildForm(const ConnectionRoute &route)
 
     m_targetsHeader = new SectionHeader(QString());
     m_fanOut = new TextButton(
-        QStringLiteral("Fan-out"), [write] { write(RouteFormEdits::addFanOutDestination); });
+        QStringLiteral("Fan-out"), [write] { write(RouteEdits::addFanOutDestination); });
     m_fanOut->setSymbol(QStringLiteral("plus"));
     m_fanOut->setCompact(true);
     m_fanOut->setTint(Theme::osc());
@@ -290,11 +290,11 @@ QWidget *RouteInspectorPane::buildMIDIGroup()
     m_channel = InspectorParts::numberField(44);
     m_number = InspectorParts::numberField(48);
     m_channel->setOnCommit([write](const QString &text) {
-        if (const std::optional<int> channel = RouteFormEdits::channelFromText(text))
+        if (const std::optional<int> channel = RouteEdits::channelFromText(text))
             write([&](ConnectionRoute &edited) { edited.source.midiChannel = *channel; });
     });
     m_number->setOnCommit([write](const QString &text) {
-        if (const std::optional<int> number = RouteFormEdits::numberFromText(text))
+        if (const std::optional<int> number = RouteEdits::numberFromText(text))
             write([&](ConnectionRoute &edited) { edited.source.midiNumber = *number; });
     });
     line->addWidget(InspectorParts::label(QStringLiteral("Ch"), mono, Theme::textDim()));
@@ -318,12 +318,10 @@ QWidget *RouteInspectorPane::buildOSCPathGroup()
     m_sourceAddress->setOnCommitAddress([write](const QString &address) {
         write([&](ConnectionRoute &edited) { edited.source.oscAddress = address; });
     });
-    m_sourceAddress->setOnSelectParameter(
-        [write](const QString &, const OSCQueryParameter &parameter) {
-            write([&](ConnectionRoute &edited) {
-                RouteFormEdits::pickSourcePath(edited, parameter.path);
-            });
-        });
+    m_sourceAddress->setOnSelectParameter([write](
+                                              const QString &, const OSCQueryParameter &parameter) {
+        write([&](ConnectionRoute &edited) { RouteEdits::pickSourcePath(edited, parameter.path); });
+    });
     return new FieldRow(
         L(QStringLiteral("Adresse OSC"), QStringLiteral("OSC Path")), labelWidth, m_sourceAddress);
 }

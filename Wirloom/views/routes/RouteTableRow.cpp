@@ -12,7 +12,9 @@
 #include "model/Localization.h"
 #include "shell/AppModel.h"
 #include "shell/address/OSCAddressPalette.h"
-#include "shell/routes/RouteRowEdits.h"
+#include "shell/edits/DestinationEdits.h"
+#include "shell/edits/RouteEdits.h"
+#include "shell/edits/TypedNumber.h"
 #include "views/address/OSCAddressField.h"
 #include "views/kit/Chip.h"
 #include "views/kit/CommitField.h"
@@ -247,7 +249,7 @@ CommitField *RouteTableRow::makeNumberField(
     field->setAlignment(Qt::AlignCenter);
     field->setFixedWidth(41);
     field->setOnCommit([this, assign = std::move(assign)](const QString &text) {
-        if (const std::optional<double> value = RouteRowEdits::parseNumber(text))
+        if (const std::optional<double> value = TypedNumber::decimalWithinBlanks(text))
             editPrimary([&](ConnectionDestination &primary) { assign(primary, *value); });
     });
     return field;
@@ -324,12 +326,12 @@ QWidget *RouteTableRow::makeDestinationColumn()
         [this](const QString &server, const OSCQueryParameter &parameter) {
             const QList<OSCTarget> targets = m_model.controller().document().targets;
             editPrimary([&](ConnectionDestination &primary) {
-                RouteRowEdits::pickParameter(primary, server, parameter, targets);
+                DestinationEdits::pickParameter(primary, targets, server, parameter);
             });
         });
     m_addressField->setOnCommitAddress([this](const QString &address) {
         editPrimary([&](ConnectionDestination &primary) {
-            RouteRowEdits::commitAddress(primary, address);
+            DestinationEdits::commitAddress(primary, address);
         });
     });
     m_fanOutAddresses = new ElidedLabel(KitFont::make(9.5, QFont::Normal, true), Theme::textFaint(),
@@ -384,7 +386,7 @@ void RouteTableRow::showSource()
     m_sourceTitle->setText(source.displayTitle(m_model.controller().document().deviceAliases));
     TableLabel::setColour(*m_sourceTitle, m_route.isEnabled ? Theme::text() : Theme::textFaint());
     m_deviceLabel->setText(source.deviceBadge(m_model.controller().midiDevices()));
-    const QString label = RouteRowEdits::labelWithoutHashtags(m_route.label);
+    const QString label = RouteEdits::labelWithoutHashtags(m_route.label);
     m_labelText->setText(label);
     m_labelText->setVisible(!label.isEmpty());
     showTags(m_route.tags());
@@ -512,16 +514,12 @@ QStringList RouteTableRow::tagTexts() const
 
 void RouteTableRow::edit(const std::function<void(ConnectionRoute &)> &change)
 {
-    RouteRowEdits::apply(m_model.controller(), m_route.id, change);
+    m_model.updateRoute(m_route.id, change);
 }
 
 void RouteTableRow::editPrimary(const std::function<void(ConnectionDestination &)> &change)
 {
-    edit([&](ConnectionRoute &route) {
-        ConnectionDestination primary = route.primaryDestination();
-        change(primary);
-        route.setPrimaryDestination(primary);
-    });
+    edit([&](ConnectionRoute &route) { DestinationEdits::updatePrimary(route, change); });
 }
 
 void RouteTableRow::openPalette()

@@ -1,11 +1,11 @@
 #include "AddRouteSheet.h"
 
-#include "SheetNumbers.h"
 #include "model/Format.h"
 #include "model/Localization.h"
 #include "model/SensorCatalog.h"
 #include "shell/AppModel.h"
-#include "shell/inspector/DestinationCardEdits.h"
+#include "shell/edits/DestinationEdits.h"
+#include "shell/edits/TypedNumber.h"
 #include "views/address/FocusAwareOSCField.h"
 #include "views/address/OSCAddressField.h"
 #include "views/kit/FieldRow.h"
@@ -216,7 +216,7 @@ void AddRouteSheet::commitOutputAddress(const QString &address)
 {
     m_destAddress = address;
     m_outputAddress->setAddress(address);
-    m_memo = DestinationCardEdits::lastComponent(address);
+    m_memo = DestinationEdits::lastComponent(address);
 }
 
 double AddRouteSheet::outputBound(const QLineEdit &field, double exact, double fallback) const
@@ -225,24 +225,23 @@ double AddRouteSheet::outputBound(const QLineEdit &field, double exact, double f
     const QString &shown = &field == m_outMin ? m_adoptedTexts.first : m_adoptedTexts.second;
     if (m_adoptedRange && field.text() == shown)
         return exact;
-    return SheetNumbers::real(field.text()).value_or(fallback);
+    return TypedNumber::decimalWithinBlanks(field.text()).value_or(fallback);
 }
 
 void AddRouteSheet::submit()
 {
     const SourceKind kind = sourceKind();
-    const int channel = SheetNumbers::integer(m_channel->text()).value_or(1);
-    const int number = SheetNumbers::integer(m_number->text()).value_or(0);
+    const int channel = TypedNumber::integer(m_channel->text()).value_or(1);
+    const int number = TypedNumber::integer(m_number->text()).value_or(0);
     const QString device = m_device->currentData().toString();
 
-    ConnectionDocument document = m_model.controller().document();
+    const QList<OSCTarget> targets = m_model.controller().document().targets;
     ConnectionDestination destination;
     destination.targetID = targetID();
-    if (!destination.targetID && !document.targets.isEmpty())
-        destination.targetID = document.targets.first().id;
+    if (!destination.targetID && !targets.isEmpty())
+        destination.targetID = targets.first().id;
     destination.address = m_destAddress;
-    destination.memo
-        = m_memo.isEmpty() ? DestinationCardEdits::lastComponent(m_destAddress) : m_memo;
+    destination.memo = m_memo.isEmpty() ? DestinationEdits::lastComponent(m_destAddress) : m_memo;
     destination.outputType = OutputValueType::float_;
     std::tie(destination.inMin, destination.inMax) = defaultInputRange(kind);
     const auto exact = m_adoptedRange.value_or(std::pair { 0.0, 1.0 });
@@ -252,8 +251,6 @@ void AddRouteSheet::submit()
     ConnectionRoute route;
     route.source = ConnectionSource::make(kind, device, channel, number, m_oscAddress);
     route.destinations = { destination };
-    document.routes.prepend(route);
-    m_model.controller().setDocument(document);
-    m_model.setSelectedRouteIDs({ route.id });
+    m_model.addRouteAtTop(route);
     m_close();
 }

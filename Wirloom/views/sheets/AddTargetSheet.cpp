@@ -1,8 +1,8 @@
 #include "AddTargetSheet.h"
 
-#include "SheetNumbers.h"
 #include "model/Localization.h"
 #include "shell/AppModel.h"
+#include "shell/edits/TypedNumber.h"
 #include "views/kit/FieldRow.h"
 #include "views/kit/TextButton.h"
 
@@ -53,24 +53,17 @@ AddTargetSheet::AddTargetSheet(AppModel &model, std::function<void()> close, QWi
 
 void AddTargetSheet::addTarget()
 {
-    ConnectionDocument document = m_model.controller().document();
-    qint64 largest = 0;
-    for (const OSCTarget &target : document.targets)
-        largest = std::max(largest, target.index);
-
     OSCTarget target;
-    target.index = std::max<qint64>(1, largest + 1);
     target.name = m_name->text().trimmed();
     if (target.name.isEmpty())
         target.name = QStringLiteral("OSC Target");
     target.host = m_host->text().trimmed();
     if (target.host.isEmpty())
         target.host = QStringLiteral("127.0.0.1");
-    target.port = SheetNumbers::port(m_port->text()).value_or(defaultPort);
-    target.oscQueryPort = SheetNumbers::port(m_oscQueryPort->text());
+    target.port = TypedNumber::port(m_port->text()).value_or(defaultPort);
+    target.oscQueryPort = TypedNumber::port(m_oscQueryPort->text());
     target.isOnline = true;
-    document.targets.append(target);
-    m_model.controller().setDocument(document);
+    target = m_model.addTarget(target);
 
     // The probe answers later, on the main thread, whether or not the dialog is still there.
     if (target.oscQueryPort) {

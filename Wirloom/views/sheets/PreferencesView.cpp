@@ -1,8 +1,8 @@
 #include "PreferencesView.h"
 
-#include "SheetNumbers.h"
 #include "model/Localization.h"
 #include "shell/AppModel.h"
+#include "shell/edits/TypedNumber.h"
 #include "views/kit/FieldRow.h"
 #include "views/kit/FitComboBox.h"
 #include "views/kit/KitFont.h"
@@ -231,7 +231,7 @@ void PreferencesView::applyPorts()
     ConnectionController &controller = m_model.controller();
     // A server whose port stays is left running: its socket, and what waits in it, are kept.
     const auto changed = [](const QLineEdit *field, quint16 bound) {
-        const std::optional<quint16> port = SheetNumbers::preferencesPort(field->text());
+        const std::optional<quint16> port = TypedNumber::preferencesPort(field->text());
         return port && *port != bound ? port : std::nullopt;
     };
     if (const auto port = changed(m_routingPort, controller.routingPort()))

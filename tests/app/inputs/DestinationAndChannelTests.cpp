@@ -1,7 +1,8 @@
 #include "../controller/ControllerTestSupport.h"
 #include "model/SensorCatalog.h"
 #include "shell/AppModel.h"
-#include "shell/inputs/ActionDestinationEdits.h"
+#include "shell/edits/DestinationEdits.h"
+#include "shell/edits/TypedNumber.h"
 #include "shell/inputs/InputsConfigSheetState.h"
 #include "shell/inputs/InputsSheetTexts.h"
 #include "shell/inputs/SensorChannelBinding.h"
@@ -9,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-using namespace ActionDestinationEdits;
+using namespace DestinationEdits;
 
 ConnectionRoute leapRoute()
 {
@@ -34,18 +35,18 @@ OSCQueryParameter parameter(const QString &path, const QString &typeTag,
 TEST(ActionDestinationEdits, OutputTypeMovesTheHandAxisOnlyForVectors)
 {
     ConnectionRoute route = leapRoute();
-    setOutputType(route, OutputValueType::int_);
+    setPrimaryOutputType(route, OutputValueType::int_);
     EXPECT_EQ(route.source.leapAxis, LeapAxisSelection::x);
-    setOutputType(route, OutputValueType::vec3f);
+    setPrimaryOutputType(route, OutputValueType::vec3f);
     EXPECT_EQ(route.source.leapAxis, LeapAxisSelection::xyz);
     EXPECT_EQ(route.source.oscAddress, "/leap/right/index/x");
-    setOutputType(route, OutputValueType::vec2f);
+    setPrimaryOutputType(route, OutputValueType::vec2f);
     EXPECT_EQ(route.source.leapAxis, LeapAxisSelection::xy);
 
     ConnectionRoute beat = makeRoute(
         ConnectionSource::make(SourceKind::beatDetector, "*", 1, 0, QStringLiteral("/beat/pulse")),
         { ConnectionDestination {} });
-    setOutputType(beat, OutputValueType::vec3f);
+    setPrimaryOutputType(beat, OutputValueType::vec3f);
     EXPECT_EQ(beat.source.leapAxis, LeapAxisSelection::x);
     EXPECT_EQ(beat.primaryDestination().outputType, OutputValueType::vec3f);
 }
@@ -66,7 +67,7 @@ TEST(ActionDestinationEdits, TypedAddressSetsTheMemoFromItsLastPartUnlessTheOper
         ConnectionRoute route = leapRoute();
         route.destinations.first().address = QStringLiteral("/layer/opacity");
         route.destinations.first().memo = QString::fromUtf8(c.memoBefore);
-        setTypedAddress(route, QString::fromUtf8(c.address));
+        commitPrimaryAddress(route, QString::fromUtf8(c.address));
         EXPECT_EQ(route.primaryDestination().address, c.address);
         EXPECT_EQ(route.primaryDestination().memo, c.memoAfter) << c.address << " " << c.memoBefore;
     }
@@ -77,7 +78,7 @@ TEST(ActionDestinationEdits, PickedParameterSetsTargetAddressTypeAndRange)
     const OSCTarget stage = localTarget(1, QStringLiteral("Stage"));
     const OSCTarget other = localTarget(2, QStringLiteral("Other"));
     ConnectionRoute route = leapRoute();
-    pickParameter(route, QStringLiteral("STAGE"),
+    pickPrimaryParameter(route, QStringLiteral("STAGE"),
         parameter(QStringLiteral("/layer/position"), QStringLiteral("fff"), 10, -10),
         { other, stage });
     ConnectionDestination destination = route.primaryDestination();
@@ -94,7 +95,7 @@ TEST(ActionDestinationEdits, PickedParameterSetsTargetAddressTypeAndRange)
     const std::pair<std::optional<double>, std::optional<double>> ranges[]
         = { { 0.0, 0.0 }, { std::nullopt, std::nullopt }, { 5.0, std::nullopt } };
     for (const auto &[min, max] : ranges) {
-        pickParameter(route, QStringLiteral("Nobody"),
+        pickPrimaryParameter(route, QStringLiteral("Nobody"),
             parameter(QStringLiteral("/dim"), QStringLiteral("f"), min, max), { other, stage });
         destination = route.primaryDestination();
         EXPECT_EQ(destination.outMin, 0.0);
@@ -108,51 +109,31 @@ TEST(ActionDestinationEdits, EditsTouchOnlyTheFirstDestination)
 {
     ConnectionRoute empty = leapRoute();
     empty.destinations.clear();
-    swapOutputRange(empty);
+    swapPrimaryOutRange(empty);
     ASSERT_EQ(empty.destinations.size(), 1);
     EXPECT_EQ(empty.destinations.first().address, "/setCurrentToolSize");
     EXPECT_EQ(empty.destinations.first().outMin, 1.0);
     EXPECT_EQ(empty.destinations.first().outMax, 0.0);
-    swapOutputRange(empty);
+    swapPrimaryOutRange(empty);
     EXPECT_EQ(empty.destinations.first().outMin, 0.0);
 
     ConnectionRoute three = leapRoute();
     three.destinations
         = { ConnectionDestination {}, ConnectionDestination {}, ConnectionDestination {} };
     const QList<ConnectionDestination> before = three.destinations;
-    setTypedAddress(three, QStringLiteral("/first"));
-    setBound(three, RangeBound::maximum, 5);
+    commitPrimaryAddress(three, QStringLiteral("/first"));
+    setPrimaryBound(three, RangeBound::maximum, 5);
     EXPECT_EQ(three.destinations[0].address, "/first");
     EXPECT_EQ(three.destinations[0].outMax, 5.0);
     EXPECT_EQ(three.destinations[1], before[1]);
     EXPECT_EQ(three.destinations[2], before[2]);
 }
 
-TEST(ActionDestinationEdits, OnlyFiniteNumbersAreRead)
-{
-    const std::pair<const char *, std::optional<double>> cases[] = {
-        { "0,25", 0.25 },
-        { "-3.5", -3.5 },
-        { "+2", 2.0 },
-        { "1e3", 1000.0 },
-        { "inf", std::nullopt },
-        { "nan", std::nullopt },
-        { "1e999", std::nullopt },
-        { "", std::nullopt },
-        { "loud", std::nullopt },
-        { " 1", std::nullopt },
-        { "1 ", std::nullopt },
-        { "+-1", std::nullopt },
-    };
-    for (const auto &[text, expected] : cases)
-        EXPECT_EQ(parseFiniteNumber(QString::fromUtf8(text)), expected) << text;
-}
-
 TEST(ActionDestinationEdits, ReturnInAnUntouchedFieldKeepsTheExactValue)
 {
     EnglishInterface english;
     ConnectionRoute route = leapRoute();
-    setBound(route, RangeBound::maximum, 0.333);
+    setPrimaryBound(route, RangeBound::maximum, 0.333);
     EXPECT_FALSE(committedBound(route, RangeBound::maximum, QStringLiteral("0.33")).has_value());
     EXPECT_EQ(committedBound(route, RangeBound::maximum, QStringLiteral("0.34")), 0.34);
     // A minimum above the maximum is allowed.

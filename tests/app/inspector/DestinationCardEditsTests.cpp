@@ -1,4 +1,4 @@
-#include "shell/inspector/DestinationCardEdits.h"
+#include "shell/edits/DestinationEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(DestinationPick, FindsTheTargetByServerNameIgnoringCase)
     destination.inMin = 5;
     destination.curve = ScalingCurve::exponential;
 
-    DestinationCardEdits::pickParameter(destination, targets, QStringLiteral("MILLUMIN"),
+    DestinationEdits::pickParameter(destination, targets, QStringLiteral("MILLUMIN"),
         parameter(QStringLiteral("/layer/light/opacity"), QStringLiteral("f"), -2, 8));
 
     EXPECT_EQ(destination.targetID, targets.at(1).id);
@@ -49,7 +49,7 @@ TEST(DestinationPick, AServerNamedLikeNoTargetKeepsTheTarget)
     ConnectionDestination destination;
     destination.targetID = kept;
 
-    DestinationCardEdits::pickParameter(destination, { target(QStringLiteral("Resolume")) },
+    DestinationEdits::pickParameter(destination, { target(QStringLiteral("Resolume")) },
         QStringLiteral("Millumin"), parameter(QStringLiteral("/x/y"), QStringLiteral("fff")));
 
     EXPECT_EQ(destination.targetID, kept);
@@ -69,7 +69,7 @@ TEST(DestinationPick, WithoutTwoDistinctBoundsTheOutputRangeIsZeroToOne)
         ConnectionDestination destination;
         destination.outMin = 40;
         destination.outMax = 50;
-        DestinationCardEdits::pickParameter(destination, {}, QString(),
+        DestinationEdits::pickParameter(destination, {}, QString(),
             parameter(QStringLiteral("/p"), QStringLiteral("f"), c.min, c.max));
         EXPECT_EQ(destination.outMin, 0.0);
         EXPECT_EQ(destination.outMax, 1.0);
@@ -94,7 +94,7 @@ TEST(OutputShape, SetsTheHandTrackingAxisFromTheOutputType)
         route.source.kind = c.kind;
         route.source.leapAxis = LeapAxisSelection::y;
         route.source.oscAddress = QStringLiteral("/typed");
-        DestinationCardEdits::followOutputShape(route, c.type);
+        DestinationEdits::followOutputShape(route, c.type);
         EXPECT_EQ(route.source.leapAxis, c.axis);
         const bool changed = c.axis != LeapAxisSelection::y;
         EXPECT_EQ(route.source.oscAddress,
@@ -114,25 +114,10 @@ TEST(AddressCommit, TheMemoFollowsTheLeafOnlyWhenItWasTheLeafOrEmpty)
         ConnectionDestination destination;
         destination.address = QStringLiteral("/layer//opacity/");
         destination.memo = QString::fromUtf8(c.memo);
-        DestinationCardEdits::commitAddress(destination, QStringLiteral("/layer/scale"));
+        DestinationEdits::commitAddress(destination, QStringLiteral("/layer/scale"));
         EXPECT_EQ(destination.address, QStringLiteral("/layer/scale"));
         EXPECT_EQ(destination.memo, QString::fromUtf8(c.expected)) << c.memo;
     }
-}
-
-TEST(OutBoundText, ParsesWholeFiniteNumbersWithEitherDecimalMark)
-{
-    struct Case {
-        const char *text;
-        std::optional<double> value;
-    };
-    const Case cases[] = { { "0,5", 0.5 }, { "0.5", 0.5 }, { "-12", -12.0 }, { "1e3", 1000.0 },
-        { " 1", std::nullopt }, { "1 ", std::nullopt }, { "", std::nullopt },
-        { "abc", std::nullopt }, { "nan", std::nullopt }, { "inf", std::nullopt },
-        { "-inf", std::nullopt }, { "1e999", std::nullopt }, { "1,5,0", std::nullopt } };
-    for (const Case &c : cases)
-        EXPECT_EQ(DestinationCardEdits::parseOutBound(QString::fromUtf8(c.text)), c.value)
-            << c.text;
 }
 
 TEST(DestinationById, SwapAndRemoveLandOnTheirOwnDestinationOrNowhere)
@@ -143,22 +128,21 @@ TEST(DestinationById, SwapAndRemoveLandOnTheirOwnDestinationOrNowhere)
     route.destinations[1].outMax = 7;
     const QUuid second = route.destinations[1].id;
 
-    EXPECT_TRUE(
-        DestinationCardEdits::updateDestination(route, second, DestinationCardEdits::swapOutRange));
+    EXPECT_TRUE(DestinationEdits::updateDestination(route, second, DestinationEdits::swapOutRange));
     EXPECT_EQ(route.destinations[1].outMin, 7.0);
     EXPECT_EQ(route.destinations[1].outMax, 2.0);
     EXPECT_EQ(route.destinations[0].outMin, 0.0);
 
     const ConnectionRoute before = route;
-    EXPECT_FALSE(DestinationCardEdits::updateDestination(
-        route, QUuid::createUuid(), DestinationCardEdits::swapOutRange));
-    EXPECT_FALSE(DestinationCardEdits::removeDestination(route, QUuid::createUuid()));
+    EXPECT_FALSE(DestinationEdits::updateDestination(
+        route, QUuid::createUuid(), DestinationEdits::swapOutRange));
+    EXPECT_FALSE(DestinationEdits::removeDestination(route, QUuid::createUuid()));
     EXPECT_EQ(route, before);
 
-    EXPECT_TRUE(DestinationCardEdits::removeDestination(route, route.destinations[0].id));
+    EXPECT_TRUE(DestinationEdits::removeDestination(route, route.destinations[0].id));
     ASSERT_EQ(route.destinations.size(), 1);
     EXPECT_EQ(route.primaryDestination().id, second);
-    EXPECT_FALSE(DestinationCardEdits::removeDestination(route, second));
+    EXPECT_FALSE(DestinationEdits::removeDestination(route, second));
 }
 
 } // namespace

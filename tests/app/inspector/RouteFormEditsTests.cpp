@@ -1,5 +1,5 @@
 #include "model/SensorCatalog.h"
-#include "shell/inspector/RouteFormEdits.h"
+#include "shell/edits/RouteEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST_P(KindSwitchTest, SetsTheKindsInputRangeAndKeepsTheRestOfTheSource)
     route.source.kind = GetParam().from;
     const ConnectionSource before = route.source;
 
-    RouteFormEdits::switchKind(route, GetParam().to);
+    RouteEdits::switchKind(route, GetParam().to);
 
     EXPECT_EQ(route.source.kind, GetParam().to);
     EXPECT_EQ(route.source.deviceID, before.deviceID);
@@ -76,8 +76,8 @@ TEST(ChannelAndNumberText, ParseAndClampOrChangeNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(RouteFormEdits::channelFromText(QString::fromUtf8(c.text)), c.channel);
-        EXPECT_EQ(RouteFormEdits::numberFromText(QString::fromUtf8(c.text)), c.number);
+        EXPECT_EQ(RouteEdits::channelFromText(QString::fromUtf8(c.text)), c.channel);
+        EXPECT_EQ(RouteEdits::numberFromText(QString::fromUtf8(c.text)), c.number);
     }
 }
 
@@ -89,7 +89,7 @@ TEST(SourcePathPick, ACatalogChannelTurnsTheRouteIntoItsKindWithItsRange)
     ConnectionRoute route = midiRoute();
     route.source.kind = SourceKind::osc;
 
-    RouteFormEdits::pickSourcePath(route, stick->path);
+    RouteEdits::pickSourcePath(route, stick->path);
 
     EXPECT_EQ(route.source.kind, SourceKind::gamepad);
     EXPECT_EQ(route.source.oscAddress, stick->path);
@@ -104,7 +104,7 @@ TEST(SourcePathPick, AnotherPathChangesOnlyTheAddress)
     ConnectionRoute expected = route;
     expected.source.oscAddress = QStringLiteral("/stage/light/1");
 
-    RouteFormEdits::pickSourcePath(route, QStringLiteral("/stage/light/1"));
+    RouteEdits::pickSourcePath(route, QStringLiteral("/stage/light/1"));
 
     EXPECT_EQ(route, expected);
 }
@@ -119,7 +119,7 @@ TEST(FanOut, AppendsACopyOfThePrimaryWithANewId)
     second.address = QStringLiteral("/other");
     route.destinations.append(second);
 
-    RouteFormEdits::addFanOutDestination(route);
+    RouteEdits::addFanOutDestination(route);
 
     ASSERT_EQ(route.destinations.size(), 3);
     ConnectionDestination copy = route.destinations.last();

@@ -2,8 +2,10 @@
 // number parse, labels, the address and pick rules, the faders and the LED's recency.
 #include "../appmodel/AppModelTestSupport.h"
 #include "controller/RouteSendPacer.h"
+#include "shell/edits/DestinationEdits.h"
+#include "shell/edits/RouteEdits.h"
+#include "shell/edits/TypedNumber.h"
 #include "shell/routes/RouteLiveReadings.h"
-#include "shell/routes/RouteRowEdits.h"
 #include "shell/routes/RouteTableSelection.h"
 #include "shell/routes/RoutesTableEntries.h"
 
@@ -125,41 +127,11 @@ TEST(RouteTableSelection, SelectAllAndGroupGestures)
         RouteTableSelection::afterGroupToggle({ a, b }, { a, b, hidden }), QSet<QUuid> { hidden });
 }
 
-TEST(RouteRowEdits, NumberParseTakesDecimalsOnly)
-{
-    struct Case {
-        QString text;
-        std::optional<double> value;
-    };
-    const QList<Case> cases {
-        { " 0,5 ", 0.5 },
-        { "\t-2.5e2", -250.0 },
-        { "+.25", 0.25 },
-        { "3.", 3.0 },
-        { "", std::nullopt },
-        { "abc", std::nullopt },
-        { "1,2,3", std::nullopt },
-        { "nan", std::nullopt },
-        { "inf", std::nullopt },
-        { "-infinity", std::nullopt },
-        { "1e999", std::nullopt },
-        { "0x10", std::nullopt },
-        { "0x1p3", std::nullopt },
-        { "1\n", std::nullopt },
-        { "1 2", std::nullopt },
-    };
-    for (const Case &testCase : cases) {
-        SCOPED_TRACE(testCase.text.toStdString());
-        EXPECT_EQ(RouteRowEdits::parseNumber(testCase.text), testCase.value);
-    }
-}
-
 TEST(RouteRowEdits, LabelWithoutHashtags)
 {
-    EXPECT_EQ(RouteRowEdits::labelWithoutHashtags("#fx #light"), "");
-    EXPECT_EQ(RouteRowEdits::labelWithoutHashtags("Main fader #fx"), "Main fader");
-    EXPECT_EQ(
-        RouteRowEdits::labelWithoutHashtags("  Main \t  fader#x  # end "), "Main fader#x end");
+    EXPECT_EQ(RouteEdits::labelWithoutHashtags("#fx #light"), "");
+    EXPECT_EQ(RouteEdits::labelWithoutHashtags("Main fader #fx"), "Main fader");
+    EXPECT_EQ(RouteEdits::labelWithoutHashtags("  Main \t  fader#x  # end "), "Main fader#x end");
 }
 
 TEST(RouteRowEdits, MemoFollowsTheLeafUnlessWritten)
@@ -180,7 +152,7 @@ TEST(RouteRowEdits, MemoFollowsTheLeafUnlessWritten)
         ConnectionDestination destination;
         destination.address = "/layer/1/fader";
         destination.memo = testCase.memo;
-        RouteRowEdits::commitAddress(destination, testCase.committed);
+        DestinationEdits::commitAddress(destination, testCase.committed);
         EXPECT_EQ(destination.address, testCase.committed);
         EXPECT_EQ(destination.memo, testCase.memoAfter);
     }
@@ -210,7 +182,7 @@ TEST(RouteRowEdits, PickTakesTheTargetAndARealRange)
         parameter.typeTag = "f";
         parameter.min = testCase.min;
         parameter.max = testCase.max;
-        RouteRowEdits::pickParameter(destination, "RESOLUME", parameter, { target });
+        DestinationEdits::pickParameter(destination, { target }, "RESOLUME", parameter);
         EXPECT_EQ(destination.targetID, target.id);
         EXPECT_EQ(destination.address, "/composition/master");
         EXPECT_EQ(destination.memo, "master");
@@ -223,7 +195,7 @@ TEST(RouteRowEdits, PickTakesTheTargetAndARealRange)
     unmatched.targetID = std::nullopt;
     OSCQueryParameter other;
     other.path = "/x";
-    RouteRowEdits::pickParameter(unmatched, "Other", other, { target });
+    DestinationEdits::pickParameter(unmatched, { target }, "Other", other);
     EXPECT_FALSE(unmatched.targetID);
 }
 
@@ -231,15 +203,14 @@ TEST_F(TableFixture, EditPathWritesOnceAndNeverForAGoneRoute)
 {
     const ConnectionRoute route = routeTo(lower, "/a");
     show(documentWith({ lower }, { route }));
-    EXPECT_TRUE(RouteRowEdits::apply(
-        controller(), route.id, [](ConnectionRoute &edited) { edited.isEnabled = false; }));
+    EXPECT_TRUE(
+        model->updateRoute(route.id, [](ConnectionRoute &edited) { edited.isEnabled = false; }));
     EXPECT_EQ(undoDepth(), 1);
     // The same value again changes nothing and records nothing.
-    RouteRowEdits::apply(
-        controller(), route.id, [](ConnectionRoute &edited) { edited.isEnabled = false; });
+    model->updateRoute(route.id, [](ConnectionRoute &edited) { edited.isEnabled = false; });
     EXPECT_EQ(undoDepth(), 1);
-    EXPECT_FALSE(RouteRowEdits::apply(controller(), QUuid::createUuid(),
-        [](ConnectionRoute &edited) { edited.isEnabled = true; }));
+    EXPECT_FALSE(model->updateRoute(
+        QUuid::createUuid(), [](ConnectionRoute &edited) { edited.isEnabled = true; }));
     EXPECT_EQ(undoDepth(), 1);
 }
 

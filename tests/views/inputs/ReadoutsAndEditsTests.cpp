@@ -1,7 +1,7 @@
 // What the sections read off a frame and write into a route, without a widget: the thresholds of
 // their lamps and badges, their number texts, the tuning clamps, and the route edits.
+#include "shell/edits/ModuleRouteEdits.h"
 #include "views/inputs/ModuleReadouts.h"
-#include "views/inputs/ModuleRouteEdits.h"
 #include "views/inputs/ModuleTuning.h"
 
 #include <gtest/gtest.h>

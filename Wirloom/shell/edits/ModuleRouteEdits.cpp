@@ -1,4 +1,6 @@
-#include "ModuleRouteEdits.h"
+#include "shell/edits/ModuleRouteEdits.h"
+
+#include "shell/edits/DestinationEdits.h"
 
 namespace {
 void followSource(ConnectionRoute &route)
@@ -73,12 +75,8 @@ void bindTripleFloat(
     route.source.leapAxis = LeapAxisSelection::xyz;
     followSource(route);
     ConnectionDestination destination = route.primaryDestination();
-    for (const OSCTarget &target : targets) {
-        if (target.name.compare(pair.server, Qt::CaseInsensitive) == 0) {
-            destination.targetID = target.id;
-            break;
-        }
-    }
+    if (const std::optional<QUuid> targetID = DestinationEdits::targetNamed(targets, pair.server))
+        destination.targetID = *targetID;
     destination.address = pair.parameter.path;
     destination.memo = pair.parameter.leaf();
     destination.outputType = OutputValueType::vec3f;

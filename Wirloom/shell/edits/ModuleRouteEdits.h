@@ -4,12 +4,9 @@
 #include "model/OSCTarget.h"
 #include "protocols/oscquery/OSCQueryParser.h"
 #include "protocols/oscquery/OSCQueryServer.h"
+#include "shell/edits/RouteEdits.h"
 
 #include <QList>
-#include <functional>
-
-// An in-place change of one route, handed by a module section to whoever holds the route.
-using RouteMutation = std::function<void(ConnectionRoute &)>;
 
 // The edits the module sections make to their route. Each keeps the source's OSC-equivalent
 // address in step with what the source now reads.
