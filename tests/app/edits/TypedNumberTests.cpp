@@ -1,5 +1,6 @@
 #include "shell/edits/TypedNumber.h"
 
+#include <QList>
 #include <gtest/gtest.h>
 
 // What every field reads from typed text, whatever the process locale; the fields' own tests
