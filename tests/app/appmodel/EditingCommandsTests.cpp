@@ -253,3 +253,51 @@ TEST_F(AppModelFixture, AQuickAudioRoutePulsesOnlyASilentInput)
         << "with sound present no second pulse";
     EXPECT_EQ(controller().audioLevels().fftCurve, pulsed.fftCurve);
 }
+
+// The edits the views ask of the view model: each one undo step when it changes something, none
+// otherwise, and a module route switches its module on in the same step.
+TEST_F(SelectionFixture, ViewEditsAreOneStepEachAndNoneWithoutChange)
+{
+    OSCTarget far = namedTarget(7, "Far");
+    controller().edit([&](ConnectionDocument &document) {
+        document.targets.append(far);
+        document.inputConfig.enableAudio = false;
+    });
+    controller().clearUndoHistory();
+
+    OSCTarget added = model->addTarget(namedTarget(1, "Added"));
+    EXPECT_EQ(added.index, 8) << "numbered after the highest number, not the count";
+    EXPECT_EQ(controller().document().targets.last().id, added.id);
+    EXPECT_EQ(undoDepth(), 1);
+
+    const ConnectionRoute top = labelledRoute(oscSource("/top"), kinevo, "/top", "shown top");
+    model->addRouteAtTop(top);
+    EXPECT_EQ(controller().document().routes.first().id, top.id);
+    EXPECT_EQ(model->selectedRouteIDs(), QSet<QUuid> { top.id });
+    EXPECT_EQ(undoDepth(), 2);
+
+    ConnectionRoute audio = labelledRoute(oscSource("/a"), kinevo, "/a", "audio");
+    audio.source.kind = SourceKind::audio;
+    model->addModuleRoute(audio, SourceKind::audio);
+    EXPECT_TRUE(controller().document().inputConfig.enableAudio);
+    EXPECT_EQ(controller().document().routes.last().id, audio.id);
+    EXPECT_EQ(undoDepth(), 3) << "the switch and the route in one step";
+
+    EXPECT_FALSE(model->removeRoute(QUuid::createUuid()));
+    model->setInputModuleEnabled(SourceKind::midiCC, false);
+    model->setInputModuleEnabled(SourceKind::audio, true);
+    model->setRoutingEnabled(controller().document().oscInputEnabled);
+    EXPECT_EQ(undoDepth(), 3) << "nothing changed, nothing to undo";
+
+    EXPECT_TRUE(model->removeRoute(audio.id));
+    model->setInputModuleEnabled(SourceKind::audio, false);
+    model->setRoutingEnabled(!controller().document().oscInputEnabled);
+    EXPECT_EQ(undoDepth(), 6);
+    EXPECT_FALSE(controller().document().inputConfig.enableAudio);
+
+    controller().undo();
+    controller().undo();
+    controller().undo();
+    EXPECT_EQ(controller().document().routes.last().id, audio.id);
+    EXPECT_TRUE(controller().document().inputConfig.enableAudio);
+}
