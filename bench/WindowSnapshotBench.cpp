@@ -56,8 +56,9 @@ void measureKeptWindow(AppModel &model, const char *label, int repetitions)
     const QByteArray allName = QByteArray(label) + " kept \"routes\" steps in all";
     const QByteArray stepName = QByteArray(label) + " kept \"routes\" one step";
     Timing steps { stepName.constData(), {} };
+    // The event loop runs between two pictures, as it does in the application.
     Timing all = measure(
-        allName.constData(), repetitions, [](int) {},
+        allName.constData(), repetitions, [](int) { QCoreApplication::processEvents(); },
         [&](int) {
             std::optional<DrawnPicture> picture = SnapshotRenderer::render(model, request);
             bool more = true;

@@ -41,6 +41,8 @@ ContentView &keptWindow(AppModel &model, QSize size)
     // Shown, but no window a user closes: the application quits without it.
     view->setAttribute(Qt::WA_QuitOnClose, false);
     OffscreenRender::showOffscreen(*view, size);
+    // Painted only into pictures: not mapped, its live widgets' updates never repaint it.
+    view->setAttribute(Qt::WA_Mapped, false);
     kept = std::move(view);
     return static_cast<ContentView &>(*kept);
 }
