@@ -3,8 +3,9 @@
 // ("routes") with the simulated rig and with a show of 500 routes, and of the about, inputs and
 // energy-saver views; then the latency of routed OSC messages (200 a second through one 240 Hz
 // route, all on 127.0.0.1) without snapshots, and while pictures of "routes" are asked of the
-// controller twice a second as the HTTP server hands them over (queued, encoded off the main
-// thread), with the time each of those requests held the main thread.
+// controller twice a second as the HTTP server hands them over (queued, kept content painted in
+// steps, encoded off the main thread), with the time each of those requests held the main thread
+// before its steps. The API's pictures are also timed alone: all their steps and each step.
 // Usage: bench_WindowSnapshotBench [pictures per view, 50 by default] [seconds per phase, 10]
 #include "BenchSupport.h"
 #include "protocols/osc/OSCCodec.h"
@@ -43,6 +44,33 @@ void measureRenders(
         report(drawing);
         report(encoding);
     }
+}
+
+// The API's picture of the window: its content kept from one picture to the next (built before
+// the first) and painted in steps, each of which holds the main thread on its own.
+void measureKeptWindow(AppModel &model, const char *label, int repetitions)
+{
+    SnapshotRequest request;
+    request.keepsWindow = true;
+    SnapshotRenderer::keepWindow(model);
+    const QByteArray allName = QByteArray(label) + " kept \"routes\" steps in all";
+    const QByteArray stepName = QByteArray(label) + " kept \"routes\" one step";
+    Timing steps { stepName.constData(), {} };
+    // The event loop runs between two pictures, as it does in the application.
+    Timing all = measure(
+        allName.constData(), repetitions, [](int) { QCoreApplication::processEvents(); },
+        [&](int) {
+            std::optional<DrawnPicture> picture = SnapshotRenderer::render(model, request);
+            bool more = true;
+            while (more) {
+                const auto start = Clock::now();
+                more = picture->drawStep();
+                steps.milliseconds.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+        });
+    report(all);
+    report(steps);
 }
 
 int udpSocket(quint16 port, sockaddr_in &address)
@@ -183,9 +211,11 @@ int main(int argc, char *argv[])
         AppModel rig(false, false);
         rig.loadSimulatedRig();
         measureRenders(rig, "rig", repetitions, { "routes", "about", "inputs", "eco" });
+        measureKeptWindow(rig, "rig", repetitions);
         AppModel show(false, false);
         show.controller().setDocument(showOf500Routes());
         measureRenders(show, "500 routes", repetitions, { "routes" });
+        measureKeptWindow(show, "500 routes", repetitions);
     }
 
     LatencyProbe probe;
@@ -193,13 +223,15 @@ int main(int argc, char *argv[])
     ConnectionController &controller = model.controller();
     const quint16 routingPort = controller.routingPort();
     controller.setDocument(passThrough(routingPort, probe.sinkPort()));
+    // As the window's run does while it starts.
+    SnapshotRenderer::keepWindow(model);
     const int count = seconds * 200;
     std::vector<Timing> timings;
     timings.push_back(probe.run("routing latency, no pictures", routingPort, count));
     HTTPRequest pictureRequest;
     pictureRequest.method = QStringLiteral("GET");
     pictureRequest.path = QStringLiteral("/v1/snapshot.png");
-    Timing held { "main thread held per API picture", {} };
+    Timing held { "main thread held per API picture, apart from its steps", {} };
     // Static: an answer may still come from the encoder while the model goes.
     static std::atomic<int> answered { 0 };
     // The drawing, timed where the queue runs it on the main thread.

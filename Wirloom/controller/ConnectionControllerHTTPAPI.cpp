@@ -175,7 +175,7 @@ QJsonObject ConnectionController::buildDevicesJSON() const
 
 HTTPResponse ConnectionController::answerSnapshot(const HTTPRequest &request) const
 {
-    const std::optional<DrawnPicture> picture = drawSnapshot(snapshotView(request));
+    std::optional<DrawnPicture> picture = drawSnapshot(snapshotView(request));
     const std::optional<QByteArray> png = picture ? picture->encode() : std::nullopt;
     if (!png)
         return HTTPResponse::error(QStringLiteral("snapshot failed"), 500);

@@ -19,6 +19,8 @@ SnapshotQueue::SnapshotQueue(QObject *parent)
 SnapshotQueue::~SnapshotQueue()
 {
     m_encoder.waitForDone();
+    if (m_drawingAnswer)
+        m_drawingAnswer(HTTPResponse::error(QStringLiteral("shutting down"), 503));
     for (const Waiting &waiting : m_waiting)
         waiting.answer(HTTPResponse::error(QStringLiteral("shutting down"), 503));
 }
@@ -41,15 +43,31 @@ void SnapshotQueue::startNext()
     Waiting next = std::move(m_waiting.front());
     m_waiting.pop_front();
     m_busy = true;
-    std::optional<DrawnPicture> picture = next.draw();
-    if (!picture) {
-        next.answer(pngAnswer(std::nullopt));
+    m_drawing = next.draw();
+    m_drawingAnswer = std::move(next.answer);
+    drawStep();
+}
+
+// One step, then the next from the event loop, so that routing runs between two steps.
+void SnapshotQueue::drawStep()
+{
+    if (m_drawing && m_drawing->drawStep()) {
+        QMetaObject::invokeMethod(this, &SnapshotQueue::drawStep, Qt::QueuedConnection);
+        return;
+    }
+    Answer answer = std::move(m_drawingAnswer);
+    m_drawingAnswer = nullptr;
+    if (!m_drawing) {
+        answer(pngAnswer(std::nullopt));
         // Still from the event loop: a run of failing pictures must not hold the thread either.
         QMetaObject::invokeMethod(this, &SnapshotQueue::finished, Qt::QueuedConnection);
         return;
     }
-    m_encoder.start([this, picture = std::move(*picture), answer = std::move(next.answer)] {
-        answer(pngAnswer(picture.encode()));
+    // Only the encoder crosses to the other thread: the steps stay here.
+    DrawnPicture::Encoder encode = m_drawing->encoder();
+    m_drawing.reset();
+    m_encoder.start([this, encode = std::move(encode), answer = std::move(answer)] {
+        answer(pngAnswer(encode()));
         // The destructor waits for this task, so the queue is still there to post to.
         QMetaObject::invokeMethod(this, &SnapshotQueue::finished, Qt::QueuedConnection);
     });

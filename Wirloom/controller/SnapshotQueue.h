@@ -9,9 +9,10 @@
 #include <functional>
 
 // The HTTP API's pictures, one at a time. A request waits its turn; when it comes, its picture is
-// drawn on this object's thread (the main one), then encoded to PNG on the encoder's thread, which
-// answers. The next drawing starts once that answer is out, from the event loop, so that routing
-// and every other request go on between two pictures however many are waiting.
+// drawn on this object's thread (the main one), one step per turn of the event loop, then encoded
+// to PNG on the encoder's thread, which answers. The next drawing starts once that answer is out,
+// from the event loop, so that routing and every other request go on between two steps and two
+// pictures however many are waiting.
 class SnapshotQueue : public QObject {
 public:
     using Draw = std::function<std::optional<DrawnPicture>()>;
@@ -33,9 +34,13 @@ private:
         Answer answer;
     };
     void startNext();
+    void drawStep();
     void finished();
 
     std::deque<Waiting> m_waiting;
+    // The picture being drawn, and whom it answers.
+    std::optional<DrawnPicture> m_drawing;
+    Answer m_drawingAnswer;
     bool m_busy = false;
     QThreadPool m_encoder;
 };

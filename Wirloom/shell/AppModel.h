@@ -309,6 +309,8 @@ public:
     // What the HTTP API answers, not yet encoded: views that prepare a state are drawn on a
     // scratch model, so that a picture never changes the running application.
     std::optional<DrawnPicture> renderSnapshotForAPI(const QString &view);
+    // What the renderer keeps between this model's pictures (the window's content, built once).
+    std::unique_ptr<QObject> &keptSnapshotView() { return m_keptSnapshotView; }
 
 signals:
     void languageChanged();
@@ -473,4 +475,6 @@ private:
 
     QSet<QUuid> m_rigSlotIDs;
     std::optional<SetAsideSetlist> m_setAside;
+    // Last, so that it goes first: its widgets read the rest of the model.
+    std::unique_ptr<QObject> m_keptSnapshotView;
 };

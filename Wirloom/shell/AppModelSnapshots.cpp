@@ -22,7 +22,7 @@ std::optional<QByteArray> AppModel::renderSnapshot(const SnapshotRequest &reques
     const SnapshotRenderer &renderer = installedRenderer();
     if (!renderer)
         return std::nullopt;
-    const std::optional<DrawnPicture> picture = renderer(*this, request);
+    std::optional<DrawnPicture> picture = renderer(*this, request);
     return picture ? picture->encode() : std::nullopt;
 }
 
@@ -31,8 +31,11 @@ std::optional<DrawnPicture> AppModel::renderSnapshotForAPI(const QString &view)
     const SnapshotRenderer &renderer = installedRenderer();
     if (!renderer)
         return std::nullopt;
-    if (!SnapshotPreparation::preparesState(view))
-        return renderer(*this, SnapshotRequest { view });
+    if (!SnapshotPreparation::preparesState(view)) {
+        SnapshotRequest request { view };
+        request.keepsWindow = true;
+        return renderer(*this, request);
+    }
     AppModel scratch(false, false);
     return renderer(scratch, SnapshotRequest { view });
 }

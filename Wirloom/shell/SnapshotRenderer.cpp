@@ -26,6 +26,37 @@ std::optional<DrawnPicture> renderView(AppModel &model, const SnapshotView &view
     return encodedLater(OffscreenRender::draw(*widget, size, Theme::panel()));
 }
 
+// The main window's content for the HTTP API: built on the first picture (or ahead), kept shown
+// off screen and following the model as the window does, so that a picture is only painted, in
+// steps. It goes with the model.
+ContentView &keptWindow(AppModel &model, QSize size)
+{
+    std::unique_ptr<QObject> &kept = model.keptSnapshotView();
+    if (auto *view = qobject_cast<ContentView *>(kept.get())) {
+        if (view->size() != size)
+            view->resize(size);
+        return *view;
+    }
+    auto view = std::make_unique<ContentView>(model, ContentView::Presentation::offscreen);
+    // Shown, but no window a user closes: the application quits without it.
+    view->setAttribute(Qt::WA_QuitOnClose, false);
+    OffscreenRender::showOffscreen(*view, size);
+    // Painted only into pictures: not mapped, its live widgets' updates never repaint it.
+    view->setAttribute(Qt::WA_Mapped, false);
+    kept = std::move(view);
+    return static_cast<ContentView &>(*kept);
+}
+
+DrawnPicture renderKeptWindow(AppModel &model, QSize size)
+{
+    const auto drawing = std::make_shared<OffscreenRender::BandedDrawing>(
+        keptWindow(model, size), Theme::background());
+    return DrawnPicture([drawing] { return drawing->step(); },
+        [image = drawing->image()]() -> std::optional<QByteArray> {
+            return *image ? OffscreenRender::encodePNG(**image) : std::nullopt;
+        });
+}
+
 std::optional<DrawnPicture> renderWindow(AppModel &model, QSize size)
 {
     ContentView content(model, ContentView::Presentation::offscreen);
@@ -40,6 +71,13 @@ std::optional<DrawnPicture> render(AppModel &model, const SnapshotRequest &reque
     if (const std::optional<SnapshotView> view
         = SnapshotViews::find(request.view, request.fromCommandLine))
         return renderView(model, *view);
+    if (request.keepsWindow && request.size.width() > 1 && request.size.height() > 1)
+        return renderKeptWindow(model, request.size);
     return renderWindow(model, request.size);
+}
+
+void keepWindow(AppModel &model)
+{
+    keptWindow(model, SnapshotRequest::windowSize);
 }
 } // namespace SnapshotRenderer

@@ -11,4 +11,6 @@ struct SnapshotRequest {
     QString view = QStringLiteral("routes");
     QSize size = windowSize;
     bool fromCommandLine = false;
+    // The main window's content is kept between pictures and drawn in steps (the HTTP API's).
+    bool keepsWindow = false;
 };

@@ -4,6 +4,7 @@
 #include "DisplayPlatform.h"
 #include "LaunchRequest.h"
 #include "SingleInstance.h"
+#include "SnapshotRenderer.h"
 #include "TerminationSignals.h"
 #include "WirloomApp.h"
 #include "views/kit/ApplicationLook.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -115,6 +117,10 @@ int runWindow(int argc, char *argv[])
     for (const CommandLineDocument &document : documents)
         model.open(QUrl::fromLocalFile(document.path), document.addAsNewSlot);
     printListening(model.controller());
+    // The HTTP API's pictures draw a content view kept for them: built while the window starts,
+    // so that no picture holds routing for as long as building it takes.
+    if (model.controller().hasHTTPServer())
+        QTimer::singleShot(0, &model, [&model] { SnapshotRenderer::keepWindow(model); });
 
     const int status = application.exec();
     model.controller().stopAllServices();

@@ -136,3 +136,29 @@ TEST_F(SnapshotQueueFixture, OtherRequestsAreAnsweredAtOnceWhilePicturesWait)
     EXPECT_EQ(drawn.size(), 1);
     EXPECT_TRUE(allAnswered());
 }
+
+// A picture drawn in steps: the first when its turn comes, each next one from the event loop, so
+// that what waits on the main thread runs in between; the encoder reads what the last one drew.
+TEST_F(SnapshotQueueFixture, APictureIsDrawnOneStepPerTurnOfTheEventLoop)
+{
+    bool otherWorkRan = false;
+    QList<bool> stepsSawOtherWork;
+    auto drawnRows = std::make_shared<QByteArray>();
+    controller.setSnapshotRenderer([&](const QString &) -> std::optional<DrawnPicture> {
+        return DrawnPicture(
+            [&, drawnRows] {
+                stepsSawOtherWork.append(otherWorkRan);
+                drawnRows->append(char('0' + stepsSawOtherWork.size()));
+                return stepsSawOtherWork.size() < 3;
+            },
+            [drawnRows] { return std::optional<QByteArray>(*drawnRows); });
+    });
+    QMetaObject::invokeMethod(
+        &controller, [&] { otherWorkRan = true; }, Qt::QueuedConnection);
+    ask(QStringLiteral("routes"));
+    EXPECT_EQ(stepsSawOtherWork, QList<bool> { false });
+    ASSERT_TRUE(allAnswered());
+    EXPECT_EQ(stepsSawOtherWork, (QList<bool> { false, true, true }));
+    EXPECT_EQ(answers[0].status, 200);
+    EXPECT_EQ(answers[0].body, "123");
+}

@@ -1,6 +1,8 @@
 // The off-screen renderer in process: the size of every view name, the colour under what a view
 // leaves unpainted, and a render that lets nothing else run while it holds the main thread.
 #include "../../app/appmodel/AppModelTestSupport.h"
+#include "../../app/controller/ControllerTestSupport.h"
+#include "EventLoopWait.h"
 #include "shell/OffscreenRender.h"
 #include "shell/SnapshotPreparation.h"
 #include "shell/SnapshotRenderer.h"
@@ -20,11 +22,15 @@ struct SnapshotRendererTest : AppModelFixture {
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    static QImage rendered(AppModel &target, const SnapshotRequest &request)
+    {
+        std::optional<DrawnPicture> picture = SnapshotRenderer::render(target, request);
+        const std::optional<QByteArray> png = picture ? picture->encode() : std::nullopt;
+        return png ? QImage::fromData(*png, "PNG") : QImage();
+    }
     QSize renderedSize(AppModel &target, const SnapshotRequest &request)
     {
-        const std::optional<DrawnPicture> picture = SnapshotRenderer::render(target, request);
-        const std::optional<QByteArray> png = picture ? picture->encode() : std::nullopt;
-        return png ? QImage::fromData(*png, "PNG").size() : QSize();
+        return rendered(target, request).size();
     }
 };
 
@@ -136,7 +142,7 @@ TEST_F(SnapshotRendererTest, TheStageKeepsItsFooter)
     SnapshotRequest request;
     request.view = SnapshotPreparation::prepareForCommandLine(fresh, "eco");
     request.fromCommandLine = true;
-    const std::optional<DrawnPicture> picture = SnapshotRenderer::render(fresh, request);
+    std::optional<DrawnPicture> picture = SnapshotRenderer::render(fresh, request);
     ASSERT_TRUE(picture);
     const std::optional<QByteArray> png = picture->encode();
     ASSERT_TRUE(png);
@@ -147,4 +153,46 @@ TEST_F(SnapshotRendererTest, TheStageKeepsItsFooter)
     const int glyphPixels
         = KitTest::countNear(image, QRect(14, 160, 386, 30), Theme::textDim(), 40);
     EXPECT_GT(glyphPixels, 40);
+}
+
+// The HTTP API draws the window's content kept from one picture to the next, in bands of rows:
+// after each change of the model, its picture is the one a content built afresh gives.
+TEST_F(SnapshotRendererTest, TheKeptWindowDrawsWhatAFreshOneDraws)
+{
+    SnapshotRequest fresh;
+    SnapshotRequest kept;
+    kept.keepsWindow = true;
+    const OSCTarget target = namedTarget(1, QStringLiteral("Lights"));
+    QList<ConnectionRoute> routes;
+    for (int index = 0; index < 30; ++index)
+        routes.append(labelledRoute(ccSource(1, index), target,
+            QStringLiteral("/dimmer/%1").arg(index), QStringLiteral("Dimmer %1").arg(index)));
+    const struct {
+        const char *change;
+        std::function<void()> apply;
+    } changes[] = {
+        { "empty show", [] {} },
+        { "thirty routes", [&] { show(documentWith({ target }, routes)); } },
+        { "one selected", [&] { model->setSelectedRouteIDs(QSet<QUuid> { routes.at(3).id }); } },
+        { "a route removed",
+            [&] {
+                routes.removeAt(5);
+                show(documentWith({ target }, routes));
+            } },
+        { "French", [&] { model->setLanguage(AppLanguage::fr); } },
+        { "stage", [&] { controller().setEnergySaverMode(true); } },
+        { "editor again", [&] { controller().setEnergySaverMode(false); } },
+    };
+    for (const auto &step : changes) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        // What the window would do between a change and the next request.
+        runEventLoopFor(200);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QImage keptImage = rendered(*model, kept);
+        const QImage freshImage = rendered(*model, fresh);
+        ASSERT_EQ(keptImage.size(), SnapshotRequest::windowSize);
+        EXPECT_TRUE(keptImage == freshImage);
+    }
+    EXPECT_TRUE(model->keptSnapshotView());
 }
