@@ -1,11 +1,13 @@
 #pragma once
 
+#include "controller/DocumentStore.h"
 #include "controller/DrawnPicture.h"
 #include "controller/ExchangeLog.h"
 #include "controller/LearnSession.h"
 #include "controller/RouteIndex.h"
 #include "controller/RouteLiveTelemetry.h"
 #include "controller/RouteSendPacer.h"
+#include "controller/ServiceHost.h"
 #include "engines/AudioInputDeviceDescriptor.h"
 #include "engines/AudioInputEngine.h"
 #include "engines/AudioSpectrumLevels.h"
@@ -40,16 +42,14 @@
 #include <memory>
 #include <optional>
 
-class MIDIEngine;
-class OSCUDPServer;
 class APIRequestMembers;
-class HTTPServer;
 class SnapshotQueue;
 
-// The one controller at the centre of the running system: it owns the setlist and, through it,
-// the active document, the undo history, the servers and input engines, the live values of the
-// routes and the console log, and it turns every incoming event into routed OSC. It lives on the
-// main thread; servers and engines reach it only through queued tasks.
+// The one controller at the centre of the running system: it turns every incoming event into
+// routed OSC and keeps the live values of the routes and the console log. The setlist, the active
+// document and its undo history are its `DocumentStore`'s, the servers and input engines its
+// `ServiceHost`'s, learn mode its `LearnSession`'s; it forwards to them and says what changed. It
+// lives on the main thread; servers and engines reach it only through queued tasks.
 class ConnectionController : public QObject {
     Q_OBJECT
 public:
@@ -78,34 +78,27 @@ public:
         const Options &options, const OSCQueryServices &oscQuery, QObject *parent = nullptr);
     ~ConnectionController() override;
 
-    // State, document edits and undo.
-    const QList<ConfigurationSlot> &setlist() const { return m_setlist; }
-    void setSetlist(const QList<ConfigurationSlot> &setlist);
-    QUuid activeSlotID() const { return m_activeSlotID; }
-    void setActiveSlotID(const QUuid &slotID);
-    ConnectionDocument document() const;
-    // The active document changes in two ways. An edit (an operator's gesture, an API call, an
-    // OSC command) is one undo step when it changes something, and makes the document differ
-    // from the one last saved. A system update (what discovery learns of the network) is
-    // neither: it holds in the active document and in every document of its history, so that
-    // undo never takes it back, and `systemUpdateApplied` hands it to whoever keeps the saved
-    // document, so that it never reads as an unsaved change. The next save writes it.
-    using DocumentMutation = std::function<void(ConnectionDocument &)>;
+    // State, document edits and undo: the document store's (an edit is an undo step, a system
+    // update is not), and every write of the active document brings the routing receiver and
+    // the input engines in line with it.
+    const DocumentStore &documentStore() const { return m_documents; }
+    const QList<ConfigurationSlot> &setlist() const { return m_documents.setlist(); }
+    void setSetlist(const QList<ConfigurationSlot> &setlist) { m_documents.setSetlist(setlist); }
+    QUuid activeSlotID() const { return m_documents.activeSlotID(); }
+    void setActiveSlotID(const QUuid &slotID) { m_documents.setActiveSlotID(slotID); }
+    ConnectionDocument document() const { return m_documents.document(); }
+    using DocumentMutation = DocumentStore::DocumentMutation;
     void setDocument(const ConnectionDocument &document);
     void edit(const DocumentMutation &mutation);
     void applySystemUpdate(const DocumentMutation &update);
     bool undo();
     bool redo();
-    void clearUndoHistory();
-    // One undo step for a whole gesture (a drag): inside it the first document write that
-    // changes something records the document as it was before the gesture, later writes record
-    // nothing; every write still takes effect at once. A gesture that ends where it began leaves
-    // no step. Undo, redo, a history reset and a configuration switch end an open gesture.
-    void beginEditGesture();
-    void endEditGesture();
-    bool isInEditGesture() const { return m_editGesture.has_value(); }
-    const QList<ConnectionDocument> &undoStack() const { return m_undoStack; }
-    const QList<ConnectionDocument> &redoStack() const { return m_redoStack; }
+    void clearUndoHistory() { m_documents.clearUndoHistory(); }
+    void beginEditGesture() { m_documents.beginEditGesture(); }
+    void endEditGesture() { m_documents.endEditGesture(); }
+    bool isInEditGesture() const { return m_documents.isInEditGesture(); }
+    const QList<ConnectionDocument> &undoStack() const { return m_documents.undoStack(); }
+    const QList<ConnectionDocument> &redoStack() const { return m_documents.redoStack(); }
     bool switchConfiguration(const QUuid &slotID);
     bool switchConfiguration(const QString &matching);
     // Brings the routing receiver to the active document's port and the input engines in line
@@ -119,7 +112,7 @@ public:
         return m_sendPacer.nanosecondsToNextSend();
     }
     void setEnergySaverMode(bool on);
-    bool startsServices() const { return m_startServices; }
+    bool startsServices() const { return m_services.startsServices(); }
     // Set by the view model while its simulated stage rig is loaded.
     bool isSimulatedRigActive() const { return m_isSimulatedRigActive; }
     void setSimulatedRigActive(bool active);
@@ -129,34 +122,33 @@ public:
     std::optional<QString> lastOSCMessage() const;
     qint64 routedPacketCount() const { return m_routedPacketCount; }
 
-    // Services.
+    // Services: the service host's. The routing receiver takes the active document's port.
     void startRoutingOSCServer(quint16 port);
-    void startControlOSCServer(quint16 port);
-    // Waits for the listener, up to 2 s per attempt.
-    void startHTTPServer(quint16 port);
-    // Returns at once: the listener is bound on the server's thread, and `httpPort` and
-    // `servicesChanged` follow when it is. Neither port bound: no HTTP server runs and `httpPort`
-    // keeps its value.
-    void restartHTTPServer(quint16 port);
-    void stopAllServices();
+    void startControlOSCServer(quint16 port) { m_services.startControlOSCServer(port); }
+    void startHTTPServer(quint16 port) { m_services.startHTTPServer(port); }
+    void restartHTTPServer(quint16 port) { m_services.restartHTTPServer(port); }
+    void stopAllServices() { m_services.stopAll(); }
     void syncInputEnginesWithDocument();
     // The routing receiver's bound port, or the document's port when none runs.
     quint16 routingPort() const;
-    bool hasRoutingOSCServer() const;
-    bool hasControlOSCServer() const;
-    bool hasHTTPServer() const;
-    quint16 controlOSCPort() const { return m_controlOSCPort; }
-    quint16 httpPort() const { return m_httpPort; }
+    bool hasRoutingOSCServer() const { return m_services.hasRoutingOSCServer(); }
+    bool hasControlOSCServer() const { return m_services.hasControlOSCServer(); }
+    bool hasHTTPServer() const { return m_services.hasHTTPServer(); }
+    quint16 controlOSCPort() const { return m_services.controlOSCPort(); }
+    quint16 httpPort() const { return m_services.httpPort(); }
 
     // Input engines and what they report.
-    GameControllerEngine &gameControllerEngine() { return *m_gameControllerEngine; }
-    LeapMotionEngine &leapMotionEngine() { return *m_leapMotionEngine; }
-    AudioInputEngine &audioInputEngine() { return *m_audioInputEngine; }
+    GameControllerEngine &gameControllerEngine() { return m_services.gameControllerEngine(); }
+    LeapMotionEngine &leapMotionEngine() { return m_services.leapMotionEngine(); }
+    AudioInputEngine &audioInputEngine() { return m_services.audioInputEngine(); }
     const QList<ConnectedGamepadDescriptor> &connectedGamepads() const
     {
-        return m_connectedGamepads;
+        return m_services.connectedGamepads();
     }
-    const QList<AudioInputDeviceDescriptor> &audioDevices() const { return m_audioDevices; }
+    const QList<AudioInputDeviceDescriptor> &audioDevices() const
+    {
+        return m_services.audioDevices();
+    }
     const AudioSpectrumLevels &audioLevels() const { return m_audioLevels; }
     const LeapMotionFrameState &leapFrame() const { return m_leapFrame; }
     bool isLeapMotionConnected() const { return m_isLeapMotionConnected; }
@@ -199,19 +191,35 @@ public:
 
     // What the engines say of the services they lean on: a service lost while running, and its
     // return, are told in the status line.
-    void reportMIDIServiceReachable(bool reachable);
-    void reportAudioCaptureFailed(const LocalizedError &error);
-    void reportAudioCaptureStarted(const AudioInputDeviceDescriptor &device);
-    void takeAudioDevices(const QList<AudioInputDeviceDescriptor> &devices);
+    void reportMIDIServiceReachable(bool reachable)
+    {
+        m_services.reportMIDIServiceReachable(reachable);
+    }
+    void reportAudioCaptureFailed(const LocalizedError &error)
+    {
+        m_services.reportAudioCaptureFailed(error);
+    }
+    void reportAudioCaptureStarted(const AudioInputDeviceDescriptor &device)
+    {
+        m_services.reportAudioCaptureStarted(device);
+    }
+    void takeAudioDevices(const QList<AudioInputDeviceDescriptor> &devices)
+    {
+        m_services.takeAudioDevices(devices, document(), m_isEnergySaverMode);
+    }
 
-    // Learn mode. Turning it on forgets the last capture; turning it off or on again keeps it.
-    bool isLearning() const { return m_isLearning; }
+    // Learn mode: the learn session's. Turning it on forgets the last capture; turning it off or
+    // on again keeps it.
+    bool isLearning() const { return m_learnSession.isLearning(); }
     void setLearning(bool on);
-    std::optional<QUuid> learnTargetRouteID() const { return m_learnTargetRouteID; }
+    std::optional<QUuid> learnTargetRouteID() const { return m_learnSession.targetRouteID(); }
     void setLearnTargetRouteID(std::optional<QUuid> routeID);
-    std::optional<ConnectionSource> lastLearnedSource() const { return m_lastLearnedSource; }
-    std::optional<QString> lastLearnedDeviceName() const { return m_lastLearnedDeviceName; }
-    std::optional<double> lastLearnedValue() const { return m_lastLearnedValue; }
+    std::optional<ConnectionSource> lastLearnedSource() const
+    {
+        return m_learnSession.lastSource();
+    }
+    std::optional<QString> lastLearnedDeviceName() const { return m_learnSession.lastDeviceName(); }
+    std::optional<double> lastLearnedValue() const { return m_learnSession.lastValue(); }
     // A capture chosen by hand instead of moved: the next bind uses it like a moved input. Learn
     // mode stays as it is.
     void plantLearnedCapture(
@@ -298,13 +306,6 @@ signals:
         const QUuid &slotID, const ConnectionController::DocumentMutation &update);
 
 private:
-    // The history as it stood when a gesture made its first change, put back when the gesture
-    // ends with nothing changed.
-    struct EditGesture {
-        bool recorded = false;
-        QList<ConnectionDocument> undoStackBefore;
-        QList<ConnectionDocument> redoStackBefore;
-    };
     // A routed value held back by the route's send rate, sent when its interval has passed.
     struct PendingRouteSend {
         double inputValue = 0;
@@ -312,20 +313,10 @@ private:
         std::optional<OSCCodec::Message> rawOSCMessage;
     };
 
-    void buildStartupState();
-    void recordUndoStep(const ConnectionDocument &current);
+    ServiceHost::Handlers serviceHandlers();
     void startServicesAtLaunch();
     void setStatusMessage(const QString &message);
-    ConfigurationSlot *activeSlot();
-    void startMIDIEngine();
-    void startSensorAndGamepadEngines();
-    void startOSCQueryDiscovery();
-    void syncAudioEngineSettings(const ConnectionDocument &document);
-    void syncRunningEngines(const ConnectionDocument &document);
-    void routingServerMustListenOn(quint16 port);
-    std::unique_ptr<OSCUDPServer> makeOSCServer(quint16 port, bool fromControlPort);
-    std::unique_ptr<HTTPServer> makeHTTPServer();
-    template <typename Action> void postToMainThread(Action action);
+    ConfigurationSlot *activeSlot() { return m_documents.activeSlot(); }
     // The index of the active document, rebuilt on first use after its routes or targets change.
     const RouteIndex &routeIndex();
     void routesChanged() { m_routeIndexValid = false; }
@@ -416,19 +407,9 @@ private:
     const bool m_persistEnabled;
     const quint16 m_startupRoutingPort;
 
-    QList<ConfigurationSlot> m_setlist;
-    QUuid m_activeSlotID;
+    DocumentStore m_documents;
     QHash<QUuid, RouteLiveTelemetry *> m_routeTelemetryByID;
-    QList<ConnectionDocument> m_undoStack;
-    QList<ConnectionDocument> m_redoStack;
-    bool m_isPerformingUndoRedo = false;
-    std::optional<EditGesture> m_editGesture;
     QList<MIDIDeviceDescriptor> m_midiDevices;
-    QList<ConnectedGamepadDescriptor> m_connectedGamepads;
-    QList<AudioInputDeviceDescriptor> m_audioDevices;
-    // The audio input ran since it was last started; and it stopped by itself since.
-    bool m_audioInputRan = false;
-    bool m_audioInputLost = false;
     AudioSpectrumLevels m_audioLevels;
     LeapMotionFrameState m_leapFrame;
     // Kept in every mode: vector outputs read it while the drawn frame rests in energy-saver mode.
@@ -438,7 +419,6 @@ private:
     QHash<QString, double> m_sensorChannelValues;
     QList<OSCQueryServer> m_oscQueryServers;
     const OSCQueryFetch m_fetchOSCQueryServer;
-    const std::function<std::unique_ptr<OSCQueryDiscovery>()> m_makeOSCQueryDiscovery;
     bool m_isEnergySaverMode = false;
     bool m_isSimulatedRigActive = false;
     qint64 m_routedPacketCount = 0;
@@ -449,11 +429,6 @@ private:
     QList<QUuid> m_unflushedRoutes;
     RouteSendPacer m_sendPacer;
     QHash<QUuid, PendingRouteSend> m_pendingRouteSend;
-    bool m_isLearning = false;
-    std::optional<QUuid> m_learnTargetRouteID;
-    std::optional<ConnectionSource> m_lastLearnedSource;
-    std::optional<QString> m_lastLearnedDeviceName;
-    std::optional<double> m_lastLearnedValue;
     LearnSession m_learnSession;
     bool m_isMonitorPaused = false;
     ExchangeLog m_exchangeLog;
@@ -465,17 +440,6 @@ private:
     SnapshotRenderer m_snapshotRenderer;
     std::unique_ptr<SnapshotQueue> m_snapshotQueue;
 
-    std::unique_ptr<OSCUDPServer> m_routingOSCServer;
-    // Compared with the document's port, so that a fall-back to a system-chosen port is not
-    // followed by another rebind on every edit.
-    std::optional<quint16> m_requestedRoutingPort;
-    std::unique_ptr<OSCUDPServer> m_controlOSCServer;
-    std::unique_ptr<HTTPServer> m_httpServer;
-    quint16 m_httpPort = 17970;
-    quint16 m_controlOSCPort = 9170;
-    std::unique_ptr<MIDIEngine> m_midiEngine;
-    std::unique_ptr<GameControllerEngine> m_gameControllerEngine;
-    std::unique_ptr<LeapMotionEngine> m_leapMotionEngine;
-    std::unique_ptr<AudioInputEngine> m_audioInputEngine;
-    std::unique_ptr<OSCQueryDiscovery> m_bonjourDiscovery;
+    // Last, so that its servers and engines stop before anything they hand input to goes.
+    ServiceHost m_services;
 };

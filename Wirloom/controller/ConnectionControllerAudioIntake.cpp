@@ -78,7 +78,7 @@ void ConnectionController::handleAudioSpectrumUpdate(const AudioSpectrumLevels &
     const bool anySolo = index.anySolo();
     const bool hasSpectrum = !levels.fftCurve.isEmpty();
     const QString microphone
-        = m_audioDevices.isEmpty() ? QStringLiteral("Microphone") : m_audioDevices.first().name;
+        = audioDevices().isEmpty() ? QStringLiteral("Microphone") : audioDevices().first().name;
     const QString beatLabel
         = QStringLiteral("Beat Detector (") + wholeNumberText(levels.bpm) + QStringLiteral(" BPM)");
     bool executed = false;

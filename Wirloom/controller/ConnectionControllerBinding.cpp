@@ -139,9 +139,9 @@ QUuid ConnectionController::bindOSCQueryParameter(const QString &serverName,
     // Announced bounds cap the output even when they are too close to be adopted.
     destination.cap = parameter.min.has_value() && parameter.max.has_value();
 
-    if (m_isLearning && m_lastLearnedSource) {
+    if (isLearning() && lastLearnedSource()) {
         return bindLearnedSource(
-            working, *m_lastLearnedSource, destination, parameter, target, addAsFanOutDestination);
+            working, *lastLearnedSource(), destination, parameter, target, addAsFanOutDestination);
     }
     if (selectedRouteID) {
         const qsizetype index = indexOfRoute(working, *selectedRouteID);

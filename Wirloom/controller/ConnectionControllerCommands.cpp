@@ -213,7 +213,7 @@ std::optional<bool> ConnectionController::routingCommand(
         return true;
     }
     if (lower == QLatin1String("/learn")) {
-        setLearning(setOrToggle(message, m_isLearning));
+        setLearning(setOrToggle(message, isLearning()));
         return true;
     }
     if (lower == QLatin1String("/panic")) {

@@ -35,9 +35,9 @@ HTTPResponse ConnectionController::handleHTTPRequest(const HTTPRequest &request)
 {
     if (request.path == QLatin1String("/")) {
         if (request.rawQuery.toUpper().contains(QLatin1String("HOST_INFO")))
-            return jsonBytes(OSCQueryClient::exportHostInfoJSON(m_controlOSCPort));
+            return jsonBytes(OSCQueryClient::exportHostInfoJSON(controlOSCPort()));
         QStringList configNames;
-        for (const ConfigurationSlot &slot : std::as_const(m_setlist))
+        for (const ConfigurationSlot &slot : setlist())
             configNames.append(slot.title);
         return jsonBytes(OSCQueryClient::exportNamespaceJSON(document(), configNames));
     }
@@ -76,7 +76,7 @@ HTTPResponse ConnectionController::answerQuery(const HTTPRequest &request)
     if (path == QLatin1String("/v1/devices"))
         return HTTPResponse::json(buildDevicesJSON(), 200);
     if (path == QLatin1String("/v1/help")) {
-        const APIPayloads::Ports ports { m_httpPort, routingPort(), m_controlOSCPort };
+        const APIPayloads::Ports ports { httpPort(), routingPort(), controlOSCPort() };
         return HTTPResponse::json(APIPayloads::help(ports), 200);
     }
     if (path == snapshotPath)
@@ -98,11 +98,11 @@ QJsonObject ConnectionController::buildStateJSON() const
         { QStringLiteral("routedPacketCount"), m_routedPacketCount },
         { QStringLiteral("beatAlgorithm"), rawValue(current.inputConfig.beatAlgorithm) },
         { QStringLiteral("neuralAudioEnabled"), current.inputConfig.enableNeuralAudio },
-        { QStringLiteral("isLearning"), m_isLearning },
+        { QStringLiteral("isLearning"), isLearning() },
         { QStringLiteral("routingOSCPort"), routingPort() },
-        { QStringLiteral("controlOSCPort"), m_controlOSCPort },
-        { QStringLiteral("httpPort"), m_httpPort },
-        { QStringLiteral("configurationCount"), m_setlist.size() },
+        { QStringLiteral("controlOSCPort"), controlOSCPort() },
+        { QStringLiteral("httpPort"), httpPort() },
+        { QStringLiteral("configurationCount"), setlist().size() },
         { QStringLiteral("presetCount"), current.snapshots.size() },
         { QStringLiteral("routeCount"), current.routes.size() },
         { QStringLiteral("targetCount"), current.targets.size() },
@@ -115,9 +115,9 @@ QJsonObject ConnectionController::buildPresetsJSON() const
 {
     const ConnectionDocument current = document();
     QJsonArray configurations;
-    for (qsizetype position = 0; position < m_setlist.size(); ++position) {
+    for (qsizetype position = 0; position < setlist().size(); ++position) {
         configurations.append(
-            APIPayloads::configurationEntry(m_setlist.at(position), position, m_activeSlotID));
+            APIPayloads::configurationEntry(setlist().at(position), position, activeSlotID()));
     }
     QJsonArray presets;
     for (qsizetype position = 0; position < current.snapshots.size(); ++position) {

@@ -128,7 +128,7 @@ HTTPResponse ConnectionController::loadConfiguration(const QString &path)
     slot.title = loaded.value().name;
     slot.filePath = file.absoluteFilePath();
     slot.document = loaded.value();
-    QList<ConfigurationSlot> setlist = m_setlist;
+    QList<ConfigurationSlot> setlist = this->setlist();
     setlist.append(slot);
     setSetlist(setlist);
     switchConfiguration(slot.id);

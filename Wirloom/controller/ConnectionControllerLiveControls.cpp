@@ -180,8 +180,8 @@ void ConnectionController::triggerLeapTestGesture(LeapHandSelection hand, LeapIn
 void ConnectionController::moveInteractiveHand(
     LeapHandSelection hand, LeapInputJoint joint, const LeapVector3 &position)
 {
-    m_leapMotionEngine->updateInteractiveHand(hand, joint, position);
-    m_leapFrame = m_leapMotionEngine->currentFrame();
+    leapMotionEngine().updateInteractiveHand(hand, joint, position);
+    m_leapFrame = leapMotionEngine().currentFrame();
     m_newestLeapFrame = m_leapFrame;
     m_isLeapMotionConnected = true;
     emit liveStateChanged();
@@ -196,7 +196,7 @@ void ConnectionController::publishAudioFrame(const AudioSpectrumLevels &levels)
 
 void ConnectionController::tapAudioBeat()
 {
-    AudioInputEngine &audio = *m_audioInputEngine;
+    AudioInputEngine &audio = audioInputEngine();
     const AudioSpectrumLevels tapped = audio.tapTempo(audio.now());
     if (hasSound(tapped.fftCurve)) {
         publishAudioFrame(tapped);
@@ -219,8 +219,8 @@ void ConnectionController::tapAudioBeat()
 
 void ConnectionController::resyncBeatDownbeat()
 {
-    m_audioInputEngine->resyncDownbeat();
-    m_audioLevels = m_audioInputEngine->currentLevels();
+    audioInputEngine().resyncDownbeat();
+    m_audioLevels = audioInputEngine().currentLevels();
     emit liveStateChanged();
     const QString bpm = wholeNumberText(m_audioLevels.bpm);
     setStatusMessage(L(QStringLiteral("Beat Detector resynchronisé sur le temps fort 1/4 (") + bpm

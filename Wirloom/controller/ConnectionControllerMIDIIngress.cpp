@@ -71,7 +71,7 @@ void ConnectionController::handleMIDIEvent(const MIDIIncomingEvent &event)
     }
     emit midiDevicesChanged();
 
-    if (m_isLearning)
+    if (isLearning())
         learnMIDISource(event, alias);
 
     if (!document().oscInputEnabled)
@@ -123,9 +123,7 @@ QString ConnectionController::learnMIDISource(const MIDIIncomingEvent &event, co
     const ConnectionSource learned = sourceForEvent(event, midiEventPath(event));
     // Touching a controller is a gesture: every event captures.
     m_learnSession.gesture(QStringLiteral("midi|") + event.deviceID + u'|' + learned.oscAddress);
-    m_lastLearnedSource = learned;
-    m_lastLearnedDeviceName = alias.isEmpty() ? event.deviceName : alias;
-    m_lastLearnedValue = event.value;
+    m_learnSession.take(learned, alias.isEmpty() ? event.deviceName : alias, event.value);
     const QString title = learned.displayTitle({});
     if (assignLearnedSource(learned, learnRangeUpper(event.kind))) {
         setStatusMessage(L(QStringLiteral("Source MIDI apprise : ") + title,
@@ -133,7 +131,7 @@ QString ConnectionController::learnMIDISource(const MIDIIncomingEvent &event, co
         return title;
     }
     emit learnStateChanged();
-    const QString device = m_lastLearnedDeviceName.value_or(QStringLiteral("MIDI"));
+    const QString device = m_learnSession.lastDeviceName().value_or(QStringLiteral("MIDI"));
     setStatusMessage(L(QStringLiteral("Capturé : ") + title + QStringLiteral(" (") + device
             + QStringLiteral(") — choisir une ou plusieurs sorties OSCQuery"),
         QStringLiteral("Captured: ") + title + QStringLiteral(" (") + device

@@ -90,7 +90,7 @@ void ConnectionController::setBeatSilenceThresholdLive(double value, bool commit
     if (std::isnan(value))
         return;
     const double threshold = std::clamp(value, 0.005, 0.5);
-    m_audioInputEngine->setBeatSilenceThreshold(threshold);
+    audioInputEngine().setBeatSilenceThreshold(threshold);
     m_audioLevels.isBeatGateOpen = m_audioLevels.level >= threshold;
     emit liveStateChanged();
     if (!commit)

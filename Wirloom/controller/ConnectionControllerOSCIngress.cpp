@@ -67,7 +67,7 @@ void ConnectionController::handleIncomingOSCMessage(
     if (recallPresetTriggeredBy(address))
         return;
 
-    if (m_isLearning && !fromControlPort)
+    if (isLearning() && !fromControlPort)
         learnOSCMessage(message, address);
 
     const ConnectionDocument current = document();
@@ -161,9 +161,7 @@ bool ConnectionController::learnOSCSource(const QString &address, std::optional<
 {
     const ConnectionSource source
         = ConnectionSource::make(SourceKind::osc, QStringLiteral("*"), 1, 0, address);
-    m_lastLearnedSource = source;
-    m_lastLearnedDeviceName = QStringLiteral("OSC :") + QString::number(routingPort());
-    m_lastLearnedValue = value;
+    m_learnSession.take(source, QStringLiteral("OSC :") + QString::number(routingPort()), value);
     if (assignLearnedSource(source, std::nullopt)) {
         setStatusMessage(L(QStringLiteral("Source OSC apprise : ") + address,
             QStringLiteral("Learned OSC source: ") + address));
@@ -180,12 +178,9 @@ bool ConnectionController::learnOSCSource(const QString &address, std::optional<
 bool ConnectionController::assignLearnedSource(
     const ConnectionSource &source, std::optional<double> inputRangeUpper)
 {
-    if (!m_learnTargetRouteID)
-        return false;
     ConnectionDocument edited = document();
-    const auto route = std::find_if(edited.routes.begin(), edited.routes.end(),
-        [&](const ConnectionRoute &candidate) { return candidate.id == *m_learnTargetRouteID; });
-    if (route == edited.routes.end())
+    ConnectionRoute *route = m_learnSession.targetRoute(edited);
+    if (!route)
         return false;
     route->source = source;
     if (inputRangeUpper) {
@@ -195,8 +190,7 @@ bool ConnectionController::assignLearnedSource(
         }
     }
     setDocument(edited);
-    m_learnTargetRouteID.reset();
-    m_isLearning = false;
+    m_learnSession.finish();
     emit learnStateChanged();
     return true;
 }

@@ -252,19 +252,19 @@ OSCTarget ConnectionController::fallbackTarget() const
     target.index = 1;
     target.name = QStringLiteral("Wirloom");
     target.host = QStringLiteral("127.0.0.1");
-    target.port = m_controlOSCPort;
+    target.port = controlOSCPort();
     target.isOnline = true;
     return target;
 }
 
 bool ConnectionController::isOwnControlPort(const OSCTarget &target) const
 {
-    return target.port == m_controlOSCPort && isLoopbackHost(target.host);
+    return target.port == controlOSCPort() && isLoopbackHost(target.host);
 }
 
 bool ConnectionController::isOwnRoutingPort(const OSCTarget &target) const
 {
-    return m_routingOSCServer && target.port == routingPort() && isLoopbackHost(target.host);
+    return hasRoutingOSCServer() && target.port == routingPort() && isLoopbackHost(target.host);
 }
 
 void ConnectionController::sendOSCDestination(const ConnectionRoute &route,

@@ -112,13 +112,13 @@ void ConnectionController::handleSensorEvent(const SensorIncomingEvent &event)
     }
     // Learn compares with the value from before this event; outside learn mode nothing reads it.
     std::optional<double> before;
-    if (m_isLearning) {
+    if (isLearning()) {
         const auto known = m_sensorChannelValues.constFind(event.path);
         if (known != m_sensorChannelValues.constEnd())
             before = *known;
     }
     storeSensorChannelValue(event.path, event.value);
-    if (m_isLearning)
+    if (isLearning())
         learnSensorEvent(event, before);
     if (document().oscInputEnabled && event.kind != SourceKind::audio
         && event.kind != SourceKind::beatDetector)
@@ -162,18 +162,13 @@ void ConnectionController::learnSensorEvent(
 void ConnectionController::learnSensorSource(const SensorIncomingEvent &event)
 {
     const ConnectionSource source = learnedSource(event);
-    m_lastLearnedSource = source;
-    m_lastLearnedDeviceName = event.deviceName;
-    m_lastLearnedValue = event.value;
+    m_learnSession.take(source, event.deviceName, event.value);
     const QString title = source.displayTitle({});
     const QString device = QStringLiteral(" (") + event.deviceName;
 
     ConnectionDocument edited = document();
-    const auto route = m_learnTargetRouteID
-        ? std::find_if(edited.routes.begin(), edited.routes.end(),
-            [&](const ConnectionRoute &candidate) { return candidate.id == *m_learnTargetRouteID; })
-        : edited.routes.end();
-    if (route == edited.routes.end()) {
+    ConnectionRoute *route = m_learnSession.targetRoute(edited);
+    if (!route) {
         emit learnStateChanged();
         setStatusMessage(L(QStringLiteral("Capturé : ") + title + device
                 + QStringLiteral(") — choisir une ou plusieurs sorties OSCQuery"),
@@ -188,8 +183,7 @@ void ConnectionController::learnSensorSource(const SensorIncomingEvent &event)
         destination.inMax = channel ? channel->defaultMax : 1.0;
     }
     setDocument(edited);
-    m_learnTargetRouteID.reset();
-    m_isLearning = false;
+    m_learnSession.finish();
     emit learnStateChanged();
     setStatusMessage(L(QStringLiteral("Capteur appris : ") + title + device + QLatin1Char(')'),
         QStringLiteral("Learned sensor: ") + title + device + QLatin1Char(')')));

@@ -38,10 +38,10 @@ void ConnectionController::commitTelemetryUpdate(
 
 void ConnectionController::applyTelemetryDocument(const ConnectionDocument &working)
 {
-    if (m_setlist.isEmpty())
+    ConfigurationSlot *slot = m_documents.documentSlot();
+    if (!slot)
         return;
-    ConfigurationSlot *slot = activeSlot();
-    (slot ? slot : &m_setlist.first())->document = working;
+    slot->document = working;
     routesChanged();
     emit setlistChanged();
 }

@@ -1,5 +1,6 @@
 #include "LearnSession.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,6 +19,56 @@ void LearnSession::begin()
 {
     m_channels.clear();
     m_captured.clear();
+}
+
+void LearnSession::setLearning(bool on)
+{
+    // A capture made before this session would send the next bind to an input the operator no
+    // longer means; only what moves (or is picked) from now on counts.
+    if (on && !m_isLearning) {
+        m_lastSource.reset();
+        m_lastDeviceName.reset();
+        m_lastValue.reset();
+        begin();
+    }
+    m_isLearning = on;
+}
+
+ConnectionRoute *LearnSession::targetRoute(ConnectionDocument &document) const
+{
+    if (!m_targetRouteID)
+        return nullptr;
+    const auto route = std::find_if(document.routes.begin(), document.routes.end(),
+        [&](const ConnectionRoute &candidate) { return candidate.id == *m_targetRouteID; });
+    return route == document.routes.end() ? nullptr : &*route;
+}
+
+void LearnSession::finish()
+{
+    m_targetRouteID.reset();
+    m_isLearning = false;
+}
+
+void LearnSession::take(
+    const ConnectionSource &source, const QString &deviceName, std::optional<double> value)
+{
+    m_lastSource = source;
+    m_lastDeviceName = deviceName;
+    m_lastValue = value;
+}
+
+void LearnSession::plant(const ConnectionSource &source, const QString &deviceName, double value)
+{
+    take(source, deviceName, value);
+    releaseCapture();
+}
+
+bool LearnSession::follow(std::optional<double> value)
+{
+    if (m_lastValue == value)
+        return false;
+    m_lastValue = value;
+    return true;
 }
 
 LearnSession::Verdict LearnSession::sensorValue(

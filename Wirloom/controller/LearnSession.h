@@ -1,7 +1,11 @@
 #pragma once
 
+#include "model/ConnectionDocument.h"
+#include "model/ConnectionSource.h"
+
 #include <QHash>
 #include <QString>
+#include <QUuid>
 #include <optional>
 
 // Which input the operator is moving, while learn mode is on. Many inputs speak by themselves:
@@ -11,6 +15,9 @@
 // value; a beat takes it only while there is sound to beat to; a MIDI event or an OSC message
 // without a value is a gesture by itself. The last channel that moved holds the capture until
 // another one moves, and its later values follow it.
+//
+// It also holds learn mode itself: whether it is on, the route it is aimed at, and the last
+// capture (the input, the device it came from, its newest value), which the next bind uses.
 class LearnSession {
 public:
     // 2 % of a channel's range: ten times the smallest step the audio engine reports, more than a
@@ -26,6 +33,31 @@ public:
 
     // A new session: every channel starts again from its next value, and nothing is captured.
     void begin();
+
+    // Turning learn mode on begins a new session and forgets the last capture; turning it off,
+    // or on again, keeps it.
+    bool isLearning() const { return m_isLearning; }
+    void setLearning(bool on);
+    // The route whose source the next capture replaces, ending learn mode; none: captures wait
+    // for a bind.
+    std::optional<QUuid> targetRouteID() const { return m_targetRouteID; }
+    void setTargetRouteID(std::optional<QUuid> routeID) { m_targetRouteID = routeID; }
+    // The route learn is aimed at, in `document`; none when not aimed or when it is gone.
+    ConnectionRoute *targetRoute(ConnectionDocument &document) const;
+    // The target route took the capture: learn mode ends.
+    void finish();
+
+    const std::optional<ConnectionSource> &lastSource() const { return m_lastSource; }
+    const std::optional<QString> &lastDeviceName() const { return m_lastDeviceName; }
+    std::optional<double> lastValue() const { return m_lastValue; }
+    // An input that moved takes the capture.
+    void take(
+        const ConnectionSource &source, const QString &deviceName, std::optional<double> value);
+    // A capture chosen by hand instead of moved: the input that moved last no longer speaks for
+    // it. Learn mode stays as it is.
+    void plant(const ConnectionSource &source, const QString &deviceName, double value);
+    // The captured input's new value; whether it differs from the one held.
+    bool follow(std::optional<double> value);
 
     // A value of a sensor channel (game controller, hand tracking, landmarks, audio analysis).
     // `before` is the value the channel had before its first value in this session, none when it
@@ -70,4 +102,9 @@ private:
     QHash<QString, Channel> m_channels;
     QString m_captured;
     std::optional<bool> m_audible;
+    bool m_isLearning = false;
+    std::optional<QUuid> m_targetRouteID;
+    std::optional<ConnectionSource> m_lastSource;
+    std::optional<QString> m_lastDeviceName;
+    std::optional<double> m_lastValue;
 };

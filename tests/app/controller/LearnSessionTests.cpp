@@ -130,3 +130,48 @@ TEST(LearnSessionWithServices, LearnCommandOnTheControlPortForgetsTheCapture)
     ASSERT_TRUE(controller.lastLearnedSource()) << "\"/learn 1\" while learning keeps the capture";
     EXPECT_EQ(controller.lastLearnedSource()->midiNumber, 8);
 }
+
+// The session's own state, without a controller: what a planted capture and an aimed learn do.
+TEST(LearnSessionState, APlantedCaptureNoLongerFollowsTheInputThatMovedLast)
+{
+    const ConnectionSource stick = ConnectionSource::make(
+        SourceKind::gamepad, QStringLiteral("*"), 1, 0, QStringLiteral("/gamepad/leftStick/x"));
+    LearnSession session;
+    session.setLearning(true);
+    ASSERT_EQ(session.sensorValue(QStringLiteral("stick"), 0.5, 1.0, 0.0),
+        LearnSession::Verdict::captures);
+    session.take(stick, QStringLiteral("Manette"), 0.5);
+    EXPECT_TRUE(session.follow(0.6));
+    EXPECT_FALSE(session.follow(0.6)) << "the same value again is no change";
+    ASSERT_EQ(session.sensorValue(QStringLiteral("stick"), 0.505, 1.0, std::nullopt),
+        LearnSession::Verdict::follows);
+
+    session.plant(ccSource(1, 7), QStringLiteral("nanoKONTROL2"), 0.2);
+    EXPECT_EQ(session.sensorValue(QStringLiteral("stick"), 0.51, 1.0, std::nullopt),
+        LearnSession::Verdict::ignored);
+    EXPECT_EQ(session.lastSource(), ccSource(1, 7));
+    EXPECT_EQ(session.lastValue(), 0.2);
+    EXPECT_TRUE(session.isLearning());
+}
+
+TEST(LearnSessionState, AnAimedLearnEndsWhenItsRouteTakesTheCapture)
+{
+    const OSCTarget lights = localTarget(9000, QStringLiteral("Lights"));
+    ConnectionDocument document = documentWith({ lights },
+        { makeRoute(ccSource(1, 1), { oscDestination(lights, "/a") }),
+            makeRoute(ccSource(1, 2), { oscDestination(lights, "/b") }) });
+    LearnSession session;
+    session.setLearning(true);
+    EXPECT_EQ(session.targetRoute(document), nullptr) << "not aimed";
+    session.setTargetRouteID(document.routes.at(1).id);
+    EXPECT_EQ(session.targetRoute(document), &document.routes[1]);
+
+    session.take(ccSource(4, 9), QStringLiteral("nanoKONTROL2"), 64);
+    session.finish();
+    EXPECT_FALSE(session.isLearning());
+    EXPECT_FALSE(session.targetRouteID());
+    EXPECT_EQ(session.lastSource(), ccSource(4, 9)) << "the capture stays for the banner";
+
+    session.setTargetRouteID(QUuid::createUuid());
+    EXPECT_EQ(session.targetRoute(document), nullptr) << "a route that is gone";
+}
