@@ -63,7 +63,7 @@ ConnectionController::ConnectionController(
     , m_fetchOSCQueryServer(
           oscQuery.fetchServer ? oscQuery.fetchServer : OSCQueryClient::fetchServer)
     , m_makeOSCQueryDiscovery(oscQuery.makeDiscovery)
-    , m_sendPacer(RouteSendPacer::monotonicNanoseconds)
+    , m_router(*this)
     , m_statusMessage(
           L(QStringLiteral("Prêt — routage MIDI, Manettes, Leap Motion, MediaPipe & OSC actif"),
               QStringLiteral("Ready — MIDI, Gamepad, Leap Motion, MediaPipe & OSC routing active")))
@@ -71,10 +71,6 @@ ConnectionController::ConnectionController(
     , m_leapMotionEngine(std::make_unique<LeapMotionEngine>(handTrackingEndpoint()))
     , m_audioInputEngine(std::make_unique<AudioInputEngine>())
 {
-    m_uiTelemetryFlushTimer.setSingleShot(true);
-    connect(
-        &m_uiTelemetryFlushTimer, &QTimer::timeout, this, &ConnectionController::flushTelemetry);
-    connect(&m_sendPacer, &RouteSendPacer::due, this, &ConnectionController::sendDeferredRoutes);
     buildStartupState();
     if (m_startServices)
         startServicesAtLaunch();
@@ -395,22 +391,4 @@ void ConnectionController::setLearnTargetRouteID(std::optional<QUuid> routeID)
 {
     m_learnTargetRouteID = routeID;
     emit learnStateChanged();
-}
-
-void ConnectionController::setMonitorPaused(bool paused)
-{
-    m_isMonitorPaused = paused;
-    emit exchangesChanged();
-}
-
-void ConnectionController::setExchanges(const QList<ConnectionExchange> &exchanges)
-{
-    m_exchangeLog.replaceAll(exchanges);
-    emit exchangesChanged();
-}
-
-void ConnectionController::appendExchange(const ConnectionExchange &exchange)
-{
-    if (m_exchangeLog.append(exchange))
-        emit exchangesChanged();
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "controller/DrawnPicture.h"
-#include "controller/ExchangeLog.h"
+#include "controller/HTTPAPIAnswers.h"
 #include "controller/LearnSession.h"
-#include "controller/RouteIndex.h"
-#include "controller/RouteLiveTelemetry.h"
-#include "controller/RouteSendPacer.h"
+#include "controller/OSCCommands.h"
+#include "controller/Router.h"
 #include "engines/AudioInputDeviceDescriptor.h"
 #include "engines/AudioInputEngine.h"
 #include "engines/AudioSpectrumLevels.h"
@@ -42,14 +41,13 @@
 
 class MIDIEngine;
 class OSCUDPServer;
-class APIRequestMembers;
 class HTTPServer;
-class SnapshotQueue;
 
 // The one controller at the centre of the running system: it owns the setlist and, through it,
-// the active document, the undo history, the servers and input engines, the live values of the
-// routes and the console log, and it turns every incoming event into routed OSC. It lives on the
-// main thread; servers and engines reach it only through queued tasks.
+// the active document, the undo history, the servers and input engines, and it hands every
+// incoming event to its router (route index, execution, pacing, live values, console log), the
+// built-in OSC commands and the HTTP API's answers, which work through its public operations.
+// It lives on the main thread; servers and engines reach it only through queued tasks.
 class ConnectionController : public QObject {
     Q_OBJECT
 public:
@@ -116,7 +114,7 @@ public:
     // none is held: the window paints around it.
     std::optional<qint64> nanosecondsToNextHeldSend() const
     {
-        return m_sendPacer.nanosecondsToNextSend();
+        return m_router.nanosecondsToNextHeldSend();
     }
     void setEnergySaverMode(bool on);
     bool startsServices() const { return m_startServices; }
@@ -125,9 +123,10 @@ public:
     void setSimulatedRigActive(bool active);
 
     const QString &statusMessage() const { return m_statusMessage; }
+    void setStatusMessage(const QString &message);
     std::optional<QString> lastError() const { return m_lastError; }
     std::optional<QString> lastOSCMessage() const;
-    qint64 routedPacketCount() const { return m_routedPacketCount; }
+    qint64 routedPacketCount() const { return m_router.routedPacketCount(); }
 
     // Services.
     void startRoutingOSCServer(quint16 port);
@@ -159,6 +158,8 @@ public:
     const QList<AudioInputDeviceDescriptor> &audioDevices() const { return m_audioDevices; }
     const AudioSpectrumLevels &audioLevels() const { return m_audioLevels; }
     const LeapMotionFrameState &leapFrame() const { return m_leapFrame; }
+    // The newest tracking frame, kept in every mode: vector outputs read it.
+    const LeapMotionFrameState &newestLeapFrame() const { return m_newestLeapFrame; }
     bool isLeapMotionConnected() const { return m_isLeapMotionConnected; }
     bool isMediaPipeActive() const { return m_isMediaPipeActive; }
     // The newest value of every sensor and audio channel heard, by channel path.
@@ -170,11 +171,23 @@ public:
         emit oscQueryServersChanged();
     }
 
-    // Live route telemetry.
-    RouteLiveTelemetry *telemetry(const ConnectionRoute &route);
-    void commitTelemetryUpdate(const ConnectionDocument &working, bool forceImmediate);
-    void syncLiveTelemetryIntoActiveDocument();
-    bool hasPendingTelemetryFlush() const { return m_uiTelemetryFlushTimer.isActive(); }
+    // Routing: the route index, execution, the send pacer, live route telemetry and the console
+    // log are the router's.
+    Router &router() { return m_router; }
+    RouteLiveTelemetry *telemetry(const ConnectionRoute &route)
+    {
+        return m_router.telemetry(route);
+    }
+    void commitTelemetryUpdate(const ConnectionDocument &working, bool forceImmediate)
+    {
+        m_router.commitTelemetryUpdate(working, forceImmediate);
+    }
+    void syncLiveTelemetryIntoActiveDocument() { m_router.syncLiveTelemetryIntoActiveDocument(); }
+    bool hasPendingTelemetryFlush() const { return m_router.hasPendingTelemetryFlush(); }
+    // The active document as stored, for what the router keeps in it without an edit (the live
+    // values of the routes, the groups a route switches): no undo step, not modified. None
+    // without an active configuration; `orFirst` then gives the first one's.
+    ConnectionDocument *liveDocument(bool orFirst = false);
 
     // Ingress.
     void handleIncomingOSCMessage(const OSCCodec::Message &message, bool fromControlPort);
@@ -190,6 +203,8 @@ public:
     void handleAudioSpectrumUpdate(const AudioSpectrumLevels &levels);
     void tapAudioBeat();
     void resyncBeatDownbeat();
+    // Shows a tempo until the detector's next frame replaces it.
+    void setShownTempo(double bpm);
     void triggerAudioTestPulse();
     void triggerLeapTestGesture(LeapHandSelection hand, LeapInputJoint joint);
     // Moves one joint of the simulated hand (a drag in the hand stage): the engine routes it like
@@ -230,13 +245,20 @@ public:
     // Route execution and the console log.
     void executeRoute(qsizetype index, ConnectionDocument &working, double inputValue,
         const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage,
-        bool bypassRateLimit);
-    void appendExchange(const ConnectionExchange &exchange);
-    const QList<ConnectionExchange> &exchanges() const { return m_exchangeLog.entries(); }
+        bool bypassRateLimit)
+    {
+        m_router.executeRoute(
+            index, working, inputValue, sourceDescription, rawOSCMessage, bypassRateLimit);
+    }
+    void appendExchange(const ConnectionExchange &exchange) { m_router.appendExchange(exchange); }
+    const QList<ConnectionExchange> &exchanges() const { return m_router.exchanges(); }
     // Replaces the whole log (the newest entries when the list is over capacity).
-    void setExchanges(const QList<ConnectionExchange> &exchanges);
-    bool isMonitorPaused() const { return m_isMonitorPaused; }
-    void setMonitorPaused(bool paused);
+    void setExchanges(const QList<ConnectionExchange> &exchanges)
+    {
+        m_router.setExchanges(exchanges);
+    }
+    bool isMonitorPaused() const { return m_router.isMonitorPaused(); }
+    void setMonitorPaused(bool paused) { m_router.setMonitorPaused(paused); }
 
     // Presets.
     bool recallSnapshot(const QUuid &snapshotID, std::optional<bool> sendValues = std::nullopt);
@@ -245,9 +267,15 @@ public:
     void addSnapshot(const QString &name, const std::optional<QString> &oscTriggerAddress);
 
     // Built-in control commands, on both OSC ports and for messages a route sends to us.
-    bool handleBuiltInControlOSC(const OSCCodec::Message &message);
+    bool handleBuiltInControlOSC(const OSCCodec::Message &message)
+    {
+        return m_oscCommands.handle(message);
+    }
     bool applyModuleControlOSC(
-        const QString &moduleName, const QString &action, std::optional<bool> explicitValue);
+        const QString &moduleName, const QString &action, std::optional<bool> explicitValue)
+    {
+        return m_oscCommands.applyModuleControl(moduleName, action, explicitValue);
+    }
 
     // Device aliases and reassignment.
     void setDeviceAlias(const QString &deviceID, const QString &alias);
@@ -262,18 +290,24 @@ public:
 
     // The local HTTP API. The picture of the main window for a view name, drawn on the main
     // thread and encoded later, or none when drawing fails.
-    using SnapshotRenderer = std::function<std::optional<DrawnPicture>(const QString &view)>;
+    using SnapshotRenderer = HTTPAPIAnswers::SnapshotRenderer;
     void setSnapshotRenderer(SnapshotRenderer renderer)
     {
-        m_snapshotRenderer = std::move(renderer);
+        m_httpAPI.setSnapshotRenderer(std::move(renderer));
     }
-    QJsonObject buildStateJSON() const;
+    QJsonObject buildStateJSON() const { return m_httpAPI.buildStateJSON(); }
     // Answers one request at once, pictures included (drawn and encoded here).
-    HTTPResponse handleHTTPRequest(const HTTPRequest &request);
+    HTTPResponse handleHTTPRequest(const HTTPRequest &request)
+    {
+        return m_httpAPI.answerAtOnce(request);
+    }
     // Answers one request as the HTTP server hands it over: a picture waits its turn and is
     // encoded off the main thread, so `respond` may run later and on another thread.
-    void answerHTTPRequest(const HTTPRequest &request,
-        const std::function<void(const HTTPResponse &)> &respond);
+    void answerHTTPRequest(
+        const HTTPRequest &request, const std::function<void(const HTTPResponse &)> &respond)
+    {
+        m_httpAPI.answer(request, respond);
+    }
 
 signals:
     void setlistChanged();
@@ -305,17 +339,10 @@ private:
         QList<ConnectionDocument> undoStackBefore;
         QList<ConnectionDocument> redoStackBefore;
     };
-    // A routed value held back by the route's send rate, sent when its interval has passed.
-    struct PendingRouteSend {
-        double inputValue = 0;
-        QString sourceDescription;
-        std::optional<OSCCodec::Message> rawOSCMessage;
-    };
 
     void buildStartupState();
     void recordUndoStep(const ConnectionDocument &current);
     void startServicesAtLaunch();
-    void setStatusMessage(const QString &message);
     ConfigurationSlot *activeSlot();
     void startMIDIEngine();
     void startSensorAndGamepadEngines();
@@ -326,12 +353,7 @@ private:
     std::unique_ptr<OSCUDPServer> makeOSCServer(quint16 port, bool fromControlPort);
     std::unique_ptr<HTTPServer> makeHTTPServer();
     template <typename Action> void postToMainThread(Action action);
-    // The index of the active document, rebuilt on first use after its routes or targets change.
-    const RouteIndex &routeIndex();
-    void routesChanged() { m_routeIndexValid = false; }
-
-    void applyTelemetryDocument(const ConnectionDocument &working);
-    void flushTelemetry();
+    void routesChanged() { m_router.routesChanged(); }
 
     void learnOSCMessage(const OSCCodec::Message &message, const QString &address);
     bool learnOSCSource(const QString &address, std::optional<double> value);
@@ -340,16 +362,12 @@ private:
     QString learnMIDISource(const MIDIIncomingEvent &event, const QString &alias);
     bool assignLearnedSource(const ConnectionSource &source, std::optional<double> inputRangeUpper);
     MIDIDeviceDescriptor *findMIDIDevice(const QString &deviceID, const QString &deviceName);
-    bool passesSoftTakeover(const ConnectionRoute &route, double value);
     bool passesSensorModuleGate(SourceKind kind) const;
     void storeSensorChannelValue(const QString &path, double value);
     void learnSensorEvent(const SensorIncomingEvent &event, std::optional<double> before);
     void learnSensorSource(const SensorIncomingEvent &event);
-    void routeSensorEvent(const SensorIncomingEvent &event);
     void applySyntheticAudioTestFrame(double phaseOffset, double amplitudeScale, bool advanceBeat);
     void publishAudioFrame(const AudioSpectrumLevels &levels);
-    void logUnassigned(ConnectionExchange::Direction direction, const QString &sourceLabel,
-        const QString &address, const std::function<QString()> &valueSummary);
 
     void mergeProbedOSCQueryServer(const OSCQueryServer &server, quint16 httpPort);
     OSCTarget bindingTarget(ConnectionDocument &working, const std::optional<QString> &serverName,
@@ -363,54 +381,7 @@ private:
     QUuid bindNewControlChangeRoute(ConnectionDocument &working, ConnectionDestination destination,
         const OSCQueryParameter &parameter, const OSCTarget &target);
 
-    double smoothedInput(const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double input);
-    bool holdBackForRate(const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double value,
-        const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage);
-    void sendDeferredRoutes(const QList<QUuid> &routeIDs);
-    void runDestination(const ConnectionRoute &route, const ConnectionDestination &destination,
-        double value, double mapped, ConnectionDocument &working,
-        const std::optional<OSCCodec::Message> &rawOSCMessage, QList<ExchangeLine> *lines);
-    void sendOSCDestination(const ConnectionRoute &route, const ConnectionDestination &destination,
-        double value, double mapped, const ConnectionDocument &working,
-        const std::optional<OSCCodec::Message> &rawOSCMessage, QList<ExchangeLine> *lines);
-    // The arguments of an OSC destination's message; none when nothing is to be sent.
-    std::optional<QList<OSCCodec::Value>> outputArguments(const ConnectionRoute &route,
-        const ConnectionDestination &destination, double value, double mapped,
-        const std::optional<OSCCodec::Message> &rawOSCMessage) const;
-    void toggleGroup(const ConnectionDestination &destination, double mapped,
-        ConnectionDocument &working, QList<ExchangeLine> *lines);
-    bool isOwnControlPort(const OSCTarget &target) const;
-    bool isOwnRoutingPort(const OSCTarget &target) const;
-    OSCTarget fallbackTarget() const;
-    std::optional<OSCTarget> targetOf(
-        const ConnectionDocument &working, const std::optional<QUuid> &targetID);
-
     bool recallPresetTriggeredBy(const QString &address);
-    std::optional<bool> presetOrConfigurationCommand(
-        const QString &path, const QString &lower, const OSCCodec::Message &message);
-    std::optional<bool> routingCommand(const QString &lower, const OSCCodec::Message &message);
-    std::optional<bool> beatCommand(const QString &lower, const OSCCodec::Message &message);
-    std::optional<bool> audioCommand(const QString &lower, const OSCCodec::Message &message);
-    std::optional<bool> routeCommand(const QString &lower, const OSCCodec::Message &message);
-    bool groupCommand(const QString &tag, const OSCCodec::Message &message);
-    void setRoutingEnabled(bool enabled, const QString &status);
-    void dropDeferredSends();
-    template <typename Edit> void editInputConfig(Edit edit);
-
-    HTTPResponse answerQuery(const HTTPRequest &request);
-    HTTPResponse answerCommand(const HTTPRequest &request);
-    QJsonObject buildPresetsJSON() const;
-    QJsonObject buildRoutesJSON();
-    QJsonObject buildOSCQueryJSON(const QString &searchText) const;
-    QJsonObject buildDevicesJSON() const;
-    HTTPResponse answerSnapshot(const HTTPRequest &request) const;
-    std::optional<DrawnPicture> drawSnapshot(const QString &view) const;
-    HTTPResponse postPreset(const APIRequestMembers &members);
-    HTTPResponse postConfig(const APIRequestMembers &members);
-    HTTPResponse loadConfiguration(const QString &path);
-    HTTPResponse postTrigger(const APIRequestMembers &members);
-    HTTPResponse postRoute(const APIRequestMembers &members);
-    HTTPResponse postDevices(const APIRequestMembers &members);
 
     const bool m_startServices;
     const bool m_persistEnabled;
@@ -418,7 +389,6 @@ private:
 
     QList<ConfigurationSlot> m_setlist;
     QUuid m_activeSlotID;
-    QHash<QUuid, RouteLiveTelemetry *> m_routeTelemetryByID;
     QList<ConnectionDocument> m_undoStack;
     QList<ConnectionDocument> m_redoStack;
     bool m_isPerformingUndoRedo = false;
@@ -441,29 +411,18 @@ private:
     const std::function<std::unique_ptr<OSCQueryDiscovery>()> m_makeOSCQueryDiscovery;
     bool m_isEnergySaverMode = false;
     bool m_isSimulatedRigActive = false;
-    qint64 m_routedPacketCount = 0;
-    static constexpr qint64 telemetryFlushDelayMs = 450;
-    QTimer m_uiTelemetryFlushTimer;
-    QElapsedTimer m_lastTelemetryUpdate;
-    // Routes whose live values changed since they were last copied into the document.
-    QList<QUuid> m_unflushedRoutes;
-    RouteSendPacer m_sendPacer;
-    QHash<QUuid, PendingRouteSend> m_pendingRouteSend;
+    Router m_router;
+    OSCCommands m_oscCommands { *this };
     bool m_isLearning = false;
     std::optional<QUuid> m_learnTargetRouteID;
     std::optional<ConnectionSource> m_lastLearnedSource;
     std::optional<QString> m_lastLearnedDeviceName;
     std::optional<double> m_lastLearnedValue;
     LearnSession m_learnSession;
-    bool m_isMonitorPaused = false;
-    ExchangeLog m_exchangeLog;
-    RouteIndex m_routeIndex;
-    bool m_routeIndexValid = false;
     QString m_statusMessage;
     std::optional<QString> m_lastError;
     std::optional<OSCCodec::Message> m_lastOSCMessage;
-    SnapshotRenderer m_snapshotRenderer;
-    std::unique_ptr<SnapshotQueue> m_snapshotQueue;
+    HTTPAPIAnswers m_httpAPI { *this };
 
     std::unique_ptr<OSCUDPServer> m_routingOSCServer;
     // Compared with the document's port, so that a fall-back to a system-chosen port is not

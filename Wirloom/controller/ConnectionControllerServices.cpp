@@ -44,7 +44,7 @@ std::unique_ptr<OSCUDPServer> ConnectionController::makeOSCServer(
         port, [this, fromControlPort](const OSCCodec::Message &message) {
             handleIncomingOSCMessage(message, fromControlPort);
         });
-    server->setBatchEndHandler([this] { m_sendPacer.serveOpenWindows(); });
+    server->setBatchEndHandler([this] { m_router.serveOpenWindows(); });
     return server;
 }
 
