@@ -25,17 +25,13 @@ ConnectionController::ConnectionController(
     , m_oscQueryServers(SimulatedOSCQueryCatalog::defaultServers())
     , m_fetchOSCQueryServer(
           oscQuery.fetchServer ? oscQuery.fetchServer : OSCQueryClient::fetchServer)
-    , m_sendPacer(RouteSendPacer::monotonicNanoseconds)
+    , m_router(*this)
     , m_statusMessage(
           L(QStringLiteral("Prêt — routage MIDI, Manettes, Leap Motion, MediaPipe & OSC actif"),
               QStringLiteral("Ready — MIDI, Gamepad, Leap Motion, MediaPipe & OSC routing active")))
     , m_services(
           ServiceHost::Options { options.startServices, oscQuery.makeDiscovery }, serviceHandlers())
 {
-    m_uiTelemetryFlushTimer.setSingleShot(true);
-    connect(
-        &m_uiTelemetryFlushTimer, &QTimer::timeout, this, &ConnectionController::flushTelemetry);
-    connect(&m_sendPacer, &RouteSendPacer::due, this, &ConnectionController::sendDeferredRoutes);
     // The route index is rebuilt before anyone told of the change reads it.
     connect(&m_documents, &DocumentStore::setlistChanged, this, [this] {
         routesChanged();
@@ -202,22 +198,4 @@ void ConnectionController::setLearnTargetRouteID(std::optional<QUuid> routeID)
 {
     m_learnSession.setTargetRouteID(routeID);
     emit learnStateChanged();
-}
-
-void ConnectionController::setMonitorPaused(bool paused)
-{
-    m_isMonitorPaused = paused;
-    emit exchangesChanged();
-}
-
-void ConnectionController::setExchanges(const QList<ConnectionExchange> &exchanges)
-{
-    m_exchangeLog.replaceAll(exchanges);
-    emit exchangesChanged();
-}
-
-void ConnectionController::appendExchange(const ConnectionExchange &exchange)
-{
-    if (m_exchangeLog.append(exchange))
-        emit exchangesChanged();
 }

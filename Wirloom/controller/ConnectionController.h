@@ -2,11 +2,10 @@
 
 #include "controller/DocumentStore.h"
 #include "controller/DrawnPicture.h"
-#include "controller/ExchangeLog.h"
+#include "controller/HTTPAPIAnswers.h"
 #include "controller/LearnSession.h"
-#include "controller/RouteIndex.h"
-#include "controller/RouteLiveTelemetry.h"
-#include "controller/RouteSendPacer.h"
+#include "controller/OSCCommands.h"
+#include "controller/Router.h"
 #include "controller/ServiceHost.h"
 #include "engines/AudioInputDeviceDescriptor.h"
 #include "engines/AudioInputEngine.h"
@@ -45,11 +44,12 @@
 class APIRequestMembers;
 class SnapshotQueue;
 
-// The one controller at the centre of the running system: it turns every incoming event into
-// routed OSC and keeps the live values of the routes and the console log. The setlist, the active
-// document and its undo history are its `DocumentStore`'s, the servers and input engines its
-// `ServiceHost`'s, learn mode its `LearnSession`'s; it forwards to them and says what changed. It
-// lives on the main thread; servers and engines reach it only through queued tasks.
+// The one controller at the centre of the running system, and a thin owner: the setlist, the
+// active document and its undo history are its `DocumentStore`'s, the servers and input engines
+// its `ServiceHost`'s, learn mode its `LearnSession`'s, route matching, sending, pacing, live
+// values and the console log its `Router`'s, the built-in OSC commands its `OSCCommands`' and the
+// HTTP API's answers its `HTTPAPIAnswers`'; it forwards to them and says what changed. It lives
+// on the main thread; servers and engines reach it only through queued tasks.
 class ConnectionController : public QObject {
     Q_OBJECT
 public:
@@ -109,7 +109,7 @@ public:
     // none is held: the window paints around it.
     std::optional<qint64> nanosecondsToNextHeldSend() const
     {
-        return m_sendPacer.nanosecondsToNextSend();
+        return m_router.nanosecondsToNextHeldSend();
     }
     void setEnergySaverMode(bool on);
     bool startsServices() const { return m_services.startsServices(); }
@@ -118,9 +118,10 @@ public:
     void setSimulatedRigActive(bool active);
 
     const QString &statusMessage() const { return m_statusMessage; }
+    void setStatusMessage(const QString &message);
     std::optional<QString> lastError() const { return m_lastError; }
     std::optional<QString> lastOSCMessage() const;
-    qint64 routedPacketCount() const { return m_routedPacketCount; }
+    qint64 routedPacketCount() const { return m_router.routedPacketCount(); }
 
     // Services: the service host's. The routing receiver takes the active document's port.
     void startRoutingOSCServer(quint16 port);
@@ -151,6 +152,8 @@ public:
     }
     const AudioSpectrumLevels &audioLevels() const { return m_audioLevels; }
     const LeapMotionFrameState &leapFrame() const { return m_leapFrame; }
+    // The newest tracking frame, kept in every mode: vector outputs read it.
+    const LeapMotionFrameState &newestLeapFrame() const { return m_newestLeapFrame; }
     bool isLeapMotionConnected() const { return m_isLeapMotionConnected; }
     bool isMediaPipeActive() const { return m_isMediaPipeActive; }
     // The newest value of every sensor and audio channel heard, by channel path.
@@ -162,11 +165,23 @@ public:
         emit oscQueryServersChanged();
     }
 
-    // Live route telemetry.
-    RouteLiveTelemetry *telemetry(const ConnectionRoute &route);
-    void commitTelemetryUpdate(const ConnectionDocument &working, bool forceImmediate);
-    void syncLiveTelemetryIntoActiveDocument();
-    bool hasPendingTelemetryFlush() const { return m_uiTelemetryFlushTimer.isActive(); }
+    // Routing: the route index, execution, the send pacer, live route telemetry and the console
+    // log are the router's.
+    Router &router() { return m_router; }
+    RouteLiveTelemetry *telemetry(const ConnectionRoute &route)
+    {
+        return m_router.telemetry(route);
+    }
+    void commitTelemetryUpdate(const ConnectionDocument &working, bool forceImmediate)
+    {
+        m_router.commitTelemetryUpdate(working, forceImmediate);
+    }
+    void syncLiveTelemetryIntoActiveDocument() { m_router.syncLiveTelemetryIntoActiveDocument(); }
+    bool hasPendingTelemetryFlush() const { return m_router.hasPendingTelemetryFlush(); }
+    // The active document as stored, for what the router keeps in it without an edit (the live
+    // values of the routes, the groups a route switches): no undo step, not modified. None
+    // without an active configuration; `orFirst` then gives the first one's.
+    ConnectionDocument *liveDocument(bool orFirst = false);
 
     // Ingress.
     void handleIncomingOSCMessage(const OSCCodec::Message &message, bool fromControlPort);
@@ -182,6 +197,8 @@ public:
     void handleAudioSpectrumUpdate(const AudioSpectrumLevels &levels);
     void tapAudioBeat();
     void resyncBeatDownbeat();
+    // Shows a tempo until the detector's next frame replaces it.
+    void setShownTempo(double bpm);
     void triggerAudioTestPulse();
     void triggerLeapTestGesture(LeapHandSelection hand, LeapInputJoint joint);
     // Moves one joint of the simulated hand (a drag in the hand stage): the engine routes it like
@@ -238,13 +255,20 @@ public:
     // Route execution and the console log.
     void executeRoute(qsizetype index, ConnectionDocument &working, double inputValue,
         const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage,
-        bool bypassRateLimit);
-    void appendExchange(const ConnectionExchange &exchange);
-    const QList<ConnectionExchange> &exchanges() const { return m_exchangeLog.entries(); }
+        bool bypassRateLimit)
+    {
+        m_router.executeRoute(
+            index, working, inputValue, sourceDescription, rawOSCMessage, bypassRateLimit);
+    }
+    void appendExchange(const ConnectionExchange &exchange) { m_router.appendExchange(exchange); }
+    const QList<ConnectionExchange> &exchanges() const { return m_router.exchanges(); }
     // Replaces the whole log (the newest entries when the list is over capacity).
-    void setExchanges(const QList<ConnectionExchange> &exchanges);
-    bool isMonitorPaused() const { return m_isMonitorPaused; }
-    void setMonitorPaused(bool paused);
+    void setExchanges(const QList<ConnectionExchange> &exchanges)
+    {
+        m_router.setExchanges(exchanges);
+    }
+    bool isMonitorPaused() const { return m_router.isMonitorPaused(); }
+    void setMonitorPaused(bool paused) { m_router.setMonitorPaused(paused); }
 
     // Presets.
     bool recallSnapshot(const QUuid &snapshotID, std::optional<bool> sendValues = std::nullopt);
@@ -253,9 +277,15 @@ public:
     void addSnapshot(const QString &name, const std::optional<QString> &oscTriggerAddress);
 
     // Built-in control commands, on both OSC ports and for messages a route sends to us.
-    bool handleBuiltInControlOSC(const OSCCodec::Message &message);
+    bool handleBuiltInControlOSC(const OSCCodec::Message &message)
+    {
+        return m_oscCommands.handle(message);
+    }
     bool applyModuleControlOSC(
-        const QString &moduleName, const QString &action, std::optional<bool> explicitValue);
+        const QString &moduleName, const QString &action, std::optional<bool> explicitValue)
+    {
+        return m_oscCommands.applyModuleControl(moduleName, action, explicitValue);
+    }
 
     // Device aliases and reassignment.
     void setDeviceAlias(const QString &deviceID, const QString &alias);
@@ -270,18 +300,24 @@ public:
 
     // The local HTTP API. The picture of the main window for a view name, drawn on the main
     // thread and encoded later, or none when drawing fails.
-    using SnapshotRenderer = std::function<std::optional<DrawnPicture>(const QString &view)>;
+    using SnapshotRenderer = HTTPAPIAnswers::SnapshotRenderer;
     void setSnapshotRenderer(SnapshotRenderer renderer)
     {
-        m_snapshotRenderer = std::move(renderer);
+        m_httpAPI.setSnapshotRenderer(std::move(renderer));
     }
-    QJsonObject buildStateJSON() const;
+    QJsonObject buildStateJSON() const { return m_httpAPI.buildStateJSON(); }
     // Answers one request at once, pictures included (drawn and encoded here).
-    HTTPResponse handleHTTPRequest(const HTTPRequest &request);
+    HTTPResponse handleHTTPRequest(const HTTPRequest &request)
+    {
+        return m_httpAPI.answerAtOnce(request);
+    }
     // Answers one request as the HTTP server hands it over: a picture waits its turn and is
     // encoded off the main thread, so `respond` may run later and on another thread.
-    void answerHTTPRequest(const HTTPRequest &request,
-        const std::function<void(const HTTPResponse &)> &respond);
+    void answerHTTPRequest(
+        const HTTPRequest &request, const std::function<void(const HTTPResponse &)> &respond)
+    {
+        m_httpAPI.answer(request, respond);
+    }
 
 signals:
     void setlistChanged();
@@ -306,23 +342,10 @@ signals:
         const QUuid &slotID, const ConnectionController::DocumentMutation &update);
 
 private:
-    // A routed value held back by the route's send rate, sent when its interval has passed.
-    struct PendingRouteSend {
-        double inputValue = 0;
-        QString sourceDescription;
-        std::optional<OSCCodec::Message> rawOSCMessage;
-    };
-
     ServiceHost::Handlers serviceHandlers();
     void startServicesAtLaunch();
-    void setStatusMessage(const QString &message);
     ConfigurationSlot *activeSlot() { return m_documents.activeSlot(); }
-    // The index of the active document, rebuilt on first use after its routes or targets change.
-    const RouteIndex &routeIndex();
-    void routesChanged() { m_routeIndexValid = false; }
-
-    void applyTelemetryDocument(const ConnectionDocument &working);
-    void flushTelemetry();
+    void routesChanged() { m_router.routesChanged(); }
 
     void learnOSCMessage(const OSCCodec::Message &message, const QString &address);
     bool learnOSCSource(const QString &address, std::optional<double> value);
@@ -331,16 +354,12 @@ private:
     QString learnMIDISource(const MIDIIncomingEvent &event, const QString &alias);
     bool assignLearnedSource(const ConnectionSource &source, std::optional<double> inputRangeUpper);
     MIDIDeviceDescriptor *findMIDIDevice(const QString &deviceID, const QString &deviceName);
-    bool passesSoftTakeover(const ConnectionRoute &route, double value);
     bool passesSensorModuleGate(SourceKind kind) const;
     void storeSensorChannelValue(const QString &path, double value);
     void learnSensorEvent(const SensorIncomingEvent &event, std::optional<double> before);
     void learnSensorSource(const SensorIncomingEvent &event);
-    void routeSensorEvent(const SensorIncomingEvent &event);
     void applySyntheticAudioTestFrame(double phaseOffset, double amplitudeScale, bool advanceBeat);
     void publishAudioFrame(const AudioSpectrumLevels &levels);
-    void logUnassigned(ConnectionExchange::Direction direction, const QString &sourceLabel,
-        const QString &address, const std::function<QString()> &valueSummary);
 
     void mergeProbedOSCQueryServer(const OSCQueryServer &server, quint16 httpPort);
     OSCTarget bindingTarget(ConnectionDocument &working, const std::optional<QString> &serverName,
@@ -354,61 +373,13 @@ private:
     QUuid bindNewControlChangeRoute(ConnectionDocument &working, ConnectionDestination destination,
         const OSCQueryParameter &parameter, const OSCTarget &target);
 
-    double smoothedInput(const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double input);
-    bool holdBackForRate(const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double value,
-        const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage);
-    void sendDeferredRoutes(const QList<QUuid> &routeIDs);
-    void runDestination(const ConnectionRoute &route, const ConnectionDestination &destination,
-        double value, double mapped, ConnectionDocument &working,
-        const std::optional<OSCCodec::Message> &rawOSCMessage, QList<ExchangeLine> *lines);
-    void sendOSCDestination(const ConnectionRoute &route, const ConnectionDestination &destination,
-        double value, double mapped, const ConnectionDocument &working,
-        const std::optional<OSCCodec::Message> &rawOSCMessage, QList<ExchangeLine> *lines);
-    // The arguments of an OSC destination's message; none when nothing is to be sent.
-    std::optional<QList<OSCCodec::Value>> outputArguments(const ConnectionRoute &route,
-        const ConnectionDestination &destination, double value, double mapped,
-        const std::optional<OSCCodec::Message> &rawOSCMessage) const;
-    void toggleGroup(const ConnectionDestination &destination, double mapped,
-        ConnectionDocument &working, QList<ExchangeLine> *lines);
-    bool isOwnControlPort(const OSCTarget &target) const;
-    bool isOwnRoutingPort(const OSCTarget &target) const;
-    OSCTarget fallbackTarget() const;
-    std::optional<OSCTarget> targetOf(
-        const ConnectionDocument &working, const std::optional<QUuid> &targetID);
-
     bool recallPresetTriggeredBy(const QString &address);
-    std::optional<bool> presetOrConfigurationCommand(
-        const QString &path, const QString &lower, const OSCCodec::Message &message);
-    std::optional<bool> routingCommand(const QString &lower, const OSCCodec::Message &message);
-    std::optional<bool> beatCommand(const QString &lower, const OSCCodec::Message &message);
-    std::optional<bool> audioCommand(const QString &lower, const OSCCodec::Message &message);
-    std::optional<bool> routeCommand(const QString &lower, const OSCCodec::Message &message);
-    bool groupCommand(const QString &tag, const OSCCodec::Message &message);
-    void setRoutingEnabled(bool enabled, const QString &status);
-    void dropDeferredSends();
-    template <typename Edit> void editInputConfig(Edit edit);
-
-    HTTPResponse answerQuery(const HTTPRequest &request);
-    HTTPResponse answerCommand(const HTTPRequest &request);
-    QJsonObject buildPresetsJSON() const;
-    QJsonObject buildRoutesJSON();
-    QJsonObject buildOSCQueryJSON(const QString &searchText) const;
-    QJsonObject buildDevicesJSON() const;
-    HTTPResponse answerSnapshot(const HTTPRequest &request) const;
-    std::optional<DrawnPicture> drawSnapshot(const QString &view) const;
-    HTTPResponse postPreset(const APIRequestMembers &members);
-    HTTPResponse postConfig(const APIRequestMembers &members);
-    HTTPResponse loadConfiguration(const QString &path);
-    HTTPResponse postTrigger(const APIRequestMembers &members);
-    HTTPResponse postRoute(const APIRequestMembers &members);
-    HTTPResponse postDevices(const APIRequestMembers &members);
 
     const bool m_startServices;
     const bool m_persistEnabled;
     const quint16 m_startupRoutingPort;
 
     DocumentStore m_documents;
-    QHash<QUuid, RouteLiveTelemetry *> m_routeTelemetryByID;
     QList<MIDIDeviceDescriptor> m_midiDevices;
     AudioSpectrumLevels m_audioLevels;
     LeapMotionFrameState m_leapFrame;
@@ -421,24 +392,13 @@ private:
     const OSCQueryFetch m_fetchOSCQueryServer;
     bool m_isEnergySaverMode = false;
     bool m_isSimulatedRigActive = false;
-    qint64 m_routedPacketCount = 0;
-    static constexpr qint64 telemetryFlushDelayMs = 450;
-    QTimer m_uiTelemetryFlushTimer;
-    QElapsedTimer m_lastTelemetryUpdate;
-    // Routes whose live values changed since they were last copied into the document.
-    QList<QUuid> m_unflushedRoutes;
-    RouteSendPacer m_sendPacer;
-    QHash<QUuid, PendingRouteSend> m_pendingRouteSend;
+    Router m_router;
+    OSCCommands m_oscCommands { *this };
     LearnSession m_learnSession;
-    bool m_isMonitorPaused = false;
-    ExchangeLog m_exchangeLog;
-    RouteIndex m_routeIndex;
-    bool m_routeIndexValid = false;
     QString m_statusMessage;
     std::optional<QString> m_lastError;
     std::optional<OSCCodec::Message> m_lastOSCMessage;
-    SnapshotRenderer m_snapshotRenderer;
-    std::unique_ptr<SnapshotQueue> m_snapshotQueue;
+    HTTPAPIAnswers m_httpAPI { *this };
 
     // Last, so that its servers and engines stop before anything they hand input to goes.
     ServiceHost m_services;

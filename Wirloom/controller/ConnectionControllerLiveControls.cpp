@@ -229,6 +229,12 @@ void ConnectionController::resyncBeatDownbeat()
             + QStringLiteral(" BPM)")));
 }
 
+void ConnectionController::setShownTempo(double bpm)
+{
+    m_audioLevels.bpm = bpm;
+    emit liveStateChanged();
+}
+
 void ConnectionController::triggerAudioTestPulse()
 {
     applySyntheticAudioTestFrame(0, 1, true);

@@ -4,9 +4,6 @@
 #include "model/Localization.h"
 
 namespace {
-constexpr double softTakeoverShare = 0.06;
-constexpr double softTakeoverMinimum = 2.0;
-
 // The upper bound of the input range a learned route takes for an event of this kind.
 double learnRangeUpper(SourceKind kind)
 {
@@ -76,46 +73,14 @@ void ConnectionController::handleMIDIEvent(const MIDIIncomingEvent &event)
 
     if (!document().oscInputEnabled)
         return;
-    ConnectionDocument working = document();
-    const RouteIndex &index = routeIndex();
-    const bool anySolo = index.anySolo();
     const QString name = alias.isEmpty() ? event.deviceName : alias;
     const QString sourceDescription
         = name + QStringLiteral(" Ch ") + QString::number(event.channel);
-    bool executed = false;
-    const QList<qsizetype> candidates = index.ofKind(event.kind);
-    for (const qsizetype position : candidates) {
-        const ConnectionRoute &route = working.routes.at(position);
-        if (!route.isEnabled || (anySolo && !route.isSolo))
-            continue;
-        if (!route.source.matchesMIDI(
-                event.kind, event.deviceID, event.deviceName, alias, event.channel, event.number))
-            continue;
-        if (route.softTakeover && !passesSoftTakeover(route, event.value))
-            continue;
-        executeRoute(position, working, event.value, sourceDescription, std::nullopt, false);
-        executed = true;
-    }
-    if (executed) {
-        commitTelemetryUpdate(working, false);
+    if (m_router.routeMIDIEvent(event, alias, sourceDescription))
         return;
-    }
-    if (!m_isMonitorPaused)
-        logUnassigned(ConnectionExchange::Direction::incomingMIDI, name, midiEventPath(event),
-            [&] { return Format::number(event.value); });
-}
-
-bool ConnectionController::passesSoftTakeover(const ConnectionRoute &route, double value)
-{
-    std::optional<double> previous = telemetry(route)->lastInputValue();
-    if (!previous)
-        previous = route.lastInputValue;
-    if (!previous)
-        return true;
-    const ConnectionDestination destination = route.primaryDestination();
-    const double threshold = std::max(
-        std::abs(destination.inMax - destination.inMin) * softTakeoverShare, softTakeoverMinimum);
-    return std::abs(value - *previous) <= threshold;
+    if (!m_router.isMonitorPaused())
+        m_router.logUnassigned(ConnectionExchange::Direction::incomingMIDI, name,
+            midiEventPath(event), [&] { return Format::number(event.value); });
 }
 
 QString ConnectionController::learnMIDISource(const MIDIIncomingEvent &event, const QString &alias)

@@ -7,32 +7,6 @@
 #include <cmath>
 
 namespace {
-QString unassignedText()
-{
-    return L(QStringLiteral("(non assigné)"), QStringLiteral("(unassigned)"));
-}
-
-// The value a route reads from a message: its own argument when that gives a number, else the
-// message's first value, else 1. None when the argument read is a number that is not finite.
-std::optional<double> routeInput(const OSCCodec::Message &message, int index)
-{
-    if (index >= 0 && index < message.arguments.size()) {
-        const OSCCodec::Value &argument = message.arguments.at(index);
-        if (const auto value = argument.doubleValue())
-            return value;
-        if (OSCArguments::isNonFiniteNumber(argument))
-            return std::nullopt;
-    }
-    if (message.arguments.isEmpty())
-        return 1.0;
-    const OSCCodec::Value &first = message.arguments.first();
-    if (const auto value = first.doubleValue())
-        return value;
-    if (OSCArguments::isNonFiniteNumber(first))
-        return std::nullopt;
-    return 1.0;
-}
-
 const QString landmarkPrefix = QStringLiteral("/mediapipe/");
 
 // The landmark channel an OSC address names, when it names one.
@@ -46,15 +20,6 @@ std::optional<SensorChannelDescriptor> landmarkChannel(const QString &address)
     return channel;
 }
 } // namespace
-
-const RouteIndex &ConnectionController::routeIndex()
-{
-    if (!m_routeIndexValid) {
-        m_routeIndex.rebuild(document());
-        m_routeIndexValid = true;
-    }
-    return m_routeIndex;
-}
 
 void ConnectionController::handleIncomingOSCMessage(
     const OSCCodec::Message &message, bool fromControlPort)
@@ -76,28 +41,12 @@ void ConnectionController::handleIncomingOSCMessage(
     if (!current.oscInputEnabled)
         return;
 
-    ConnectionDocument working = current;
-    const RouteIndex &index = routeIndex();
-    const bool anySolo = index.anySolo();
     const QString sourceLabel = QStringLiteral("OSC :") + QString::number(routingPort());
-    bool matched = false;
-    const QList<qsizetype> listening = index.listeningTo(address);
-    for (const qsizetype position : listening) {
-        const ConnectionRoute &route = working.routes.at(position);
-        if (!route.isEnabled || (anySolo && !route.isSolo))
-            continue;
-        const ConnectionSource &source = route.source;
-        matched = true;
-        if (const auto value = routeInput(message, source.oscArgumentIndex))
-            executeRoute(position, working, *value, sourceLabel, message, false);
-    }
-    if (matched) {
-        commitTelemetryUpdate(working, false);
+    if (m_router.routeOSCMessage(message, address, current, sourceLabel))
         return;
-    }
-    if (m_isMonitorPaused || fromControlPort)
+    if (m_router.isMonitorPaused() || fromControlPort)
         return;
-    logUnassigned(ConnectionExchange::Direction::incomingOSC, sourceLabel, address, [&] {
+    m_router.logUnassigned(ConnectionExchange::Direction::incomingOSC, sourceLabel, address, [&] {
         QStringList values;
         for (const OSCCodec::Value &argument : message.arguments)
             values.append(argument.stringValue());
@@ -107,7 +56,7 @@ void ConnectionController::handleIncomingOSCMessage(
 
 bool ConnectionController::recallPresetTriggeredBy(const QString &address)
 {
-    const std::optional<QUuid> preset = routeIndex().presetTriggeredBy(address);
+    const std::optional<QUuid> preset = m_router.routeIndex().presetTriggeredBy(address);
     if (!preset)
         return false;
     recallSnapshot(*preset);
@@ -193,22 +142,4 @@ bool ConnectionController::assignLearnedSource(
     m_learnSession.finish();
     emit learnStateChanged();
     return true;
-}
-
-void ConnectionController::logUnassigned(ConnectionExchange::Direction direction,
-    const QString &sourceLabel, const QString &address,
-    const std::function<QString()> &valueSummary)
-{
-    // A stream of unassigned input mostly refreshes one line: what the log would drop is not built.
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (!m_exchangeLog.wouldTake(address, direction, now))
-        return;
-    ConnectionExchange exchange;
-    exchange.timestamp = now;
-    exchange.direction = direction;
-    exchange.sourceLabel = sourceLabel;
-    exchange.addressOrControl = address;
-    exchange.valueSummary = valueSummary();
-    exchange.targetSummary = unassignedText();
-    appendExchange(exchange);
 }

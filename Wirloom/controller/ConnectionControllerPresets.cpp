@@ -104,7 +104,7 @@ bool ConnectionController::recallSnapshot(const QUuid &snapshotID, std::optional
             + countText + QStringLiteral(" valeurs)"),
         QStringLiteral("Recalled preset: ") + preset.name + QStringLiteral(" (") + countText
             + QStringLiteral(" values)")));
-    if (!m_isMonitorPaused) {
+    if (!isMonitorPaused()) {
         ConnectionExchange exchange;
         exchange.id = QUuid::createUuid();
         exchange.timestamp = QDateTime::currentDateTimeUtc();

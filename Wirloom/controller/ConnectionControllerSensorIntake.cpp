@@ -11,11 +11,6 @@ namespace {
 // Smaller moves do not refresh the interface, so that a jittering sensor stays quiet.
 constexpr double channelValueThreshold = 0.002;
 
-bool isConsidered(const ConnectionRoute &route, bool anySolo)
-{
-    return route.isEnabled && (!anySolo || route.isSolo);
-}
-
 // The hand, joint and axis whose path is the event's, so that a learned hand-tracking route
 // listens to the channel it was learned from; the default selection when no joint names it.
 ConnectionSource withLeapSelectionOf(ConnectionSource source, const QString &path)
@@ -40,31 +35,6 @@ ConnectionSource learnedSource(const SensorIncomingEvent &event)
     const ConnectionSource source
         = ConnectionSource::make(event.kind, event.deviceID, 1, 0, event.path);
     return event.kind == SourceKind::leapMotion ? withLeapSelectionOf(source, event.path) : source;
-}
-
-bool matchesSensorPath(const ConnectionSource &source, const QString &path)
-{
-    if (path.compare(source.oscEquivalentPath(), Qt::CaseInsensitive) == 0)
-        return true;
-    if (source.kind != SourceKind::leapMotion || source.leapHand != LeapHandSelection::any)
-        return false;
-    // Either hand, each in its own path form (pinch and grab have no axis).
-    for (const LeapHandSelection hand : { LeapHandSelection::right, LeapHandSelection::left }) {
-        ConnectionSource sided = source;
-        sided.leapHand = hand;
-        if (path.compare(sided.canonicalLeapPath(), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-// Only game-controller routes tell devices apart; a family or part of a pad's name selects it.
-bool matchesSensorDevice(const ConnectionSource &source, const SensorIncomingEvent &event)
-{
-    if (source.deviceID == QLatin1String("*") || source.kind != SourceKind::gamepad)
-        return true;
-    const QString wanted = source.deviceID.toLower();
-    return event.deviceID.toLower() == wanted || event.deviceName.toLower().contains(wanted);
 }
 
 // The beat detector's pulses (and the audio module's beat): 1 on each beat, decaying between.
@@ -122,7 +92,7 @@ void ConnectionController::handleSensorEvent(const SensorIncomingEvent &event)
         learnSensorEvent(event, before);
     if (document().oscInputEnabled && event.kind != SourceKind::audio
         && event.kind != SourceKind::beatDetector)
-        routeSensorEvent(event);
+        m_router.routeSensorEvent(event);
 }
 
 void ConnectionController::storeSensorChannelValue(const QString &path, double value)
@@ -187,23 +157,4 @@ void ConnectionController::learnSensorSource(const SensorIncomingEvent &event)
     emit learnStateChanged();
     setStatusMessage(L(QStringLiteral("Capteur appris : ") + title + device + QLatin1Char(')'),
         QStringLiteral("Learned sensor: ") + title + device + QLatin1Char(')')));
-}
-
-void ConnectionController::routeSensorEvent(const SensorIncomingEvent &event)
-{
-    ConnectionDocument working = document();
-    const RouteIndex &index = routeIndex();
-    const bool anySolo = index.anySolo();
-    bool executed = false;
-    const QList<qsizetype> candidates = index.ofKind(event.kind);
-    for (const qsizetype position : candidates) {
-        const ConnectionRoute &route = working.routes.at(position);
-        if (!isConsidered(route, anySolo) || !matchesSensorPath(route.source, event.path)
-            || !matchesSensorDevice(route.source, event))
-            continue;
-        executeRoute(position, working, event.value, event.deviceName, std::nullopt, false);
-        executed = true;
-    }
-    if (executed)
-        commitTelemetryUpdate(working, false);
 }

@@ -9,7 +9,7 @@ ServiceHost::Handlers ConnectionController::serviceHandlers()
         handleIncomingOSCMessage(message, fromControlPort);
     };
     // Between two batches of input the pacer sends what has come due, sparing its timer a wake.
-    handlers.oscBatchEnd = [this] { m_sendPacer.serveOpenWindows(); };
+    handlers.oscBatchEnd = [this] { m_router.serveOpenWindows(); };
     handlers.httpRequest = [this](const HTTPRequest &request,
                                const std::function<void(const HTTPResponse &)> &respond) {
         answerHTTPRequest(request, respond);

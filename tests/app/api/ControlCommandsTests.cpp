@@ -314,3 +314,40 @@ TEST(ControlCommands, StatusTextsInFrench)
         QStringLiteral("1 routes réassignées de « * » vers « pads »"));
     Localization::setCurrent(AppLanguage::en);
 }
+
+TEST(ControlCommands, MIDIModuleSwitchesEveryKnownDeviceFromTheFirstOnesState)
+{
+    ShowFixture show;
+    const auto device = [](const char *name, bool enabled) {
+        MIDIDeviceDescriptor described;
+        described.id = described.name = QString::fromUtf8(name);
+        described.isEnabled = enabled;
+        return described;
+    };
+    show.controller.setMIDIDevices({ device("Pads", true), device("Keys", false) });
+    int announced = 0;
+    QObject::connect(
+        &show.controller, &ConnectionController::midiDevicesChanged, [&] { ++announced; });
+    const auto enabled = [&] {
+        QList<bool> states;
+        for (const MIDIDeviceDescriptor &known : show.controller.midiDevices())
+            states.append(known.isEnabled);
+        return states;
+    };
+
+    // Without a value the module toggles from the first device: both go off, in one change.
+    EXPECT_TRUE(show.controller.handleBuiltInControlOSC(oscMessage("/module/midi")));
+    EXPECT_EQ(enabled(), (QList<bool> { false, false }));
+    EXPECT_EQ(announced, 1);
+    // A switched-off device's events drive nothing.
+    show.controller.handleMIDIEvent(
+        midiEvent(SourceKind::midiCC, 1, 7, 64, QStringLiteral("Keys")));
+    EXPECT_TRUE(show.sink.settle(50).isEmpty());
+
+    EXPECT_TRUE(show.controller.handleBuiltInControlOSC(
+        oscMessage("/wirloom/module/midi", { Value(qint32 { 1 }) })));
+    EXPECT_EQ(enabled(), (QList<bool> { true, true }));
+    show.controller.handleMIDIEvent(
+        midiEvent(SourceKind::midiCC, 1, 7, 64, QStringLiteral("Keys")));
+    EXPECT_TRUE(show.sink.waitForCount(1));
+}

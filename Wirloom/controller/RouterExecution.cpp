@@ -1,6 +1,7 @@
 // The road from a matched route to the OSC on the wire: smoothing, the send-rate cap, mapping,
 // fan-out to every destination, the route's live values and one console line.
 #include "ConnectionController.h"
+#include "Router.h"
 #include "model/ScalingCurve.h"
 #include "protocols/osc/OSCFastSender.h"
 
@@ -55,7 +56,7 @@ bool isLoopbackHost(const QString &host)
 }
 } // namespace
 
-double ConnectionController::smoothedInput(
+double Router::smoothedInput(
     const ConnectionRoute &route, RouteLiveTelemetry *telemetry, double input)
 {
     const double smoothing
@@ -69,9 +70,9 @@ double ConnectionController::smoothedInput(
     return std::abs(value - input) < smoothingSnap ? input : value;
 }
 
-void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &working,
-    double inputValue, const QString &sourceDescription,
-    const std::optional<OSCCodec::Message> &rawOSCMessage, bool bypassRateLimit)
+void Router::executeRoute(qsizetype index, ConnectionDocument &working, double inputValue,
+    const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage,
+    bool bypassRateLimit)
 {
     // Nothing that is not a number may reach the wire or the document.
     if (!std::isfinite(inputValue) || index < 0 || index >= working.routes.size())
@@ -83,17 +84,17 @@ void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &wor
     const double value = bypassRateLimit ? inputValue : smoothedInput(route, live, inputValue);
     // With services the caller's copy is dropped at its commit and the document takes the live
     // values from the telemetry; writing them here would copy the whole route list per event.
-    const bool keepsRunTimeValues = !m_startServices;
+    const bool keepsRunTimeValues = !m_controller.startsServices();
     if (keepsRunTimeValues) {
         working.routes[index].lastInputValue = value;
         working.routes[index].lastTriggeredAt = now;
     }
-    if (!m_isEnergySaverMode) {
+    if (!m_controller.isEnergySaverMode()) {
         live->setRawTargetInputValue(inputValue);
         live->setLastInputValue(value);
         live->recordTrigger(now, RouteSendPacer::monotonicNanoseconds());
     }
-    if (m_startServices && !bypassRateLimit
+    if (!keepsRunTimeValues && !bypassRateLimit
         && holdBackForRate(route, live, value, sourceDescription, rawOSCMessage))
         return;
     if (!bypassRateLimit)
@@ -105,7 +106,7 @@ void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &wor
         : ConnectionExchange::Direction::incomingMIDI;
     const QString logAddress = route.source.oscEquivalentPath();
     std::optional<QList<ExchangeLine>> lines;
-    if (!m_isMonitorPaused && !m_isEnergySaverMode
+    if (!m_isMonitorPaused && !m_controller.isEnergySaverMode()
         && m_exchangeLog.wouldTake(logAddress, direction, now))
         lines.emplace();
     std::optional<double> firstOutput;
@@ -120,24 +121,23 @@ void ConnectionController::executeRoute(qsizetype index, ConnectionDocument &wor
         = firstOutput && std::isfinite(*firstOutput) ? firstOutput : std::nullopt;
     if (keepsRunTimeValues)
         working.routes[index].lastOutputValue = output;
-    if (!m_isEnergySaverMode)
+    if (!m_controller.isEnergySaverMode())
         live->setLastOutputValue(output);
-    emit liveStateChanged();
+    emit m_controller.liveStateChanged();
 
     if (!lines || lines->isEmpty())
         return;
     if (m_exchangeLog.append(ExchangeLog::RoutedEvent {
             now, direction, sourceDescription, logAddress, inputValue, route.id, *lines }))
-        emit exchangesChanged();
+        emit m_controller.exchangesChanged();
 }
 
-bool ConnectionController::holdBackForRate(const ConnectionRoute &route, RouteLiveTelemetry *live,
-    double value, const QString &sourceDescription,
-    const std::optional<OSCCodec::Message> &rawOSCMessage)
+bool Router::holdBackForRate(const ConnectionRoute &route, RouteLiveTelemetry *live, double value,
+    const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage)
 {
     if (m_sendPacer.admit(route.id, intervalSeconds(route.sendRateHz)))
         return false;
-    if (!m_isEnergySaverMode && !route.destinations.isEmpty()) {
+    if (!m_controller.isEnergySaverMode() && !route.destinations.isEmpty()) {
         const double mapped = mapThrough(route.destinations.first(), value);
         if (std::isfinite(mapped))
             live->setLastOutputValue(mapped);
@@ -147,9 +147,15 @@ bool ConnectionController::holdBackForRate(const ConnectionRoute &route, RouteLi
     return true;
 }
 
-void ConnectionController::sendDeferredRoutes(const QList<QUuid> &routeIDs)
+void Router::dropDeferredSends()
 {
-    ConnectionDocument working = document();
+    m_pendingRouteSend.clear();
+    m_sendPacer.cancelAll();
+}
+
+void Router::sendDeferredRoutes(const QList<QUuid> &routeIDs)
+{
+    ConnectionDocument working = m_controller.document();
     const RouteIndex &index = routeIndex();
     bool executed = false;
     const OSCFastSender::Batch sends;
@@ -172,10 +178,9 @@ void ConnectionController::sendDeferredRoutes(const QList<QUuid> &routeIDs)
         commitTelemetryUpdate(working, false);
 }
 
-void ConnectionController::runDestination(const ConnectionRoute &route,
-    const ConnectionDestination &destination, double value, double mapped,
-    ConnectionDocument &working, const std::optional<OSCCodec::Message> &rawOSCMessage,
-    QList<ExchangeLine> *lines)
+void Router::runDestination(const ConnectionRoute &route, const ConnectionDestination &destination,
+    double value, double mapped, ConnectionDocument &working,
+    const std::optional<OSCCodec::Message> &rawOSCMessage, QList<ExchangeLine> *lines)
 {
     switch (destination.actionKind) {
     case RouteActionKind::oscMessage:
@@ -185,7 +190,8 @@ void ConnectionController::runDestination(const ConnectionRoute &route,
     case RouteActionKind::recallSnapshot:
         if (!(mapped > 0))
             return;
-        QTimer::singleShot(0, this, [this, key = destination.address] { recallSnapshot(key); });
+        QTimer::singleShot(
+            0, this, [this, key = destination.address] { m_controller.recallSnapshot(key); });
         ++m_routedPacketCount;
         if (lines)
             lines->append({ QStringLiteral("Preset ➛ ") + destination.address, std::nullopt });
@@ -194,7 +200,7 @@ void ConnectionController::runDestination(const ConnectionRoute &route,
         if (!(mapped > 0))
             return;
         QTimer::singleShot(
-            0, this, [this, key = destination.address] { switchConfiguration(key); });
+            0, this, [this, key = destination.address] { m_controller.switchConfiguration(key); });
         ++m_routedPacketCount;
         if (lines)
             lines->append({ QStringLiteral("Config ➛ ") + destination.address, std::nullopt });
@@ -205,7 +211,7 @@ void ConnectionController::runDestination(const ConnectionRoute &route,
     }
 }
 
-void ConnectionController::toggleGroup(const ConnectionDestination &destination, double mapped,
+void Router::toggleGroup(const ConnectionDestination &destination, double mapped,
     ConnectionDocument &working, QList<ExchangeLine> *lines)
 {
     const QString tag = QString(destination.address).remove(QLatin1Char('#')).toLower();
@@ -215,16 +221,16 @@ void ConnectionController::toggleGroup(const ConnectionDestination &destination,
             route.isEnabled = on;
     }
     // The flags take effect in the active document at once, not only with the live-value flush.
-    if (ConfigurationSlot *slot = activeSlot()) {
+    if (ConnectionDocument *stored = m_controller.liveDocument()) {
         bool changed = false;
-        for (ConnectionRoute &route : slot->document.routes) {
+        for (ConnectionRoute &route : stored->routes) {
             if (route.tags().contains(tag) && route.isEnabled != on) {
                 route.isEnabled = on;
                 changed = true;
             }
         }
         if (changed)
-            emit setlistChanged();
+            emit m_controller.setlistChanged();
     }
     ++m_routedPacketCount;
     if (lines) {
@@ -234,7 +240,7 @@ void ConnectionController::toggleGroup(const ConnectionDestination &destination,
     }
 }
 
-std::optional<OSCTarget> ConnectionController::targetOf(
+std::optional<OSCTarget> Router::targetOf(
     const ConnectionDocument &working, const std::optional<QUuid> &targetID)
 {
     const std::optional<qsizetype> position = routeIndex().targetIndex(targetID);
@@ -245,29 +251,30 @@ std::optional<OSCTarget> ConnectionController::targetOf(
     return working.target(targetID);
 }
 
-OSCTarget ConnectionController::fallbackTarget() const
+OSCTarget Router::fallbackTarget() const
 {
     OSCTarget target;
     target.id = QUuid::createUuid();
     target.index = 1;
     target.name = QStringLiteral("Wirloom");
     target.host = QStringLiteral("127.0.0.1");
-    target.port = controlOSCPort();
+    target.port = m_controller.controlOSCPort();
     target.isOnline = true;
     return target;
 }
 
-bool ConnectionController::isOwnControlPort(const OSCTarget &target) const
+bool Router::isOwnControlPort(const OSCTarget &target) const
 {
-    return target.port == controlOSCPort() && isLoopbackHost(target.host);
+    return target.port == m_controller.controlOSCPort() && isLoopbackHost(target.host);
 }
 
-bool ConnectionController::isOwnRoutingPort(const OSCTarget &target) const
+bool Router::isOwnRoutingPort(const OSCTarget &target) const
 {
-    return hasRoutingOSCServer() && target.port == routingPort() && isLoopbackHost(target.host);
+    return m_controller.hasRoutingOSCServer() && target.port == m_controller.routingPort()
+        && isLoopbackHost(target.host);
 }
 
-void ConnectionController::sendOSCDestination(const ConnectionRoute &route,
+void Router::sendOSCDestination(const ConnectionRoute &route,
     const ConnectionDestination &destination, double value, double mapped,
     const ConnectionDocument &working, const std::optional<OSCCodec::Message> &rawOSCMessage,
     QList<ExchangeLine> *lines)
@@ -288,7 +295,8 @@ void ConnectionController::sendOSCDestination(const ConnectionRoute &route,
     // and a datagram to our own control port would run it a second time.
     const bool toOwnRoutingPort = isOwnRoutingPort(target);
     if (selfAddressed && !toOwnRoutingPort)
-        QTimer::singleShot(0, this, [this, message] { handleBuiltInControlOSC(message); });
+        QTimer::singleShot(
+            0, this, [this, message] { m_controller.handleBuiltInControlOSC(message); });
     if (!(selfAddressed && isOwnControlPort(target)))
         OSCFastSender::shared().send(message, target.host, target.port);
     ++m_routedPacketCount;
@@ -296,9 +304,9 @@ void ConnectionController::sendOSCDestination(const ConnectionRoute &route,
         lines->append({ target.displayTitle(), message });
 }
 
-std::optional<QList<OSCCodec::Value>> ConnectionController::outputArguments(
-    const ConnectionRoute &route, const ConnectionDestination &destination, double value,
-    double mapped, const std::optional<OSCCodec::Message> &rawOSCMessage) const
+std::optional<QList<OSCCodec::Value>> Router::outputArguments(const ConnectionRoute &route,
+    const ConnectionDestination &destination, double value, double mapped,
+    const std::optional<OSCCodec::Message> &rawOSCMessage) const
 {
     const bool unitRanges = destination.inMin == 0 && destination.inMax == 1
         && destination.outMin == 0 && destination.outMax == 1;
@@ -322,7 +330,7 @@ std::optional<QList<OSCCodec::Value>> ConnectionController::outputArguments(
         QList<double> parts;
         if (isLeap) {
             const LeapVector3 vector
-                = m_newestLeapFrame.hand(source.leapHand).vector(source.leapJoint);
+                = m_controller.newestLeapFrame().hand(source.leapHand).vector(source.leapJoint);
             parts = { vector.x, vector.y, vector.z };
         } else {
             const double clamped = std::clamp(value, 0.0, 1.0);

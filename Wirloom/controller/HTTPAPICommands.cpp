@@ -2,6 +2,7 @@
 // create a route and alias or reassign a MIDI device.
 #include "APIRequestMembers.h"
 #include "ConnectionController.h"
+#include "HTTPAPIAnswers.h"
 #include "files/ConnectionDocumentFile.h"
 #include "model/JsonValues.h"
 #include "model/Localization.h"
@@ -67,7 +68,7 @@ std::optional<OSCTarget> targetNamed(const ConnectionDocument &document, const Q
 }
 } // namespace
 
-HTTPResponse ConnectionController::answerCommand(const HTTPRequest &request)
+HTTPResponse HTTPAPIAnswers::answerCommand(const HTTPRequest &request)
 {
     const APIRequestMembers members = APIRequestMembers::parse(request.body);
     const QString &path = request.path;
@@ -84,35 +85,35 @@ HTTPResponse ConnectionController::answerCommand(const HTTPRequest &request)
     return HTTPResponse::error(QStringLiteral("not found: ") + path, 404);
 }
 
-HTTPResponse ConnectionController::postPreset(const APIRequestMembers &members)
+HTTPResponse HTTPAPIAnswers::postPreset(const APIRequestMembers &members)
 {
     const QString key = members.text(QStringLiteral("preset"))
                             .value_or(members.text(QStringLiteral("name")).value_or(QString()));
     if (key.isEmpty())
         return HTTPResponse::error(QStringLiteral("missing 'preset' name or index"), 400);
-    if (!recallSnapshot(key, members.boolean(QStringLiteral("send_values"))))
+    if (!m_controller.recallSnapshot(key, members.boolean(QStringLiteral("send_values"))))
         return notFound(QStringLiteral("preset"), key);
-    const auto active = document().activeSnapshot();
-    return HTTPResponse::json(
-        QJsonObject {
-            { ok, true }, { QStringLiteral("activePreset"), active ? active->name : key } },
+    const auto active = m_controller.document().activeSnapshot();
+    return HTTPResponse::json(QJsonObject { { ok, true },
+                                  { QStringLiteral("activePreset"), active ? active->name : key } },
         200);
 }
 
-HTTPResponse ConnectionController::postConfig(const APIRequestMembers &members)
+HTTPResponse HTTPAPIAnswers::postConfig(const APIRequestMembers &members)
 {
     const QString path = members.text(QStringLiteral("path")).value_or(QString());
     if (!path.isEmpty())
         return loadConfiguration(path);
     const QString key = members.text(QStringLiteral("config")).value_or(QString());
-    if (!switchConfiguration(key))
+    if (!m_controller.switchConfiguration(key))
         return notFound(QStringLiteral("configuration"), key);
     return HTTPResponse::json(
-        QJsonObject { { ok, true }, { QStringLiteral("activeConfiguration"), document().name } },
+        QJsonObject {
+            { ok, true }, { QStringLiteral("activeConfiguration"), m_controller.document().name } },
         200);
 }
 
-HTTPResponse ConnectionController::loadConfiguration(const QString &path)
+HTTPResponse HTTPAPIAnswers::loadConfiguration(const QString &path)
 {
     const QFileInfo file(expandedPath(path));
     const Result<ConnectionDocument> loaded = isSpecialFile(file)
@@ -120,41 +121,41 @@ HTTPResponse ConnectionController::loadConfiguration(const QString &path)
             QStringLiteral("pas un fichier ordinaire"), QStringLiteral("not a regular file") })
         : ConnectionDocumentFile::load(file.filePath());
     if (!loaded) {
-        return HTTPResponse::error(QStringLiteral("failed to load ") + path
-                + QStringLiteral(": ") + loaded.error().message(),
+        return HTTPResponse::error(QStringLiteral("failed to load ") + path + QStringLiteral(": ")
+                + loaded.error().message(),
             400);
     }
     ConfigurationSlot slot;
     slot.title = loaded.value().name;
     slot.filePath = file.absoluteFilePath();
     slot.document = loaded.value();
-    QList<ConfigurationSlot> setlist = this->setlist();
+    QList<ConfigurationSlot> setlist = m_controller.setlist();
     setlist.append(slot);
-    setSetlist(setlist);
-    switchConfiguration(slot.id);
+    m_controller.setSetlist(setlist);
+    m_controller.switchConfiguration(slot.id);
     return HTTPResponse::json(
         QJsonObject { { ok, true }, { QStringLiteral("activeConfiguration"), slot.document.name },
             { QStringLiteral("routes"), slot.document.routes.size() } },
         200);
 }
 
-HTTPResponse ConnectionController::postTrigger(const APIRequestMembers &members)
+HTTPResponse HTTPAPIAnswers::postTrigger(const APIRequestMembers &members)
 {
     const QString key = members.text(QStringLiteral("route")).value_or(QString());
     const double value = members.number(QStringLiteral("value")).value_or(0);
-    if (!triggerRoute(key, value))
+    if (!m_controller.triggerRoute(key, value))
         return notFound(QStringLiteral("route"), key);
     return HTTPResponse::json(QJsonObject { { ok, true }, { QStringLiteral("route"), key },
-                                        { QStringLiteral("inputValue"), value } },
+                                  { QStringLiteral("inputValue"), value } },
         200);
 }
 
-HTTPResponse ConnectionController::postRoute(const APIRequestMembers &members)
+HTTPResponse HTTPAPIAnswers::postRoute(const APIRequestMembers &members)
 {
     const QString address = members.text(QStringLiteral("address")).value_or(QString());
     if (address.isEmpty())
         return HTTPResponse::error(QStringLiteral("missing 'address'"), 400);
-    ConnectionDocument edited = document();
+    ConnectionDocument edited = m_controller.document();
 
     const SourceKind kind
         = fromRawValue<SourceKind>(members.text(QStringLiteral("source_kind")).value_or(QString()))
@@ -170,7 +171,7 @@ HTTPResponse ConnectionController::postRoute(const APIRequestMembers &members)
     const auto target
         = targetNamed(edited, members.text(QStringLiteral("target")).value_or(defaultTargetName));
 
-    const auto parameter = knownParameter(m_oscQueryServers, address);
+    const auto parameter = knownParameter(m_controller.oscQueryServers(), address);
     double adoptedMin = 0;
     double adoptedMax = 1;
     if (parameter && parameter->min && parameter->max
@@ -201,7 +202,7 @@ HTTPResponse ConnectionController::postRoute(const APIRequestMembers &members)
     route.destinations = { destination };
     route.sendRateHz = SendFrequencyHz::hz60;
     edited.routes.prepend(route);
-    setDocument(edited);
+    m_controller.setDocument(edited);
     return HTTPResponse::json(
         QJsonObject { { ok, true }, { QStringLiteral("routeID"), JsonValues::uuidText(route.id) },
             { QStringLiteral("source"), source.oscEquivalentPath() },
@@ -209,12 +210,12 @@ HTTPResponse ConnectionController::postRoute(const APIRequestMembers &members)
         200);
 }
 
-HTTPResponse ConnectionController::postDevices(const APIRequestMembers &members)
+HTTPResponse HTTPAPIAnswers::postDevices(const APIRequestMembers &members)
 {
     const auto aliasDevice = members.text(QStringLiteral("alias_device"));
     const auto alias = members.text(QStringLiteral("alias"));
     if (aliasDevice && alias) {
-        setDeviceAlias(*aliasDevice, *alias);
+        m_controller.setDeviceAlias(*aliasDevice, *alias);
         return HTTPResponse::json(
             QJsonObject { { ok, true }, { QStringLiteral("device"), *aliasDevice },
                 { QStringLiteral("alias"), *alias } },
@@ -224,8 +225,8 @@ HTTPResponse ConnectionController::postDevices(const APIRequestMembers &members)
     const auto to = members.text(QStringLiteral("to_device"));
     if (from && to) {
         return HTTPResponse::json(
-            QJsonObject {
-                { ok, true }, { QStringLiteral("reassignedRoutes"), reassignDevice(*from, *to) } },
+            QJsonObject { { ok, true },
+                { QStringLiteral("reassignedRoutes"), m_controller.reassignDevice(*from, *to) } },
             200);
     }
     return HTTPResponse::error(

@@ -1,6 +1,8 @@
 // The built-in control commands: OSC addresses, with or without the "/wirloom/" prefix, that
 // recall presets, switch configurations, pause routing, tune the input modules and enable,
 // mute or re-rate routes and groups. Tested in a fixed order; the first matching row decides.
+#include "OSCCommands.h"
+
 #include "ConnectionController.h"
 #include "OSCArguments.h"
 #include "model/Format.h"
@@ -118,7 +120,7 @@ const QList<InputModule> &inputModules()
 }
 } // namespace
 
-bool ConnectionController::handleBuiltInControlOSC(const OSCCodec::Message &message)
+bool OSCCommands::handle(const OSCCodec::Message &message)
 {
     const QString trimmed = message.address.trimmed();
     const QString path = trimmed.startsWith(prefix, Qt::CaseInsensitive)
@@ -142,7 +144,7 @@ bool ConnectionController::handleBuiltInControlOSC(const OSCCodec::Message &mess
     if (lower.startsWith(QLatin1String("/module/"))) {
         const QStringList pieces = lower.mid(8).split(QLatin1Char('/'), Qt::SkipEmptyParts);
         if (!pieces.isEmpty()) {
-            return applyModuleControlOSC(
+            return applyModuleControl(
                 pieces.first(), pieces.value(1, QStringLiteral("enable")), switchReading(message));
         }
     }
@@ -155,45 +157,39 @@ bool ConnectionController::handleBuiltInControlOSC(const OSCCodec::Message &mess
     return false;
 }
 
-std::optional<bool> ConnectionController::presetOrConfigurationCommand(
+std::optional<bool> OSCCommands::presetOrConfigurationCommand(
     const QString &path, const QString &lower, const OSCCodec::Message &message)
 {
     if (lower == QLatin1String("/preset") || lower == QLatin1String("/snapshot")) {
         const QString key = textReading(message).value_or(QString());
-        return !key.isEmpty() && recallSnapshot(key);
+        return !key.isEmpty() && m_controller.recallSnapshot(key);
     }
     if (lower == QLatin1String("/preset/capture") || lower == QLatin1String("/snapshot/capture")) {
-        captureCurrentValuesIntoActiveSnapshot();
+        m_controller.captureCurrentValuesIntoActiveSnapshot();
         return true;
     }
     if (lower.startsWith(QLatin1String("/preset/")))
-        return recallSnapshot(path.mid(8));
+        return m_controller.recallSnapshot(path.mid(8));
     if (lower.startsWith(QLatin1String("/snapshot/")))
-        return recallSnapshot(path.mid(10));
+        return m_controller.recallSnapshot(path.mid(10));
     if (lower == QLatin1String("/config") || lower == QLatin1String("/configuration")) {
         const QString key = textReading(message).value_or(QString());
-        return !key.isEmpty() && switchConfiguration(key);
+        return !key.isEmpty() && m_controller.switchConfiguration(key);
     }
     if (lower.startsWith(QLatin1String("/config/")))
-        return switchConfiguration(path.mid(8));
+        return m_controller.switchConfiguration(path.mid(8));
     return std::nullopt;
 }
 
-void ConnectionController::setRoutingEnabled(bool enabled, const QString &status)
+void OSCCommands::setRoutingEnabled(bool enabled, const QString &status)
 {
-    ConnectionDocument edited = document();
+    ConnectionDocument edited = m_controller.document();
     edited.oscInputEnabled = enabled;
-    setDocument(edited);
-    setStatusMessage(status);
+    m_controller.setDocument(edited);
+    m_controller.setStatusMessage(status);
 }
 
-void ConnectionController::dropDeferredSends()
-{
-    m_pendingRouteSend.clear();
-    m_sendPacer.cancelAll();
-}
-
-std::optional<bool> ConnectionController::routingCommand(
+std::optional<bool> OSCCommands::routingCommand(
     const QString &lower, const OSCCodec::Message &message)
 {
     const auto paused = [] {
@@ -213,12 +209,12 @@ std::optional<bool> ConnectionController::routingCommand(
         return true;
     }
     if (lower == QLatin1String("/learn")) {
-        setLearning(setOrToggle(message, isLearning()));
+        m_controller.setLearning(setOrToggle(message, m_controller.isLearning()));
         return true;
     }
     if (lower == QLatin1String("/panic")) {
         // Nothing may leave after panic, not even a value the rate limit still holds.
-        dropDeferredSends();
+        m_controller.router().dropDeferredSends();
         setRoutingEnabled(false,
             L(QStringLiteral("PANIC — Toutes les sorties OSC coupées"),
                 QStringLiteral("PANIC — All OSC outputs muted")));
@@ -227,11 +223,11 @@ std::optional<bool> ConnectionController::routingCommand(
     if (lower == QLatin1String("/eco") || lower == QLatin1String("/energysaver")
         || lower == QLatin1String("/eco/toggle")) {
         const bool on = lower == QLatin1String("/eco/toggle")
-            ? !m_isEnergySaverMode
-            : setOrToggle(message, m_isEnergySaverMode);
-        setEnergySaverMode(on);
-        syncInputEnginesWithDocument();
-        setStatusMessage(on
+            ? !m_controller.isEnergySaverMode()
+            : setOrToggle(message, m_controller.isEnergySaverMode());
+        m_controller.setEnergySaverMode(on);
+        m_controller.syncInputEnginesWithDocument();
+        m_controller.setStatusMessage(on
                 ? L(QStringLiteral(
                         "Mode Économie d'Énergie Minimaliste activé (Alt+Tab / Ctrl+Shift+E)"),
                     QStringLiteral("Minimalist Energy-Saver Mode enabled (Alt+Tab / Ctrl+Shift+E)"))
@@ -242,30 +238,29 @@ std::optional<bool> ConnectionController::routingCommand(
     return std::nullopt;
 }
 
-template <typename Edit> void ConnectionController::editInputConfig(Edit edit)
+void OSCCommands::editInputConfig(const std::function<void(InputSourcesConfiguration &)> &edit)
 {
-    ConnectionDocument edited = document();
+    ConnectionDocument edited = m_controller.document();
     edit(edited.inputConfig);
-    setDocument(edited);
+    m_controller.setDocument(edited);
 }
 
-std::optional<bool> ConnectionController::beatCommand(
-    const QString &lower, const OSCCodec::Message &message)
+std::optional<bool> OSCCommands::beatCommand(const QString &lower, const OSCCodec::Message &message)
 {
     if (lower == QLatin1String("/beat/tap")) {
-        tapAudioBeat();
+        m_controller.tapAudioBeat();
         return true;
     }
     if (lower == QLatin1String("/beat/resync")) {
-        resyncBeatDownbeat();
+        m_controller.resyncBeatDownbeat();
         return true;
     }
     const std::optional<double> number = numberReading(message);
     if (lower == QLatin1String("/beat/sensitivity") && number) {
         const double value = std::clamp(*number, 0.1, 1.0);
         editInputConfig([&](InputSourcesConfiguration &input) { input.beatSensitivity = value; });
-        setStatusMessage(L(QStringLiteral("Sensibilité Beat Detector : ") + percent(value)
-                + QStringLiteral(" % (OSC)"),
+        m_controller.setStatusMessage(L(QStringLiteral("Sensibilité Beat Detector : ")
+                + percent(value) + QStringLiteral(" % (OSC)"),
             QStringLiteral("Beat Detector sensitivity: ") + percent(value)
                 + QStringLiteral("% (OSC)")));
         return true;
@@ -275,18 +270,18 @@ std::optional<bool> ConnectionController::beatCommand(
         const double value = std::clamp(*number, 0.005, 0.5);
         editInputConfig(
             [&](InputSourcesConfiguration &input) { input.beatSilenceThreshold = value; });
-        setStatusMessage(L(QStringLiteral("Seuil Silence Beat Detector : ") + percent(value)
-                + QStringLiteral(" % (OSC)"),
+        m_controller.setStatusMessage(L(QStringLiteral("Seuil Silence Beat Detector : ")
+                + percent(value) + QStringLiteral(" % (OSC)"),
             QStringLiteral("Beat Detector silence gate: ") + percent(value)
                 + QStringLiteral("% (OSC)")));
         return true;
     }
     if (lower == QLatin1String("/beat/bpm") && number) {
         // Only the shown tempo: the detector's next frame replaces it.
-        m_audioLevels.bpm = std::clamp(*number, 45.0, 220.0);
-        emit liveStateChanged();
-        const QString rounded = QString::number(static_cast<qint64>(std::round(m_audioLevels.bpm)));
-        setStatusMessage(
+        m_controller.setShownTempo(std::clamp(*number, 45.0, 220.0));
+        const QString rounded
+            = QString::number(static_cast<qint64>(std::round(m_controller.audioLevels().bpm)));
+        m_controller.setStatusMessage(
             oscStatus(QStringLiteral("Tempo fixé à ") + rounded + QStringLiteral(" BPM"),
                 QStringLiteral("Tempo set to ") + rounded + QStringLiteral(" BPM")));
         return true;
@@ -301,15 +296,15 @@ std::optional<bool> ConnectionController::beatCommand(
         else if (word.contains(QLatin1String("flux")) || word == QLatin1String("2"))
             algorithm = BeatDetectionAlgorithm::spectralFlux;
         editInputConfig([&](InputSourcesConfiguration &input) { input.beatAlgorithm = algorithm; });
-        setStatusMessage(L(QStringLiteral("Algorithme Beat Detector : "),
-                             QStringLiteral("Beat Detector algorithm: "))
+        m_controller.setStatusMessage(L(QStringLiteral("Algorithme Beat Detector : "),
+                                          QStringLiteral("Beat Detector algorithm: "))
             + label(algorithm));
         return true;
     }
     return std::nullopt;
 }
 
-std::optional<bool> ConnectionController::audioCommand(
+std::optional<bool> OSCCommands::audioCommand(
     const QString &lower, const OSCCodec::Message &message)
 {
     const std::optional<double> number = numberReading(message);
@@ -317,14 +312,15 @@ std::optional<bool> ConnectionController::audioCommand(
         const double value = std::clamp(*number, 0.1, 4.0);
         editInputConfig([&](InputSourcesConfiguration &input) { input.audioGain = value; });
         const QString gain = Format::number(value);
-        setStatusMessage(oscStatus(QStringLiteral("Gain Audio : ") + gain + QStringLiteral("×"),
-            QStringLiteral("Audio Gain: ") + gain + QStringLiteral("×")));
+        m_controller.setStatusMessage(
+            oscStatus(QStringLiteral("Gain Audio : ") + gain + QStringLiteral("×"),
+                QStringLiteral("Audio Gain: ") + gain + QStringLiteral("×")));
         return true;
     }
     if (lower == QLatin1String("/audio/smoothing") && number) {
         const double value = *number <= 0 ? 0 : std::min(*number, 0.92);
         editInputConfig([&](InputSourcesConfiguration &input) { input.audioSmoothing = value; });
-        setStatusMessage(
+        m_controller.setStatusMessage(
             L(QStringLiteral("Lissage Audio : ") + percent(value) + QStringLiteral(" % (OSC)"),
                 QStringLiteral("Audio Smoothing: ") + percent(value) + QStringLiteral("% (OSC)")));
         return true;
@@ -335,57 +331,60 @@ std::optional<bool> ConnectionController::audioCommand(
         return true;
     }
     if (lower == QLatin1String("/audio/neural")) {
-        const bool on = setOrToggle(message, document().inputConfig.enableNeuralAudio);
+        const bool on = setOrToggle(message, m_controller.document().inputConfig.enableNeuralAudio);
         editInputConfig([&](InputSourcesConfiguration &input) { input.enableNeuralAudio = on; });
-        setStatusMessage(oscStatus(QStringLiteral("Classifieur spectral ") + stateFrench(on),
-            QStringLiteral("Spectral classifier ") + stateEnglish(on)));
+        m_controller.setStatusMessage(
+            oscStatus(QStringLiteral("Classifieur spectral ") + stateFrench(on),
+                QStringLiteral("Spectral classifier ") + stateEnglish(on)));
         return true;
     }
     return std::nullopt;
 }
 
-bool ConnectionController::applyModuleControlOSC(
+bool OSCCommands::applyModuleControl(
     const QString &moduleName, const QString &action, std::optional<bool> explicitValue)
 {
     const bool toggles = action == QLatin1String("toggle") || !explicitValue;
     if (moduleName == QLatin1String("midi")) {
-        const bool current = m_midiDevices.isEmpty() || m_midiDevices.first().isEnabled;
+        QList<MIDIDeviceDescriptor> devices = m_controller.midiDevices();
+        const bool current = devices.isEmpty() || devices.first().isEnabled;
         const bool on = toggles ? !current : *explicitValue;
-        for (MIDIDeviceDescriptor &device : m_midiDevices)
+        for (MIDIDeviceDescriptor &device : devices)
             device.isEnabled = on;
-        emit midiDevicesChanged();
-        setStatusMessage(oscStatus(QStringLiteral("Module MIDI ") + stateFrench(on),
+        m_controller.setMIDIDevices(devices);
+        m_controller.setStatusMessage(oscStatus(QStringLiteral("Module MIDI ") + stateFrench(on),
             QStringLiteral("MIDI module ") + stateEnglish(on)));
         return true;
     }
     if (moduleName == QLatin1String("osc")) {
-        const bool on = toggles ? !document().oscInputEnabled : *explicitValue;
-        ConnectionDocument edited = document();
+        const bool on = toggles ? !m_controller.document().oscInputEnabled : *explicitValue;
+        ConnectionDocument edited = m_controller.document();
         edited.oscInputEnabled = on;
-        setDocument(edited);
-        setStatusMessage(oscStatus(QStringLiteral("Module OSC ") + stateFrench(on),
+        m_controller.setDocument(edited);
+        m_controller.setStatusMessage(oscStatus(QStringLiteral("Module OSC ") + stateFrench(on),
             QStringLiteral("OSC module ") + stateEnglish(on)));
         return true;
     }
     for (const InputModule &module : inputModules()) {
         if (!module.names.contains(moduleName))
             continue;
-        const bool on = toggles ? !(document().inputConfig.*module.flag) : *explicitValue;
+        const bool on
+            = toggles ? !(m_controller.document().inputConfig.*module.flag) : *explicitValue;
         editInputConfig([&](InputSourcesConfiguration &input) { input.*module.flag = on; });
-        setStatusMessage(oscStatus(QString::fromUtf8(module.french) + stateFrench(on),
+        m_controller.setStatusMessage(oscStatus(QString::fromUtf8(module.french) + stateFrench(on),
             QString::fromUtf8(module.english) + stateEnglish(on)));
         return true;
     }
     return false;
 }
 
-std::optional<bool> ConnectionController::routeCommand(
+std::optional<bool> OSCCommands::routeCommand(
     const QString &lower, const OSCCodec::Message &message)
 {
     if (!lower.startsWith(QLatin1String("/route/")))
         return std::nullopt;
     const QStringList pieces = lower.mid(7).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    ConnectionDocument edited = document();
+    ConnectionDocument edited = m_controller.document();
     const std::optional<qint64> number
         = pieces.isEmpty() ? std::nullopt : decimalInteger(pieces.first());
     if (!number || *number < 1 || *number > edited.routes.size())
@@ -402,29 +401,30 @@ std::optional<bool> ConnectionController::routeCommand(
             const SendFrequencyHz rate = SendFrequencies::nearest(
                 static_cast<qint64>(std::round(std::clamp(*hertz, -1e6, 1e6))));
             route.sendRateHz = rate;
-            setDocument(edited);
-            setStatusMessage(oscStatus(routeNumber + QStringLiteral(" cadencée à ") + label(rate),
-                routeNumber + QStringLiteral(" rate set to ") + label(rate)));
+            m_controller.setDocument(edited);
+            m_controller.setStatusMessage(
+                oscStatus(routeNumber + QStringLiteral(" cadencée à ") + label(rate),
+                    routeNumber + QStringLiteral(" rate set to ") + label(rate)));
             return true;
         }
     }
     const bool on = action == QLatin1String("toggle") ? !route.isEnabled
                                                       : setOrToggle(message, route.isEnabled);
     route.isEnabled = on;
-    setDocument(edited);
-    setStatusMessage(
+    m_controller.setDocument(edited);
+    m_controller.setStatusMessage(
         oscStatus(routeNumber + (on ? QStringLiteral(" activée") : QStringLiteral(" coupée")),
             routeNumber + (on ? QStringLiteral(" enabled") : QStringLiteral(" muted"))));
     return true;
 }
 
-bool ConnectionController::groupCommand(const QString &tagText, const OSCCodec::Message &message)
+bool OSCCommands::groupCommand(const QString &tagText, const OSCCodec::Message &message)
 {
     const QString tag = QString(tagText).remove(QLatin1Char('#')).trimmed();
     if (tag.isEmpty())
         return false;
     const bool on = switchReading(message).value_or(true);
-    ConnectionDocument edited = document();
+    ConnectionDocument edited = m_controller.document();
     int count = 0;
     for (ConnectionRoute &route : edited.routes) {
         if (route.tags().contains(tag)) {
@@ -434,10 +434,10 @@ bool ConnectionController::groupCommand(const QString &tagText, const OSCCodec::
     }
     if (count == 0)
         return false;
-    setDocument(edited);
+    m_controller.setDocument(edited);
     const QString countText = QString::number(count);
-    setStatusMessage(oscStatus(QStringLiteral("Groupe #") + tag + QStringLiteral(" : ") + countText
-            + QStringLiteral(" route(s) ")
+    m_controller.setStatusMessage(oscStatus(QStringLiteral("Groupe #") + tag + QStringLiteral(" : ")
+            + countText + QStringLiteral(" route(s) ")
             + (on ? QStringLiteral("activée(s)") : QStringLiteral("coupée(s)")),
         QStringLiteral("Group #") + tag + QStringLiteral(": ") + countText
             + QStringLiteral(" route(s) ")

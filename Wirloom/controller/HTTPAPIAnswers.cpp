@@ -1,4 +1,6 @@
 // The local HTTP API: dispatch, the root path as an OSCQuery server, and the read endpoints.
+#include "HTTPAPIAnswers.h"
+
 #include "APIPayloads.h"
 #include "APIRequestMembers.h"
 #include "BuildInfo.h"
@@ -31,15 +33,22 @@ HTTPResponse jsonBytes(const QByteArray &body)
 }
 } // namespace
 
-HTTPResponse ConnectionController::handleHTTPRequest(const HTTPRequest &request)
+HTTPAPIAnswers::HTTPAPIAnswers(ConnectionController &controller)
+    : m_controller(controller)
+{
+}
+
+HTTPAPIAnswers::~HTTPAPIAnswers() = default;
+
+HTTPResponse HTTPAPIAnswers::answerAtOnce(const HTTPRequest &request)
 {
     if (request.path == QLatin1String("/")) {
         if (request.rawQuery.toUpper().contains(QLatin1String("HOST_INFO")))
-            return jsonBytes(OSCQueryClient::exportHostInfoJSON(controlOSCPort()));
+            return jsonBytes(OSCQueryClient::exportHostInfoJSON(m_controller.controlOSCPort()));
         QStringList configNames;
-        for (const ConfigurationSlot &slot : setlist())
+        for (const ConfigurationSlot &slot : m_controller.setlist())
             configNames.append(slot.title);
-        return jsonBytes(OSCQueryClient::exportNamespaceJSON(document(), configNames));
+        return jsonBytes(OSCQueryClient::exportNamespaceJSON(m_controller.document(), configNames));
     }
     if (request.method == get)
         return answerQuery(request);
@@ -48,11 +57,11 @@ HTTPResponse ConnectionController::handleHTTPRequest(const HTTPRequest &request)
     return HTTPResponse::error(QStringLiteral("not found: ") + request.path, 404);
 }
 
-void ConnectionController::answerHTTPRequest(const HTTPRequest &request,
-    const std::function<void(const HTTPResponse &)> &respond)
+void HTTPAPIAnswers::answer(
+    const HTTPRequest &request, const std::function<void(const HTTPResponse &)> &respond)
 {
     if (request.method != get || request.path != snapshotPath) {
-        respond(handleHTTPRequest(request));
+        respond(answerAtOnce(request));
         return;
     }
     if (!m_snapshotQueue)
@@ -61,7 +70,7 @@ void ConnectionController::answerHTTPRequest(const HTTPRequest &request,
         [this, view = snapshotView(request)] { return drawSnapshot(view); }, respond);
 }
 
-HTTPResponse ConnectionController::answerQuery(const HTTPRequest &request)
+HTTPResponse HTTPAPIAnswers::answerQuery(const HTTPRequest &request)
 {
     const QString &path = request.path;
     if (path == QLatin1String("/v1/state"))
@@ -71,12 +80,12 @@ HTTPResponse ConnectionController::answerQuery(const HTTPRequest &request)
     if (path == QLatin1String("/v1/routes"))
         return HTTPResponse::json(buildRoutesJSON(), 200);
     if (path == QLatin1String("/v1/oscquery"))
-        return HTTPResponse::json(
-            buildOSCQueryJSON(request.query.value(QStringLiteral("q"))), 200);
+        return HTTPResponse::json(buildOSCQueryJSON(request.query.value(QStringLiteral("q"))), 200);
     if (path == QLatin1String("/v1/devices"))
         return HTTPResponse::json(buildDevicesJSON(), 200);
     if (path == QLatin1String("/v1/help")) {
-        const APIPayloads::Ports ports { httpPort(), routingPort(), controlOSCPort() };
+        const APIPayloads::Ports ports { m_controller.httpPort(), m_controller.routingPort(),
+            m_controller.controlOSCPort() };
         return HTTPResponse::json(APIPayloads::help(ports), 200);
     }
     if (path == snapshotPath)
@@ -84,40 +93,41 @@ HTTPResponse ConnectionController::answerQuery(const HTTPRequest &request)
     return HTTPResponse::error(QStringLiteral("not found: ") + path, 404);
 }
 
-QJsonObject ConnectionController::buildStateJSON() const
+QJsonObject HTTPAPIAnswers::buildStateJSON() const
 {
-    const ConnectionDocument current = document();
+    const ConnectionDocument current = m_controller.document();
     return {
         { QStringLiteral("app"), QStringLiteral("Wirloom") },
         { QStringLiteral("version"), QString::fromUtf8(BuildInfo::version) },
         { QStringLiteral("activeConfiguration"), current.name },
         { QStringLiteral("activePreset"), APIPayloads::activePresetName(current) },
         { QStringLiteral("routingEnabled"), current.oscInputEnabled },
-        { QStringLiteral("energySaverMode"), m_isEnergySaverMode },
-        { QStringLiteral("displayRefreshRateHz"), m_isEnergySaverMode ? 0 : 120 },
-        { QStringLiteral("routedPacketCount"), m_routedPacketCount },
+        { QStringLiteral("energySaverMode"), m_controller.isEnergySaverMode() },
+        { QStringLiteral("displayRefreshRateHz"), m_controller.isEnergySaverMode() ? 0 : 120 },
+        { QStringLiteral("routedPacketCount"), m_controller.routedPacketCount() },
         { QStringLiteral("beatAlgorithm"), rawValue(current.inputConfig.beatAlgorithm) },
         { QStringLiteral("neuralAudioEnabled"), current.inputConfig.enableNeuralAudio },
-        { QStringLiteral("isLearning"), isLearning() },
-        { QStringLiteral("routingOSCPort"), routingPort() },
-        { QStringLiteral("controlOSCPort"), controlOSCPort() },
-        { QStringLiteral("httpPort"), httpPort() },
-        { QStringLiteral("configurationCount"), setlist().size() },
+        { QStringLiteral("isLearning"), m_controller.isLearning() },
+        { QStringLiteral("routingOSCPort"), m_controller.routingPort() },
+        { QStringLiteral("controlOSCPort"), m_controller.controlOSCPort() },
+        { QStringLiteral("httpPort"), m_controller.httpPort() },
+        { QStringLiteral("configurationCount"), m_controller.setlist().size() },
         { QStringLiteral("presetCount"), current.snapshots.size() },
         { QStringLiteral("routeCount"), current.routes.size() },
         { QStringLiteral("targetCount"), current.targets.size() },
-        { QStringLiteral("midiDeviceCount"), m_midiDevices.size() },
-        { QStringLiteral("oscQueryServerCount"), m_oscQueryServers.size() },
+        { QStringLiteral("midiDeviceCount"), m_controller.midiDevices().size() },
+        { QStringLiteral("oscQueryServerCount"), m_controller.oscQueryServers().size() },
     };
 }
 
-QJsonObject ConnectionController::buildPresetsJSON() const
+QJsonObject HTTPAPIAnswers::buildPresetsJSON() const
 {
-    const ConnectionDocument current = document();
+    const ConnectionDocument current = m_controller.document();
+    const QList<ConfigurationSlot> &setlist = m_controller.setlist();
     QJsonArray configurations;
-    for (qsizetype position = 0; position < setlist().size(); ++position) {
-        configurations.append(
-            APIPayloads::configurationEntry(setlist().at(position), position, activeSlotID()));
+    for (qsizetype position = 0; position < setlist.size(); ++position) {
+        configurations.append(APIPayloads::configurationEntry(
+            setlist.at(position), position, m_controller.activeSlotID()));
     }
     QJsonArray presets;
     for (qsizetype position = 0; position < current.snapshots.size(); ++position) {
@@ -132,23 +142,23 @@ QJsonObject ConnectionController::buildPresetsJSON() const
     };
 }
 
-QJsonObject ConnectionController::buildRoutesJSON()
+QJsonObject HTTPAPIAnswers::buildRoutesJSON()
 {
-    const ConnectionDocument current = document();
+    const ConnectionDocument current = m_controller.document();
     QJsonArray routes;
     for (const ConnectionRoute &route : current.routes) {
-        const RouteLiveTelemetry *live = telemetry(route);
+        const RouteLiveTelemetry *live = m_controller.telemetry(route);
         routes.append(APIPayloads::routeEntry(
             route, current, { live->lastInputValue(), live->lastOutputValue() }));
     }
     return { { QStringLiteral("routes"), routes } };
 }
 
-QJsonObject ConnectionController::buildOSCQueryJSON(const QString &searchText) const
+QJsonObject HTTPAPIAnswers::buildOSCQueryJSON(const QString &searchText) const
 {
     QJsonArray servers;
     QList<OSCQueryParser::SearchPair> pairs;
-    for (const OSCQueryServer &server : m_oscQueryServers) {
+    for (const OSCQueryServer &server : m_controller.oscQueryServers()) {
         servers.append(APIPayloads::serverEntry(server));
         for (const OSCQueryParameter &parameter : server.parameters)
             pairs.append({ server.name, parameter });
@@ -165,15 +175,15 @@ QJsonObject ConnectionController::buildOSCQueryJSON(const QString &searchText) c
     };
 }
 
-QJsonObject ConnectionController::buildDevicesJSON() const
+QJsonObject HTTPAPIAnswers::buildDevicesJSON() const
 {
     QJsonArray devices;
-    for (const MIDIDeviceDescriptor &device : m_midiDevices)
+    for (const MIDIDeviceDescriptor &device : m_controller.midiDevices())
         devices.append(APIPayloads::deviceEntry(device));
     return { { QStringLiteral("devices"), devices } };
 }
 
-HTTPResponse ConnectionController::answerSnapshot(const HTTPRequest &request) const
+HTTPResponse HTTPAPIAnswers::answerSnapshot(const HTTPRequest &request) const
 {
     std::optional<DrawnPicture> picture = drawSnapshot(snapshotView(request));
     const std::optional<QByteArray> png = picture ? picture->encode() : std::nullopt;
@@ -182,7 +192,7 @@ HTTPResponse ConnectionController::answerSnapshot(const HTTPRequest &request) co
     return { 200, QStringLiteral("image/png"), *png };
 }
 
-std::optional<DrawnPicture> ConnectionController::drawSnapshot(const QString &view) const
+std::optional<DrawnPicture> HTTPAPIAnswers::drawSnapshot(const QString &view) const
 {
     return m_snapshotRenderer ? m_snapshotRenderer(view) : std::nullopt;
 }
