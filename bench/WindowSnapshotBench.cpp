@@ -7,9 +7,9 @@
 // thread), with the time each of those requests held the main thread.
 // Usage: bench_WindowSnapshotBench [pictures per view, 50 by default] [seconds per phase, 10]
 #include "BenchSupport.h"
+#include "app/SnapshotRenderer.h"
 #include "protocols/osc/OSCCodec.h"
 #include "shell/AppModel.h"
-#include "shell/SnapshotRenderer.h"
 #include "views/kit/ApplicationLook.h"
 
 #include <QApplication>

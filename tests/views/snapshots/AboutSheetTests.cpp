@@ -2,8 +2,8 @@
 // ports it shows, its buttons and its picture in both languages.
 #include "../../app/appmodel/AppModelTestSupport.h"
 #include "LocalPorts.h"
+#include "app/OffscreenRender.h"
 #include "shell/AppVersion.h"
-#include "shell/OffscreenRender.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/kit/Theme.h"
 #include "views/sheets/AboutSheet.h"

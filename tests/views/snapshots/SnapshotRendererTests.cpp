@@ -1,9 +1,9 @@
 // The off-screen renderer in process: the size of every view name, the colour under what a view
 // leaves unpainted, and a render that lets nothing else run while it holds the main thread.
 #include "../../app/appmodel/AppModelTestSupport.h"
-#include "shell/OffscreenRender.h"
+#include "app/OffscreenRender.h"
+#include "app/SnapshotRenderer.h"
 #include "shell/SnapshotPreparation.h"
-#include "shell/SnapshotRenderer.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/kit/Theme.h"
 #include "widgets/KitTestSupport.h"

@@ -1,11 +1,11 @@
 #include "WindowRun.h"
 
-#include "AppModel.h"
 #include "DisplayPlatform.h"
 #include "LaunchRequest.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
 #include "WirloomApp.h"
+#include "shell/AppModel.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/palette/PaletteController.h"
 #include "views/window/MainWindow.h"
@@ -16,14 +16,6 @@
 #include <cstdio>
 
 namespace {
-QStringList argumentsOf(int argc, char *argv[])
-{
-    QStringList arguments;
-    for (int index = 0; index < argc; ++index)
-        arguments.append(QString::fromLocal8Bit(argv[index]));
-    return arguments;
-}
-
 QStringList pathsOf(const QList<CommandLineDocument> &documents)
 {
     QStringList paths;
@@ -75,8 +67,8 @@ void printListening(const ConnectionController &controller)
 namespace WirloomApp {
 int runWindow(int argc, char *argv[])
 {
-    const DisplayPlatform display
-        = DisplayPlatform::choose(DisplayPlatform::processEnvironment(), argumentsOf(argc, argv));
+    const DisplayPlatform display = DisplayPlatform::choose(
+        DisplayPlatform::processEnvironment(), processArguments(argc, argv));
     if (display.error) {
         std::fprintf(stderr, "%s\n", qPrintable(*display.error));
         return 1;
