@@ -1,8 +1,9 @@
 // The layers depend downwards only: the core on nothing of the application, the controller on the
 // core, the shell's view model on the controller, the views on the view model, and the program's
-// entry on all of them. A quoted include is resolved the way the compiler finds it (beside the
-// including file, then from the roots of Wirloom/ and WirloomCore/), so that a relative path up
-// into another layer is caught as well as a rooted one.
+// entry on all of them. The views' kit of controls stands on the core alone, so that any view can
+// use it and it knows no controller or view model. A quoted include is resolved the way the
+// compiler finds it (beside the including file, then from the roots of Wirloom/ and WirloomCore/),
+// so that a relative path into another layer is caught as well as a rooted one.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,7 +14,7 @@
 #include <optional>
 
 namespace {
-enum class Layer { core, controller, shell, views, app };
+enum class Layer { core, controller, shell, kit, views, app };
 
 // Files outside the layers (the executable's main.cpp) include what they like.
 std::optional<Layer> layerOf(const QString &relativePath)
@@ -22,6 +23,7 @@ std::optional<Layer> layerOf(const QString &relativePath)
         { "WirloomCore/", Layer::core },
         { "Wirloom/controller/", Layer::controller },
         { "Wirloom/shell/", Layer::shell },
+        { "Wirloom/views/kit/", Layer::kit },
         { "Wirloom/views/", Layer::views },
         { "Wirloom/app/", Layer::app },
     };
@@ -30,6 +32,26 @@ std::optional<Layer> layerOf(const QString &relativePath)
             return layer;
     }
     return std::nullopt;
+}
+
+bool mayInclude(Layer layer, Layer target)
+{
+    using enum Layer;
+    switch (layer) {
+    case core:
+        return target == core;
+    case controller:
+        return target == core || target == controller;
+    case shell:
+        return target == core || target == controller || target == shell;
+    case kit:
+        return target == core || target == kit;
+    case views:
+        return target != app;
+    case app:
+        return true;
+    }
+    return false;
 }
 
 // The file an include names, relative to `root`; none for generated headers and system ones.
@@ -45,8 +67,8 @@ std::optional<QString> resolve(const QDir &root, const QString &includer, const 
     return std::nullopt;
 }
 
-// One line per include that reaches a layer above its file's: "file:line includes target".
-QStringList upwardIncludes(const QString &rootPath)
+// One line per include that reaches a layer its file may not use: "file:line includes target".
+QStringList forbiddenIncludes(const QString &rootPath)
 {
     static const QRegularExpression include(R"(^\s*#\s*include\s*"([^"]+)\")");
     const QDir root(rootPath);
@@ -69,7 +91,7 @@ QStringList upwardIncludes(const QString &rootPath)
                     continue;
                 const std::optional<QString> target = resolve(root, file, match.captured(1));
                 const std::optional<Layer> targetLayer = target ? layerOf(*target) : std::nullopt;
-                if (targetLayer && *targetLayer > *layer)
+                if (targetLayer && !mayInclude(*layer, *targetLayer))
                     found.append(
                         QStringLiteral("%1:%2 includes %3").arg(file).arg(lineNumber).arg(*target));
             }
@@ -88,7 +110,7 @@ void writeFile(const QDir &root, const QString &path, const QByteArray &contents
 }
 } // namespace
 
-TEST(LayerIncludes, UpwardIncludesAreFoundRootedOrRelative)
+TEST(LayerIncludes, ForbiddenIncludesAreFoundRootedOrRelative)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -101,7 +123,7 @@ TEST(LayerIncludes, UpwardIncludesAreFoundRootedOrRelative)
     struct Case {
         const char *file;
         const char *include;
-        bool upward;
+        bool forbidden;
     };
     const Case cases[] = {
         { "Wirloom/shell/A.cpp", "views/kit/Meter.h", true },
@@ -111,11 +133,17 @@ TEST(LayerIncludes, UpwardIncludesAreFoundRootedOrRelative)
         { "WirloomCore/model/E.cpp", "controller/Controller.h", true },
         { "WirloomCore/model/F.cpp", "shell/AppModel.h", true },
         { "Wirloom/controller/G.cpp", "shell/AppModel.h", true },
+        { "Wirloom/controller/G2.cpp", "views/kit/Meter.h", true },
+        { "Wirloom/views/kit/G3.cpp", "controller/Controller.h", true },
+        { "Wirloom/views/kit/G4.cpp", "../../shell/AppModel.h", true },
         { "Wirloom/shell/chrome/H.cpp", "Texts.h", false },
         { "Wirloom/shell/I.cpp", "chrome/Texts.h", false },
         { "Wirloom/shell/J.cpp", "controller/Controller.h", false },
-        { "Wirloom/views/kit/K.cpp", "shell/AppModel.h", false },
+        { "Wirloom/views/routes/K.cpp", "shell/AppModel.h", false },
         { "Wirloom/app/L.cpp", "views/kit/Meter.h", false },
+        { "Wirloom/views/routes/L2.cpp", "../kit/Meter.h", false },
+        { "Wirloom/views/kit/L3.cpp", "Meter.h", false },
+        { "Wirloom/views/kit/L4.cpp", "model/Route.h", false },
         { "Wirloom/controller/M.cpp", "model/Route.h", false },
         { "Wirloom/shell/N.cpp", "BuildInfo.h", false },
         { "Wirloom/main.cpp", "app/WindowRun.h", false },
@@ -126,20 +154,20 @@ TEST(LayerIncludes, UpwardIncludesAreFoundRootedOrRelative)
                 + "\"\n");
     }
 
-    const QStringList found = upwardIncludes(root.path());
+    const QStringList found = forbiddenIncludes(root.path());
     for (const Case &row : cases) {
         const QString prefix = QStringLiteral("%1:3 includes ").arg(row.file);
         const bool reported = !found.filter(prefix).isEmpty();
-        EXPECT_EQ(reported, row.upward) << row.file << " including " << row.include;
+        EXPECT_EQ(reported, row.forbidden) << row.file << " including " << row.include;
     }
     EXPECT_TRUE(found.contains("Wirloom/shell/chrome/B.cpp:3 includes Wirloom/views/kit/Meter.h"))
         << found.join('\n').toStdString();
 }
 
-TEST(LayerIncludes, NoLayerIncludesOneAboveIt)
+TEST(LayerIncludes, NoFileIncludesALayerItMayNotUse)
 {
     const QString root = QStringLiteral(WIRLOOM_SOURCE_DIR);
     ASSERT_TRUE(QFileInfo::exists(root + "/Wirloom/shell/AppModel.h")) << root.toStdString();
-    const QStringList found = upwardIncludes(root);
+    const QStringList found = forbiddenIncludes(root);
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
