@@ -100,15 +100,15 @@ TEST_F(AboutSheetTest, ButtonsAndReturn)
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
         calls.clear();
-        model->setShowUpdater(false);
+        model->closeSheet(AppModel::Sheet::updater);
         const auto sheet = open();
         testCase.act(*sheet);
         EXPECT_EQ(calls, testCase.calls);
     }
     // The update sheet follows once this one has closed.
-    EXPECT_FALSE(model->showUpdater());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::updater);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(model->showUpdater());
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::updater);
 }
 
 TEST_F(AboutSheetTest, PictureInBothLanguages)
