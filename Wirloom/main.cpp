@@ -1,4 +1,4 @@
-#include "shell/WirloomApp.h"
+#include "app/WirloomApp.h"
 
 int main(int argc, char *argv[])
 {

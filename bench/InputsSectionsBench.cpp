@@ -7,7 +7,7 @@
 //
 //     build/bench/bench_InputsSectionsBench [--rate 120] [--seconds 10]
 #include "shell/AppModel.h"
-#include "views/inputs/ModuleInspectorSection.h"
+#include "views/inputs/ModuleSections.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/kit/Theme.h"
 
@@ -157,7 +157,7 @@ int main(int argc, char **argv)
     QWidget page;
     auto *row = new QHBoxLayout(&page);
     for (const ConnectionRoute &route : controller.document().routes)
-        row->addWidget(ModuleInspectorSection::forDocumentRoute(model, route), 1, Qt::AlignTop);
+        row->addWidget(ModuleSections::forDocumentRoute(model, route), 1, Qt::AlignTop);
     page.resize(1900, 760);
     page.show();
     PaintMeter meter;

@@ -9,8 +9,8 @@
 #include "controller/ConnectionController.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/kit/RepaintClock.h"
-#include "views/kit/RouteLiveGeneratedValueMeterView.h"
 #include "views/kit/Theme.h"
+#include "views/routes/RouteLiveGeneratedValueMeterView.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -8,9 +8,9 @@
 // before its steps. The API's pictures are also timed alone: all their steps and each step.
 // Usage: bench_WindowSnapshotBench [pictures per view, 50 by default] [seconds per phase, 10]
 #include "BenchSupport.h"
+#include "app/SnapshotRenderer.h"
 #include "protocols/osc/OSCCodec.h"
 #include "shell/AppModel.h"
-#include "shell/SnapshotRenderer.h"
 #include "views/kit/ApplicationLook.h"
 
 #include <QApplication>

@@ -66,7 +66,7 @@ Menu applicationMenu(AppModel &model, const AppCommandHooks &hooks)
         {
             command(QStringLiteral("app.about"),
                 L(QStringLiteral("À propos de Wirloom"), QStringLiteral("About Wirloom")),
-                [&model] { model.setShowAbout(true); }),
+                [&model] { model.showSheet(AppModel::Sheet::about); }),
             command(QStringLiteral("app.updates"),
                 L(QStringLiteral("Rechercher des mises à jour…"),
                     QStringLiteral("Check for Updates…")),
@@ -112,15 +112,16 @@ Menu fileMenu(AppModel &model)
             command(QStringLiteral("file.newRoute"),
                 L(QStringLiteral("Nouvelle route MIDI / OSC…"),
                     QStringLiteral("New MIDI / OSC Route…")),
-                [&model] { model.setShowAddRoute(true); }, { QStringLiteral("Ctrl+N") }),
+                [&model] { model.showSheet(AppModel::Sheet::addRoute); },
+                { QStringLiteral("Ctrl+N") }),
             command(QStringLiteral("file.addTarget"),
                 L(QStringLiteral("Ajouter un logiciel cible OSC / OSCQuery…"),
                     QStringLiteral("Add OSC / OSCQuery Target Software…")),
-                [&model] { model.setShowAddTarget(true); }),
+                [&model] { model.showSheet(AppModel::Sheet::addTarget); }),
             command(QStringLiteral("file.newPreset"),
                 L(QStringLiteral("Nouveau Preset / Snapshot…"),
                     QStringLiteral("New Preset / Snapshot…")),
-                [&model] { model.setShowAddPreset(true); }),
+                [&model] { model.showSheet(AppModel::Sheet::addPreset); }),
             separator(),
             command(QStringLiteral("file.open"),
                 L(QStringLiteral("Ouvrir (.wirloom ou .osc3)…"),
@@ -142,10 +143,10 @@ Menu fileMenu(AppModel &model)
                 QStringLiteral("file.export"),
                 L(QStringLiteral("Exporter la fiche de routage…"),
                     QStringLiteral("Export Routing Sheet…")),
-                [&model] { model.setShowExport(true); }, { QStringLiteral("Ctrl+E") }, hasRoutes),
+                [&model] { model.showSheet(AppModel::Sheet::exportRoutes); },
+                { QStringLiteral("Ctrl+E") }, hasRoutes),
             separator(),
-            command(QStringLiteral("file.rig"), rigTitle,
-                [&model] { model.toggleSimulatedRig(); }),
+            command(QStringLiteral("file.rig"), rigTitle, [&model] { model.toggleSimulatedRig(); }),
         } };
 }
 
@@ -247,7 +248,8 @@ Menu routingMenu(AppModel &model)
                                  "MediaPipe)…"),
                     QStringLiteral("Inputs & Sensors (Millumin Audio, Gamepads, Leap Motion, "
                                    "MediaPipe)…")),
-                [&model] { model.setShowInputsConfig(true); }, { QStringLiteral("Ctrl+I") }),
+                [&model] { model.showSheet(AppModel::Sheet::inputsConfig); },
+                { QStringLiteral("Ctrl+I") }),
             command(QStringLiteral("routing.learn"), learnTitle, [&model] { model.toggleLearn(); },
                 { QStringLiteral("Ctrl+L") }),
             command(QStringLiteral("routing.pause"), routingTitle,
@@ -269,7 +271,7 @@ Menu routingMenu(AppModel &model)
             command(QStringLiteral("routing.reassign"),
                 L(QStringLiteral("Gérer / Réassigner les contrôleurs MIDI…"),
                     QStringLiteral("Manage / Reassign MIDI Controllers…")),
-                [&model] { model.setShowReassignDevice(true); },
+                [&model] { model.showSheet(AppModel::Sheet::reassignDevice); },
                 { QStringLiteral("Ctrl+Shift+M") }),
         } };
 }
@@ -330,7 +332,7 @@ Menu viewMenu(AppModel &model)
             command(QStringLiteral("view.oscGuide"),
                 L(QStringLiteral("Commandes OSC, OSCQuery, HTTP & MCP…"),
                     QStringLiteral("OSC, OSCQuery, HTTP & MCP Guide…")),
-                [&model] { model.setShowOSCGuide(true); }),
+                [&model] { model.showSheet(AppModel::Sheet::oscGuide); }),
         } };
 }
 
@@ -341,15 +343,16 @@ Menu helpMenu(AppModel &model)
         {
             command(QStringLiteral("help.manual"),
                 L(QStringLiteral("Aide Wirloom"), QStringLiteral("Wirloom Help")),
-                [&model] { model.setShowHelp(true); }, { QStringLiteral("Ctrl+?") }),
+                [&model] { model.showSheet(AppModel::Sheet::help); }, { QStringLiteral("Ctrl+?") }),
             separator(),
             command(QStringLiteral("help.shortcuts"),
                 L(QStringLiteral("Raccourcis clavier"), QStringLiteral("Keyboard Shortcuts")),
-                [&model] { model.setShowShortcuts(true); }, { QStringLiteral("Ctrl+/") }),
+                [&model] { model.showSheet(AppModel::Sheet::shortcuts); },
+                { QStringLiteral("Ctrl+/") }),
             command(QStringLiteral("help.oscGuide"),
                 L(QStringLiteral("Guide OSC, OSCQuery & MCP"),
                     QStringLiteral("OSC, OSCQuery & MCP Guide")),
-                [&model] { model.setShowOSCGuide(true); }),
+                [&model] { model.showSheet(AppModel::Sheet::oscGuide); }),
             separator(),
             command(QStringLiteral("help.website"),
                 L(QStringLiteral("Site web Tamsel Apps"), QStringLiteral("Tamsel Apps Website"))

@@ -176,9 +176,7 @@ void AppModel::flash(const QString &message)
 
 bool AppModel::hasOpenSheet() const
 {
-    return m_showInputsConfig || m_showAddRoute || m_showAddTarget || m_showAddPreset
-        || m_showReassignDevice || m_showExport || m_showOSCGuide || m_showShortcuts || m_showHelp
-        || m_showAbout || m_showUpdater;
+    return m_sheet != Sheet::none;
 }
 
 void AppModel::showAlert(const QString &title, const QString &message)
@@ -266,9 +264,15 @@ void AppModel::setShowOSCQueryPalette(bool shown)
     assign(m_showOSCQueryPalette, shown, &AppModel::showOSCQueryPaletteChanged);
 }
 
-void AppModel::setShowInputsConfig(bool shown)
+void AppModel::showSheet(Sheet sheet)
 {
-    assign(m_showInputsConfig, shown, &AppModel::showInputsConfigChanged);
+    assign(m_sheet, sheet, &AppModel::sheetChanged);
+}
+
+void AppModel::closeSheet(Sheet sheet)
+{
+    if (m_sheet == sheet)
+        showSheet(Sheet::none);
 }
 
 void AppModel::setSelectedInputTab(InputTab tab)
@@ -276,60 +280,10 @@ void AppModel::setSelectedInputTab(InputTab tab)
     assign(m_selectedInputTab, tab, &AppModel::selectedInputTabChanged);
 }
 
-void AppModel::setShowAddRoute(bool shown)
-{
-    assign(m_showAddRoute, shown, &AppModel::showAddRouteChanged);
-}
-
-void AppModel::setShowAddTarget(bool shown)
-{
-    assign(m_showAddTarget, shown, &AppModel::showAddTargetChanged);
-}
-
-void AppModel::setShowAddPreset(bool shown)
-{
-    assign(m_showAddPreset, shown, &AppModel::showAddPresetChanged);
-}
-
-void AppModel::setShowReassignDevice(bool shown)
-{
-    assign(m_showReassignDevice, shown, &AppModel::showReassignDeviceChanged);
-}
-
-void AppModel::setShowExport(bool shown)
-{
-    assign(m_showExport, shown, &AppModel::showExportChanged);
-}
-
-void AppModel::setShowOSCGuide(bool shown)
-{
-    assign(m_showOSCGuide, shown, &AppModel::showOSCGuideChanged);
-}
-
-void AppModel::setShowShortcuts(bool shown)
-{
-    assign(m_showShortcuts, shown, &AppModel::showShortcutsChanged);
-}
-
-void AppModel::setShowHelp(bool shown)
-{
-    assign(m_showHelp, shown, &AppModel::showHelpChanged);
-}
-
-void AppModel::setShowAbout(bool shown)
-{
-    assign(m_showAbout, shown, &AppModel::showAboutChanged);
-}
-
-void AppModel::setShowUpdater(bool shown)
-{
-    assign(m_showUpdater, shown, &AppModel::showUpdaterChanged);
-}
-
 // The sheet first, so that it is there to show the check's progress.
 void AppModel::checkForUpdates()
 {
-    setShowUpdater(true);
+    showSheet(Sheet::updater);
     m_updater->checkForUpdates(false);
 }
 

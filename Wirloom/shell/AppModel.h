@@ -148,38 +148,37 @@ public:
     }
     void setConsoleDirectionFilter(const std::optional<ConnectionExchange::Direction> &direction);
 
-    // Sheets, each presented while its flag is true and closed by setting it false.
+    // The palette's window, beside whatever sheet is shown.
     bool showOSCQueryPalette() const { return m_showOSCQueryPalette; }
     void setShowOSCQueryPalette(bool shown);
-    bool showInputsConfig() const { return m_showInputsConfig; }
-    void setShowInputsConfig(bool shown);
+
+    // The sheets over the main window, one at a time: asking for one replaces the one shown. The
+    // window closes its sheet when the value leaves it, and clears the value when the sheet closes.
+    enum class Sheet {
+        none,
+        inputsConfig,
+        addRoute,
+        addTarget,
+        addPreset,
+        reassignDevice,
+        exportRoutes,
+        oscGuide,
+        shortcuts,
+        help,
+        about,
+        updater,
+    };
+    Sheet sheet() const { return m_sheet; }
+    void showSheet(Sheet sheet);
+    // Closes `sheet` if it is the one shown; any other stays.
+    void closeSheet(Sheet sheet);
     // The tab the inputs sheet opens on.
     InputTab selectedInputTab() const { return m_selectedInputTab; }
     void setSelectedInputTab(InputTab tab);
-    bool showAddRoute() const { return m_showAddRoute; }
-    void setShowAddRoute(bool shown);
-    bool showAddTarget() const { return m_showAddTarget; }
-    void setShowAddTarget(bool shown);
-    bool showAddPreset() const { return m_showAddPreset; }
-    void setShowAddPreset(bool shown);
-    bool showReassignDevice() const { return m_showReassignDevice; }
-    void setShowReassignDevice(bool shown);
-    bool showExport() const { return m_showExport; }
-    void setShowExport(bool shown);
-    bool showOSCGuide() const { return m_showOSCGuide; }
-    void setShowOSCGuide(bool shown);
-    bool showShortcuts() const { return m_showShortcuts; }
-    void setShowShortcuts(bool shown);
-    bool showHelp() const { return m_showHelp; }
-    void setShowHelp(bool shown);
-    bool showAbout() const { return m_showAbout; }
-    void setShowAbout(bool shown);
-    bool showUpdater() const { return m_showUpdater; }
-    void setShowUpdater(bool shown);
     // Opens the update sheet and starts a visible check: the menu, the preferences and the
     // About sheet ask for updates this one way.
     void checkForUpdates();
-    // Any sheet but the palette is open; the key commands then leave keys to the sheet.
+    // A sheet is open; the key commands then leave keys to it.
     bool hasOpenSheet() const;
 
     // The alert waiting for the main window; a later failure replaces a pending one.
@@ -329,18 +328,8 @@ signals:
     void lastClickedRouteIDChanged();
     void consoleDirectionFilterChanged();
     void showOSCQueryPaletteChanged();
-    void showInputsConfigChanged();
+    void sheetChanged();
     void selectedInputTabChanged();
-    void showAddRouteChanged();
-    void showAddTargetChanged();
-    void showAddPresetChanged();
-    void showReassignDeviceChanged();
-    void showExportChanged();
-    void showOSCGuideChanged();
-    void showShortcutsChanged();
-    void showHelpChanged();
-    void showAboutChanged();
-    void showUpdaterChanged();
     void alertChanged();
     void exportFormatChanged();
     void exportVisibleOnlyChanged();
@@ -443,18 +432,8 @@ private:
     std::optional<ConnectionExchange::Direction> m_consoleDirectionFilter;
     int m_searchFocusRequest = 0;
     bool m_showOSCQueryPalette = false;
-    bool m_showInputsConfig = false;
+    Sheet m_sheet = Sheet::none;
     InputTab m_selectedInputTab = InputTab::audio;
-    bool m_showAddRoute = false;
-    bool m_showAddTarget = false;
-    bool m_showAddPreset = false;
-    bool m_showReassignDevice = false;
-    bool m_showExport = false;
-    bool m_showOSCGuide = false;
-    bool m_showShortcuts = false;
-    bool m_showHelp = false;
-    bool m_showAbout = false;
-    bool m_showUpdater = false;
     std::optional<AlertInfo> m_alert;
     ConnectionExportFormat m_exportFormat = ConnectionExportFormat::txt;
     bool m_exportVisibleOnly = false;

@@ -201,7 +201,7 @@ QString AppModel::exportText() const
 void AppModel::copyExport()
 {
     m_services->setClipboardText(exportText());
-    setShowExport(false);
+    closeSheet(Sheet::exportRoutes);
     flash(L(QStringLiteral("Fiche exportée dans le presse-papiers"),
         QStringLiteral("Technical sheet copied to clipboard")));
 }
@@ -215,7 +215,7 @@ void AppModel::saveExport()
         return;
     const std::optional<LocalizedError> error
         = FileAccess::writeAtomically(*path, exportText().toUtf8());
-    setShowExport(false);
+    closeSheet(Sheet::exportRoutes);
     if (error) {
         showAlert(saveErrorTitle(), error->message());
         return;

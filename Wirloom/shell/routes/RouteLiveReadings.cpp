@@ -1,10 +1,16 @@
 #include "RouteLiveReadings.h"
 
+#include "controller/RouteSendPacer.h"
 #include "model/Localization.h"
 
 #include <cmath>
 
 namespace RouteLiveReadings {
+qint64 nowNs()
+{
+    return RouteSendPacer::monotonicNanoseconds();
+}
+
 bool isRecent(std::optional<qint64> triggeredNs, qint64 nowNs)
 {
     return triggeredNs && nowNs - *triggeredNs < recencyNs;

@@ -9,6 +9,10 @@ namespace RouteLiveReadings {
 // A trigger lights the LED and fills the source chip for this long.
 constexpr qint64 recencyNs = 450'000'000;
 
+// Now on the monotonic clock the router stamps each trigger with, for the widgets that light
+// while a trigger is recent.
+qint64 nowNs();
+
 // Strictly less than 0.45 s after a trigger seen in this process, on the monotonic clock. Without
 // a stamp (a time restored from a document) nothing is recent.
 bool isRecent(std::optional<qint64> triggeredNs, qint64 nowNs);

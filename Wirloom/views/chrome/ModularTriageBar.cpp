@@ -90,7 +90,7 @@ TriagePillView::TriagePillView(AppModel &model, const TriagePill &pill, QWidget 
             QStringLiteral("slider.horizontal.3"),
             [&model, tab] {
                 model.setSelectedInputTab(tab);
-                model.setShowInputsConfig(true);
+                model.showSheet(AppModel::Sheet::inputsConfig);
             },
             L(QStringLiteral("Ouvrir le panneau dédié du module ") + title(),
                 QStringLiteral("Open dedicated ") + title() + QStringLiteral(" module panel")),

@@ -101,7 +101,7 @@ PresetAndSetlistBar::PresetAndSetlistBar(AppModel &model, QWidget *parent)
         Theme::osc(), KitPaint::withOpacity(Theme::osc(), 0.14),
         L(QStringLiteral("Créer un nouveau Preset / Snapshot de scène"),
             QStringLiteral("Create a new scene Preset / Snapshot")),
-        [&model] { model.setShowAddPreset(true); }, this));
+        [&model] { model.showSheet(AppModel::Sheet::addPreset); }, this));
     row()->addStretch(1);
 
     connect(&model.controller(), &ConnectionController::setlistChanged, this,

@@ -277,7 +277,7 @@ QWidget *SidebarView::midiDevicesSection()
             L(QStringLiteral("Réassigner en 1 clic toutes les routes d'un contrôleur MIDI vers un "
                              "autre"),
                 QStringLiteral("1-click reassign all routes from one MIDI controller to another")),
-            [&model] { model.setShowReassignDevice(true); }, this),
+            [&model] { model.showSheet(AppModel::Sheet::reassignDevice); }, this),
         4, rows);
 }
 
@@ -293,7 +293,7 @@ QWidget *SidebarView::nativeSensorsSection()
     const auto open = [&model](InputTab tab) {
         return [&model, tab] {
             model.setSelectedInputTab(tab);
-            model.setShowInputsConfig(true);
+            model.showSheet(AppModel::Sheet::inputsConfig);
         };
     };
     const QString audioName = controller.audioDevices().isEmpty()
@@ -346,7 +346,7 @@ QWidget *SidebarView::nativeSensorsSection()
                 QStringLiteral(
                     "Open modules window (Audio Spectrum, Beat Detector, Leap Motion 3D, "
                     "Gamepads, MediaPipe) (Ctrl+I)")),
-            [&model] { model.setShowInputsConfig(true); }, this),
+            [&model] { model.showSheet(AppModel::Sheet::inputsConfig); }, this),
         4, rows);
 }
 
@@ -397,7 +397,7 @@ QWidget *SidebarView::targetsSection()
         QStringLiteral("plus"), QString(),
         L(QStringLiteral("Ajouter un logiciel cible OSC / OSCQuery"),
             QStringLiteral("Add an OSC / OSCQuery target software")),
-        [&model] { model.setShowAddTarget(true); }, this);
+        [&model] { model.showSheet(AppModel::Sheet::addTarget); }, this);
     add->setParts({ BadgeButton::symbol(QStringLiteral("plus"), 10, Theme::osc()) });
     return section(widget(),
         L(QStringLiteral("Destinations OSC & OSCQuery"),

@@ -54,23 +54,23 @@ StatusBar::StatusBar(AppModel &model, QWidget *parent)
         QString(), Theme::osc(),
         L(QStringLiteral("Guide des commandes OSC, OSCQuery, API HTTP & MCP"),
             QStringLiteral("OSC, OSCQuery, HTTP API & MCP Guide")),
-        [&model] { model.setShowOSCGuide(true); }, this);
+        [&model] { model.showSheet(AppModel::Sheet::oscGuide); }, this);
     m_ports->setObjectName(QStringLiteral("statusPorts"));
     const QString version = StatusBarText::versionText(AppVersion::current());
     auto *help = plainButton(
         L(QStringLiteral("? aide"), QStringLiteral("? help")), Theme::textFaint(),
         L(QStringLiteral("Guide d'utilisation (Ctrl+?)"), QStringLiteral("User Guide (Ctrl+?)")),
-        [&model] { model.setShowHelp(true); }, this);
+        [&model] { model.showSheet(AppModel::Sheet::help); }, this);
     auto *shortcuts = plainButton(
         L(QStringLiteral("Ctrl+/ raccourcis"), QStringLiteral("Ctrl+/ shortcuts")),
         Theme::textFaint(),
         L(QStringLiteral("Raccourcis clavier (Ctrl+/)"),
             QStringLiteral("Keyboard Shortcuts (Ctrl+/)")),
-        [&model] { model.setShowShortcuts(true); }, this);
+        [&model] { model.showSheet(AppModel::Sheet::shortcuts); }, this);
     auto *about = plainButton(
         QLatin1Char('v') + version, Theme::textDim(),
         L(QStringLiteral("À propos de Wirloom "), QStringLiteral("About Wirloom ")) + version,
-        [&model] { model.setShowAbout(true); }, this);
+        [&model] { model.showSheet(AppModel::Sheet::about); }, this);
 
     row()->addWidget(m_message, 0);
     row()->addStretch(1);
@@ -78,7 +78,7 @@ StatusBar::StatusBar(AppModel &model, QWidget *parent)
     row()->addWidget(divider(12, this));
     auto *right = new QHBoxLayout;
     right->setSpacing(12);
-    m_update = new BadgeButton([&model] { model.setShowUpdater(true); }, this);
+    m_update = new BadgeButton([&model] { model.showSheet(AppModel::Sheet::updater); }, this);
     m_update->setObjectName(QStringLiteral("statusUpdate"));
     BadgeButton::Look capsule;
     capsule.fill = Theme::accent();

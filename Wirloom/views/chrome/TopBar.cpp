@@ -125,7 +125,7 @@ void TopBar::buildLeft()
             QStringLiteral("Choose and bind additional inputs alongside MIDI/OSC: Audio (Millumin "
                            "style), Xbox/PlayStation/Switch Gamepads, Leap Motion, and MediaPipe "
                            "(Ctrl+I)")),
-        [&model] { model.setShowInputsConfig(true); }, this);
+        [&model] { model.showSheet(AppModel::Sheet::inputsConfig); }, this);
     auto *open = textButton(
         L(QStringLiteral("Ouvrir / .osc3…"), QStringLiteral("Open / .osc3…")),
         QStringLiteral("folder"),
@@ -205,7 +205,7 @@ QToolButton *TopBar::buildNewRouteMenu()
     menu->addAction(SymbolIcon::get(QStringLiteral("slider.horizontal.3"), 14, Theme::text()),
         L(QStringLiteral("Assistant Nouvelle route… (Ctrl+N)"),
             QStringLiteral("New Route Wizard… (Ctrl+N)")),
-        this, [&model] { model.setShowAddRoute(true); });
+        this, [&model] { model.showSheet(AppModel::Sheet::addRoute); });
     button->setMenu(menu);
     return button;
 }
@@ -237,7 +237,7 @@ void TopBar::buildRight()
         QStringLiteral("square.and.arrow.up"),
         L(QStringLiteral("Exporter la fiche de routage (Ctrl+E)"),
             QStringLiteral("Export routing sheet (Ctrl+E)")),
-        [&model] { model.setShowExport(true); }, this);
+        [&model] { model.showSheet(AppModel::Sheet::exportRoutes); }, this);
     m_energySaver = new BadgeButton([&model] { model.toggleEnergySaverMode(); }, this);
     m_energySaver->setObjectName(QStringLiteral("energySaverSwitch"));
     m_energySaver->setToolTip(TopBarText::energySaverToolTip());

@@ -13,10 +13,10 @@
 #include "views/kit/KitFont.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/PlainText.h"
-#include "views/kit/RouteLiveGeneratedValueMeterView.h"
 #include "views/kit/RouteOutputSmoothingControlView.h"
 #include "views/kit/SymbolIcon.h"
 #include "views/kit/Theme.h"
+#include "views/routes/RouteLiveGeneratedValueMeterView.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

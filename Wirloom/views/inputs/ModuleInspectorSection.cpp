@@ -1,8 +1,5 @@
 #include "ModuleInspectorSection.h"
 
-#include "BeatDetectorInspectorSection.h"
-#include "AudioInspectorSection.h"
-#include "HandInspectorSection.h"
 #include "shell/AppModel.h"
 #include "views/kit/ElidedLabel.h"
 #include "views/kit/FitComboBox.h"
@@ -32,44 +29,6 @@ QLabel *symbolLabel(const QString &symbol, qreal size, const QColor &colour)
     return label;
 }
 } // namespace
-
-ModuleInspectorSection *ModuleInspectorSection::create(
-    AppModel &model, const ConnectionRoute &route, RouteUpdate onUpdateRoute, QWidget *parent)
-{
-    switch (route.source.kind) {
-    case SourceKind::audio:
-        return new AudioInspectorSection(model, route, std::move(onUpdateRoute), parent);
-    case SourceKind::beatDetector:
-        return new BeatDetectorInspectorSection(model, route, std::move(onUpdateRoute), parent);
-    case SourceKind::leapMotion:
-        return new HandInspectorSection(
-            model, route, std::move(onUpdateRoute), parent);
-    default:
-        return nullptr;
-    }
-}
-
-ModuleInspectorSection *ModuleInspectorSection::forDocumentRoute(
-    AppModel &model, const ConnectionRoute &route, QWidget *parent)
-{
-    const QUuid id = route.id;
-    ModuleInspectorSection *section = create(
-        model, route,
-        [&model, id](const RouteMutation &mutation) { model.updateRoute(id, mutation); }, parent);
-    if (!section)
-        return nullptr;
-    connect(
-        &model.controller(), &ConnectionController::setlistChanged, section, [section, &model, id] {
-            const ConnectionDocument document = model.controller().document();
-            for (const ConnectionRoute &candidate : document.routes) {
-                if (candidate.id == id) {
-                    section->setRoute(candidate);
-                    return;
-                }
-            }
-        });
-    return section;
-}
 
 ModuleInspectorSection::ModuleInspectorSection(AppModel &model, const ConnectionRoute &route,
     RouteUpdate onUpdateRoute, int labelWidth, int bottomPadding, QWidget *parent)

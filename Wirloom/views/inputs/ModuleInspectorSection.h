@@ -19,10 +19,11 @@ class QLabel;
 class QVBoxLayout;
 
 // The inspector panel of one route of an input module (audio, beat detector, hand tracking),
-// shared by the route inspector and the inputs sheet. It is built once for its route and shows
-// whatever its holder hands it with `setRoute`; it changes the route only by handing a mutation
-// to `onUpdateRoute`, which the holder applies to the route with that id as it is then (in the
-// document or in a draft). Engine and module settings go through the view model.
+// shared by the route inspector and the inputs sheet (`ModuleSections` makes the one of a route).
+// It is built once for its route and shows whatever its holder hands it with `setRoute`; it changes
+// the route only by handing a mutation to `onUpdateRoute`, which the holder applies to the route
+// with that id as it is then (in the document or in a draft). Engine and module settings go through
+// the view model.
 //
 // The panel follows the controller: live frames update its readouts in place (drawings paint on
 // the shared 60 Hz clock), document writes its module settings, the language its texts. While it
@@ -31,14 +32,6 @@ class ModuleInspectorSection : public QWidget {
     Q_OBJECT
 public:
     using RouteUpdate = std::function<void(const RouteMutation &)>;
-
-    // The section of the route's module; none for a route of another kind.
-    static ModuleInspectorSection *create(AppModel &model, const ConnectionRoute &route,
-        RouteUpdate onUpdateRoute, QWidget *parent = nullptr);
-    // The section of a document route: its changes go to the document's route with that id
-    // (nothing once that route is gone), and it shows that route after each document write.
-    static ModuleInspectorSection *forDocumentRoute(
-        AppModel &model, const ConnectionRoute &route, QWidget *parent = nullptr);
 
     const ConnectionRoute &route() const { return m_route; }
     QUuid routeID() const { return m_route.id; }

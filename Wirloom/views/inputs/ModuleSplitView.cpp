@@ -1,9 +1,9 @@
 #include "ModuleSplitView.h"
 
 #include "ActionDestinationSection.h"
-#include "ModuleInspectorSection.h"
 #include "ModuleRouteDelegate.h"
 #include "ModuleRouteListModel.h"
+#include "ModuleSections.h"
 #include "NoRouteNotice.h"
 #include "SheetWidgets.h"
 #include "controller/ConnectionController.h"
@@ -176,7 +176,7 @@ void ModuleSplitView::setKind(SourceKind kind)
 void ModuleSplitView::replaceSection()
 {
     delete m_section;
-    m_section = ModuleInspectorSection::create(
+    m_section = ModuleSections::create(
         m_state.model(), m_state.shownRoute(m_kind),
         [this](const RouteMutation &mutation) {
             if (m_section)

@@ -10,16 +10,16 @@
 #include "shell/AppModel.h"
 #include "shell/edits/RouteEdits.h"
 #include "views/address/OSCAddressField.h"
-#include "views/inputs/ModuleInspectorSection.h"
+#include "views/inputs/ModuleSections.h"
 #include "views/kit/CommitField.h"
 #include "views/kit/FieldRow.h"
 #include "views/kit/KitFont.h"
 #include "views/kit/PlainText.h"
-#include "views/kit/RouteLiveGeneratedValueMeterView.h"
 #include "views/kit/RouteOutputSmoothingControlView.h"
 #include "views/kit/SectionHeader.h"
 #include "views/kit/TextButton.h"
 #include "views/kit/Theme.h"
+#include "views/routes/RouteLiveGeneratedValueMeterView.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -389,7 +389,7 @@ void RouteInspectorPane::showSourceGroup(const ConnectionRoute &route)
         m_group = group;
         m_moduleKind = kind;
         if (group == SourceGroup::module) {
-            m_moduleSection = ModuleInspectorSection::forDocumentRoute(m_model, route);
+            m_moduleSection = ModuleSections::forDocumentRoute(m_model, route);
             m_sourceGroup = new SidewaysScrollArea(m_moduleSection);
         } else {
             m_sourceGroup = group == SourceGroup::midi ? buildMIDIGroup() : buildOSCPathGroup();

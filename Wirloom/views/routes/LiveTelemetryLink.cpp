@@ -5,26 +5,37 @@
 #include "shell/routes/RouteLiveReadings.h"
 
 LiveTelemetryLink::LiveTelemetryLink(QWidget *widget, Signal signal)
+    : LiveTelemetryLink(widget, { signal })
+{
+}
+
+LiveTelemetryLink::LiveTelemetryLink(QWidget *widget, std::initializer_list<Signal> changes)
     : m_widget(widget)
-    , m_signal(signal)
+    , m_changes(changes)
     , m_repaint(widget)
 {
 }
 
 LiveTelemetryLink::~LiveTelemetryLink()
 {
-    QObject::disconnect(m_connection);
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        QObject::disconnect(connection);
 }
 
 bool LiveTelemetryLink::set(RouteLiveTelemetry *telemetry)
 {
     if (telemetry == m_telemetry)
         return false;
-    QObject::disconnect(m_connection);
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        QObject::disconnect(connection);
+    m_connections.clear();
     m_telemetry = telemetry;
-    if (telemetry)
-        m_connection
-            = QObject::connect(telemetry, m_signal, m_widget, [this] { m_repaint.mark(); });
+    if (telemetry) {
+        for (const Signal change : std::as_const(m_changes)) {
+            m_connections.append(
+                QObject::connect(telemetry, change, m_widget, [this] { m_repaint.mark(); }));
+        }
+    }
     m_widget->update();
     return true;
 }

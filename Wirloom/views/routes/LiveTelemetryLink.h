@@ -3,16 +3,19 @@
 #include "controller/RouteLiveTelemetry.h"
 #include "views/kit/RepaintClock.h"
 
+#include <QList>
 #include <QPointer>
+#include <initializer_list>
 #include <optional>
 
-// A live widget's tie to its own route's telemetry: a change of the watched value only marks the
+// A live widget's tie to its own route's telemetry: a change of a watched value only marks the
 // widget for the shared repaint clock; the widget reads the values when it paints.
 class LiveTelemetryLink {
 public:
     using Signal = void (RouteLiveTelemetry::*)();
 
     LiveTelemetryLink(QWidget *widget, Signal signal);
+    LiveTelemetryLink(QWidget *widget, std::initializer_list<Signal> changes);
     ~LiveTelemetryLink();
     LiveTelemetryLink(const LiveTelemetryLink &) = delete;
     LiveTelemetryLink &operator=(const LiveTelemetryLink &) = delete;
@@ -28,8 +31,8 @@ public:
 
 private:
     QWidget *m_widget;
-    Signal m_signal;
+    QList<Signal> m_changes;
     QPointer<RouteLiveTelemetry> m_telemetry;
-    QMetaObject::Connection m_connection;
+    QList<QMetaObject::Connection> m_connections;
     RepaintRequest m_repaint;
 };

@@ -1,6 +1,6 @@
 #include "RouteRecencyWatch.h"
 
-#include "controller/RouteSendPacer.h"
+#include "shell/routes/RouteLiveReadings.h"
 
 #include <QCoreApplication>
 #include <limits>
@@ -9,7 +9,7 @@ RouteRecencyWatch &RouteRecencyWatch::shared()
 {
     static QPointer<RouteRecencyWatch> watch;
     if (!watch)
-        watch = new RouteRecencyWatch(RouteSendPacer::monotonicNanoseconds, qApp);
+        watch = new RouteRecencyWatch(RouteLiveReadings::nowNs, qApp);
     return *watch;
 }
 

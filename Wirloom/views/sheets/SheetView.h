@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 // What the dialogs and reference sheets share: the panel background, a fixed width, a column
 // with a 20 px inset, and Return running the sheet's confirming action. Escape is the dialog's
-// own (it rejects, which clears the sheet's flag). Fields that take Return themselves, such as
+// own (it rejects, which clears the model's sheet). Fields that take Return themselves, such as
 // an address field committing its text, keep it from the sheet.
 class SheetView : public QWidget {
     Q_OBJECT

@@ -15,7 +15,7 @@ class TextButton;
 // The sheet through which the operator follows an update check and starts an installation: the
 // running version, one row showing the updater's state, and the buttons. It keeps no state of its
 // own: it follows the updater's, and its buttons call the updater or `close` (which clears the
-// view model's flag). Closing it stops nothing that runs.
+// view model's sheet). Closing it stops nothing that runs.
 //
 // Return installs while a release is on offer and closes the sheet otherwise. "Check Again" is
 // disabled while an installation runs, since a check then would be ignored.

@@ -15,44 +15,43 @@
 namespace {
 using Factory = QWidget *(*)(const WindowViews::SheetContext &, QWidget *);
 
-struct SheetBinding {
-    bool (AppModel::*isShown)() const;
-    void (AppModel::*setShown)(bool);
-    void (AppModel::*changed)();
-    Factory make;
-};
-
-const SheetBinding sheetBindings[] = {
-    { &AppModel::showInputsConfig, &AppModel::setShowInputsConfig,
-        &AppModel::showInputsConfigChanged, &WindowViews::inputsConfigSheet },
-    { &AppModel::showAddRoute, &AppModel::setShowAddRoute, &AppModel::showAddRouteChanged,
-        &WindowViews::addRouteSheet },
-    { &AppModel::showAddTarget, &AppModel::setShowAddTarget, &AppModel::showAddTargetChanged,
-        &WindowViews::addTargetSheet },
-    { &AppModel::showAddPreset, &AppModel::setShowAddPreset, &AppModel::showAddPresetChanged,
-        &WindowViews::addPresetSheet },
-    { &AppModel::showReassignDevice, &AppModel::setShowReassignDevice,
-        &AppModel::showReassignDeviceChanged, &WindowViews::reassignDeviceSheet },
-    { &AppModel::showExport, &AppModel::setShowExport, &AppModel::showExportChanged,
-        &WindowViews::exportSheet },
-    { &AppModel::showOSCGuide, &AppModel::setShowOSCGuide, &AppModel::showOSCGuideChanged,
-        &WindowViews::oscGuideSheet },
-    { &AppModel::showShortcuts, &AppModel::setShowShortcuts, &AppModel::showShortcutsChanged,
-        &WindowViews::shortcutsSheet },
-    { &AppModel::showHelp, &AppModel::setShowHelp, &AppModel::showHelpChanged,
-        &WindowViews::helpManualSheet },
-    { &AppModel::showAbout, &AppModel::setShowAbout, &AppModel::showAboutChanged,
-        &WindowViews::aboutSheet },
-    { &AppModel::showUpdater, &AppModel::setShowUpdater, &AppModel::showUpdaterChanged,
-        &WindowViews::updateSheet },
-};
-constexpr int sheetCount = static_cast<int>(std::size(sheetBindings));
-
-// Raises a flag on the next turn of the event loop, once the sheet asking for it has closed.
-std::function<void()> raiseLater(AppModel &model, void (AppModel::*setShown)(bool))
+Factory factoryOf(AppModel::Sheet sheet)
 {
-    return [&model, setShown] {
-        QTimer::singleShot(0, &model, [&model, setShown] { (model.*setShown)(true); });
+    using enum AppModel::Sheet;
+    switch (sheet) {
+    case inputsConfig:
+        return &WindowViews::inputsConfigSheet;
+    case addRoute:
+        return &WindowViews::addRouteSheet;
+    case addTarget:
+        return &WindowViews::addTargetSheet;
+    case addPreset:
+        return &WindowViews::addPresetSheet;
+    case reassignDevice:
+        return &WindowViews::reassignDeviceSheet;
+    case exportRoutes:
+        return &WindowViews::exportSheet;
+    case oscGuide:
+        return &WindowViews::oscGuideSheet;
+    case shortcuts:
+        return &WindowViews::shortcutsSheet;
+    case help:
+        return &WindowViews::helpManualSheet;
+    case about:
+        return &WindowViews::aboutSheet;
+    case updater:
+        return &WindowViews::updateSheet;
+    case none:
+        break;
+    }
+    return nullptr;
+}
+
+// Shows a sheet on the next turn of the event loop, once the sheet asking for it has closed.
+std::function<void()> showLater(AppModel &model, AppModel::Sheet sheet)
+{
+    return [&model, sheet] {
+        QTimer::singleShot(0, &model, [&model, sheet] { model.showSheet(sheet); });
     };
 }
 } // namespace
@@ -62,12 +61,11 @@ SheetPresenter::SheetPresenter(AppModel &model, QWidget &window)
     , m_model(model)
     , m_window(window)
 {
-    for (const SheetBinding &binding : sheetBindings)
-        connect(&model, binding.changed, this, &SheetPresenter::presentFirstRaisedFlag);
+    connect(&model, &AppModel::sheetChanged, this, &SheetPresenter::presentModelSheet);
     connect(&model, &AppModel::alertChanged, this, &SheetPresenter::presentAlert);
-    // A flag raised before the window existed shows once the event loop runs.
+    // A sheet asked for before the window existed shows once the event loop runs.
     QTimer::singleShot(0, this, [this] {
-        presentFirstRaisedFlag();
+        presentModelSheet();
         presentAlert();
     });
 }
@@ -77,23 +75,14 @@ SheetPresenter::~SheetPresenter()
     dismissSheet();
 }
 
-void SheetPresenter::presentFirstRaisedFlag()
+void SheetPresenter::presentModelSheet()
 {
-    int first = -1;
-    for (int index = 0; index < sheetCount; ++index) {
-        // Bound to a reference first: GCC 12's bounds sanitizer misreads a member-function
-        // call made straight through an indexed array element as out of bounds.
-        const SheetBinding &binding = sheetBindings[index];
-        if ((m_model.*binding.isShown)()) {
-            first = index;
-            break;
-        }
-    }
-    if (first == m_presentedIndex && (first < 0 || m_sheet))
+    const AppModel::Sheet wanted = m_model.sheet();
+    if (wanted == m_presented && (wanted == AppModel::Sheet::none || m_sheet))
         return;
     dismissSheet();
-    if (first >= 0)
-        present(first);
+    if (wanted != AppModel::Sheet::none)
+        present(wanted);
 }
 
 QDialog *SheetPresenter::makeDialog(QWidget &window)
@@ -112,28 +101,25 @@ QDialog *SheetPresenter::makeDialog(QWidget &window)
     return dialog;
 }
 
-void SheetPresenter::present(int index)
+void SheetPresenter::present(AppModel::Sheet sheet)
 {
-    const SheetBinding &binding = sheetBindings[index];
     QDialog *dialog = makeDialog(m_window);
     QLayout *layout = dialog->layout();
     AppModel &model = m_model;
     m_context = std::make_unique<WindowViews::SheetContext>(WindowViews::SheetContext { model,
-        [&model, setShown = binding.setShown] { (model.*setShown)(false); },
-        raiseLater(model, &AppModel::setShowHelp), raiseLater(model, &AppModel::setShowShortcuts),
-        model.selectedInputTab() });
-    layout->addWidget(binding.make(*m_context, dialog));
-    // Escape, the window's close button or the sheet's own buttons: the flag follows.
-    connect(dialog, &QDialog::finished, this,
-        [&model, setShown = binding.setShown] { (model.*setShown)(false); });
+        [&model, sheet] { model.closeSheet(sheet); }, showLater(model, AppModel::Sheet::help),
+        showLater(model, AppModel::Sheet::shortcuts), model.selectedInputTab() });
+    layout->addWidget(factoryOf(sheet)(*m_context, dialog));
+    // Escape, the window's close button or the sheet's own buttons: the model follows.
+    connect(dialog, &QDialog::finished, this, [&model, sheet] { model.closeSheet(sheet); });
     m_sheet = dialog;
-    m_presentedIndex = index;
+    m_presented = sheet;
     dialog->open();
 }
 
 void SheetPresenter::dismissSheet()
 {
-    m_presentedIndex = -1;
+    m_presented = AppModel::Sheet::none;
     if (!m_sheet)
         return;
     QDialog *sheet = m_sheet;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WindowViews.h"
+#include "shell/AppModel.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -9,15 +10,9 @@
 #include <QUuid>
 #include <memory>
 
-class AppModel;
-
-// Turns the view model's sheet flags and alert into window-modal dialogs over the main window.
-// Each sheet is bound to its flag both ways: raising the flag shows it, clearing the flag closes
-// it, and closing it (Escape, the window's close button) clears the flag. One sheet shows at a
-// time: the first raised flag in the order below; the next follows when it closes.
-//
-//   inputs, add route, add target, add preset, reassign device, export, OSC guide, shortcuts,
-//   help, about, updater
+// Turns the view model's sheet and alert into window-modal dialogs over the main window. The
+// sheet is bound to the model both ways: the model's sheet shows, a change of it closes the one
+// shown first, and closing it (Escape, the window's close button) clears the model's.
 //
 // The alert is a plain-text message box with OK, which clears the alert. Sheets, the alert and
 // the window's other dialogs have a title and a close button, never minimise or maximise ones:
@@ -33,7 +28,7 @@ public:
     SheetPresenter(AppModel &model, QWidget &window);
     ~SheetPresenter() override;
 
-    // The sheet shown now, none when no flag is raised.
+    // The sheet shown now, none when the model shows none.
     QDialog *presentedSheet() const { return m_sheet; }
     // What the presented sheet was given, none without one.
     const WindowViews::SheetContext *presentedContext() const
@@ -46,8 +41,8 @@ public:
     static QDialog *makeDialog(QWidget &window);
 
 private:
-    void presentFirstRaisedFlag();
-    void present(int sheet);
+    void presentModelSheet();
+    void present(AppModel::Sheet sheet);
     void dismissSheet();
     void presentAlert();
 
@@ -55,7 +50,7 @@ private:
     QWidget &m_window;
     QPointer<QDialog> m_sheet;
     std::unique_ptr<WindowViews::SheetContext> m_context;
-    int m_presentedIndex = -1;
+    AppModel::Sheet m_presented = AppModel::Sheet::none;
     QPointer<QMessageBox> m_alertBox;
     QUuid m_alertID;
 };

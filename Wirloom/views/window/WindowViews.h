@@ -29,9 +29,9 @@ QWidget *statusBar(AppModel &model, QWidget *parent);
 // context lives as long as the presented sheet; copy what you keep.
 struct SheetContext {
     AppModel &model;
-    // Clears the sheet's flag, which closes it.
+    // Clears the model's sheet, which closes it.
     std::function<void()> close;
-    // Raise another sheet's flag on the next turn of the event loop, after this one has closed.
+    // Show another sheet on the next turn of the event loop, after this one has closed.
     std::function<void()> openHelp;
     std::function<void()> openShortcuts;
     // The inputs sheet's first tab, read when it is presented.

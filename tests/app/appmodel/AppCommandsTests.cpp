@@ -339,12 +339,17 @@ TEST_F(MenuFixture, SelectAllTakesOnlyTheShownRoutes)
 
 TEST_F(MenuFixture, ItemsReachTheirSheetsHooksAndPage)
 {
-    item("file.newRoute").action();
-    item("routing.inputs").action();
-    item("help.shortcuts").action();
-    item("app.updates").action();
-    EXPECT_TRUE(model->showAddRoute() && model->showInputsConfig() && model->showShortcuts()
-        && model->showUpdater());
+    const struct {
+        const char *item;
+        AppModel::Sheet sheet;
+    } sheets[] = { { "file.newRoute", AppModel::Sheet::addRoute },
+        { "routing.inputs", AppModel::Sheet::inputsConfig },
+        { "help.shortcuts", AppModel::Sheet::shortcuts },
+        { "app.updates", AppModel::Sheet::updater } };
+    for (const auto &entry : sheets) {
+        item(entry.item).action();
+        EXPECT_EQ(model->sheet(), entry.sheet) << entry.item;
+    }
     EXPECT_EQ(model->updater().state().kind(), UpdaterState::Kind::checking)
         << "Check for Updates starts a visible check";
     item("app.quit").action();

@@ -201,10 +201,10 @@ TEST_F(FilesFixture, ExportsCopyAndSaveTheChosenRoutes)
 {
     startWith({ write("Show", 2) });
     model->setExportFormat(ConnectionExportFormat::csv);
-    model->setShowExport(true);
+    model->showSheet(AppModel::Sheet::exportRoutes);
     model->copyExport();
     EXPECT_EQ(services->clipboard.count('\n'), 3) << "header and two routes";
-    EXPECT_FALSE(model->showExport());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::exportRoutes);
     EXPECT_EQ(model->flashMessage(), "Technical sheet copied to clipboard");
 
     model->setExportVisibleOnly(true);
@@ -212,24 +212,25 @@ TEST_F(FilesFixture, ExportsCopyAndSaveTheChosenRoutes)
     model->copyExport();
     EXPECT_EQ(services->clipboard.count('\n'), 1) << "every route hidden: none exported";
 
-    model->setShowExport(true);
+    model->showSheet(AppModel::Sheet::exportRoutes);
     services->fileToSave.reset();
     model->saveExport();
     EXPECT_EQ(services->proposedNames.last(), "Show.csv");
-    EXPECT_TRUE(model->showExport()) << "a cancelled chooser keeps the sheet open";
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::exportRoutes)
+        << "a cancelled chooser keeps the sheet open";
 
     model->setExportFormat(ConnectionExportFormat::json);
     services->fileToSave = folder.filePath("sheet.wirloom");
     model->saveExport();
     EXPECT_EQ(services->proposedNames.last(), "Show.wirloom");
-    EXPECT_FALSE(model->showExport());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::exportRoutes);
     EXPECT_EQ(model->flashMessage(), "Exported: sheet.wirloom");
     EXPECT_TRUE(ConnectionDocumentFile::load(*services->fileToSave));
 
-    model->setShowExport(true);
+    model->showSheet(AppModel::Sheet::exportRoutes);
     services->fileToSave = folder.filePath("missing/sheet.txt");
     model->saveExport();
-    EXPECT_FALSE(model->showExport());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::exportRoutes);
     ASSERT_TRUE(model->alert());
     EXPECT_EQ(model->alert()->title, "Save Error");
 }

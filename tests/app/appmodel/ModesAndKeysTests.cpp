@@ -147,11 +147,11 @@ TEST_F(AppModelFixture, KeyCommands)
     };
     const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
 
-    model->setShowExport(true);
+    model->showSheet(AppModel::Sheet::exportRoutes);
     EXPECT_FALSE(press(Qt::Key_Tab, Qt::AltModifier));
     EXPECT_FALSE(press(Qt::Key_Z, Qt::NoModifier, false, "z"));
     EXPECT_FALSE(controller().isEnergySaverMode()) << "an open sheet takes every key";
-    model->setShowExport(false);
+    model->closeSheet(AppModel::Sheet::exportRoutes);
     model->setShowOSCQueryPalette(true);
     EXPECT_TRUE(press(Qt::Key_F, Qt::NoModifier, false, "f")) << "the palette is not a sheet";
 

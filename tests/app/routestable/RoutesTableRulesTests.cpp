@@ -1,7 +1,6 @@
 // What the routes table decides without widgets: sections, lanes, selection gestures, the
 // number parse, labels, the address and pick rules, the faders and the LED's recency.
 #include "../appmodel/AppModelTestSupport.h"
-#include "controller/RouteSendPacer.h"
 #include "shell/edits/DestinationEdits.h"
 #include "shell/edits/RouteEdits.h"
 #include "shell/edits/TypedNumber.h"
@@ -258,20 +257,21 @@ TEST(RouteLiveReadings, RecencyOnTheMonotonicStamp)
     telemetry.setLastTriggeredAt(QDateTime::currentDateTimeUtc().addSecs(3600));
     EXPECT_FALSE(telemetry.lastTriggeredMonotonicNs());
     EXPECT_FALSE(RouteLiveReadings::isRecent(
-        telemetry.lastTriggeredMonotonicNs(), RouteSendPacer::monotonicNanoseconds()));
+        telemetry.lastTriggeredMonotonicNs(), RouteLiveReadings::nowNs()));
 }
 
+// The router stamps a run on the clock the live widgets read.
 TEST_F(TableFixture, ARouteExecutionStampsTheTelemetry)
 {
     const ConnectionRoute route = routeTo(lower, "/a");
     show(documentWith({ lower }, { route }));
     RouteLiveTelemetry *telemetry = controller().telemetry(route);
-    const qint64 before = RouteSendPacer::monotonicNanoseconds();
+    const qint64 before = RouteLiveReadings::nowNs();
     controller().scrubRoute(route.id, 0.5);
     ASSERT_TRUE(telemetry->lastTriggeredMonotonicNs());
     EXPECT_GE(*telemetry->lastTriggeredMonotonicNs(), before);
-    EXPECT_LE(*telemetry->lastTriggeredMonotonicNs(), RouteSendPacer::monotonicNanoseconds());
+    EXPECT_LE(*telemetry->lastTriggeredMonotonicNs(), RouteLiveReadings::nowNs());
     EXPECT_TRUE(telemetry->lastTriggeredAt());
     EXPECT_TRUE(RouteLiveReadings::isRecent(
-        telemetry->lastTriggeredMonotonicNs(), RouteSendPacer::monotonicNanoseconds()));
+        telemetry->lastTriggeredMonotonicNs(), RouteLiveReadings::nowNs()));
 }

@@ -1,8 +1,8 @@
 // Runs the view model with its services behind a plain main window titled "Wirloom Host", whose
 // Ctrl+K toggles the OSCQuery palette, and prints the ports as the application does. With
 // --other-client it only shows a window titled "Other Client", to take the focus from it.
+#include "app/TerminationSignals.h"
 #include "shell/AppModel.h"
-#include "shell/TerminationSignals.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/palette/PaletteController.h"
 

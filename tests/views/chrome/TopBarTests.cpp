@@ -113,6 +113,6 @@ TEST_F(TopBarFixture, NewRouteMenuAddsAKindOrOnlyOpensTheWizard)
     ASSERT_EQ(controller().document().routes.size(), 1);
     EXPECT_EQ(controller().document().routes.first().source.kind, SourceKind::osc);
     item("New Route Wizard")->trigger();
-    EXPECT_TRUE(model->showAddRoute());
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::addRoute);
     EXPECT_EQ(controller().document().routes.size(), 1);
 }

@@ -66,7 +66,7 @@ TEST_F(WindowFixture, OSCPowerTwiceIsTwoUndoStepsAndThePadPanelOpensItsTab)
     EXPECT_EQ(pill(*bar.view, Module::osc).panel(), nullptr);
     click(*pill(*bar.view, Module::gamepad).panel());
     EXPECT_EQ(model->selectedInputTab(), InputTab::gamepad);
-    EXPECT_TRUE(model->showInputsConfig());
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::inputsConfig);
 }
 
 TEST_F(WindowFixture, TriageNamesToggleTheFilterAndMoveTheHighlight)

@@ -42,7 +42,7 @@ protected:
     InputsConfigSheet *open(InputTab tab)
     {
         model.setSelectedInputTab(tab);
-        model.setShowInputsConfig(true);
+        model.showSheet(AppModel::Sheet::inputsConfig);
         window.show();
         EXPECT_TRUE(waitUntil([this] { return presenter.presentedSheet() != nullptr; }));
         QDialog *dialog = presenter.presentedSheet();
@@ -114,13 +114,13 @@ TEST_F(InputsSheetTest, OpensOnTheModelsTabAndCloseOrEscapeClearTheFlag)
     EXPECT_FALSE(sheet->state().selectedModuleRouteID().has_value());
 
     QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([this] { return !model.showInputsConfig(); }));
+    EXPECT_TRUE(waitUntil([this] { return model.sheet() != AppModel::Sheet::inputsConfig; }));
 
     sheet = open(InputTab::leapMotion);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->state().selectedModuleRouteID(), leap.id);
     QTest::keyClick(dialog(), Qt::Key_Escape);
-    EXPECT_TRUE(waitUntil([this] { return !model.showInputsConfig(); }));
+    EXPECT_TRUE(waitUntil([this] { return model.sheet() != AppModel::Sheet::inputsConfig; }));
 }
 
 TEST_F(InputsSheetTest, CardClicksChooseTheTabAndSwitchesAreOneUndoStep)
@@ -207,7 +207,7 @@ TEST_F(InputsSheetTest, ReturnCommitsAFieldAndNeverClosesTheSheet)
     typeAddress(*sheet, "/layer/opacity");
     EXPECT_EQ(documentRoute(audio.id).primaryDestination().address, "/layer/opacity");
     EXPECT_EQ(documentRoute(audio.id).primaryDestination().memo, "opacity");
-    EXPECT_TRUE(model.showInputsConfig());
+    EXPECT_EQ(model.sheet(), AppModel::Sheet::inputsConfig);
     EXPECT_TRUE(dialog()->isVisible());
 
     // A word, "inf" or nothing writes nothing; "0,25" writes 0.25.
@@ -223,7 +223,7 @@ TEST_F(InputsSheetTest, ReturnCommitsAFieldAndNeverClosesTheSheet)
     QTest::keyClicks(action.minimumField(), "0,25");
     QTest::keyClick(action.minimumField(), Qt::Key_Return);
     EXPECT_EQ(documentRoute(audio.id).primaryDestination().outMin, 0.25);
-    EXPECT_TRUE(model.showInputsConfig());
+    EXPECT_EQ(model.sheet(), AppModel::Sheet::inputsConfig);
 }
 
 TEST_F(InputsSheetTest, ASectionEditKeepsAChangeMadeElsewhere)
@@ -300,7 +300,7 @@ TEST_F(InputsSheetTest, ChannelTargetsAddressesAndRemoval)
     EXPECT_FALSE(SensorChannelBinding::boundRoute(controller().document(), south->channel()));
     EXPECT_FALSE(south->isBound());
     EXPECT_EQ(south->background(), Theme::lane());
-    EXPECT_TRUE(model.showInputsConfig());
+    EXPECT_EQ(model.sheet(), AppModel::Sheet::inputsConfig);
     controller().undo();
     settle();
     EXPECT_TRUE(south->isBound());

@@ -1,12 +1,12 @@
 #include "SectionHost.h"
 
-#include "views/inputs/ModuleInspectorSection.h"
+#include "views/inputs/ModuleSections.h"
 #include "views/kit/Theme.h"
 
 #include <QVBoxLayout>
 
 SectionHost::SectionHost(AppModel &model, const ConnectionRoute &route, int width)
-    : m_section(ModuleInspectorSection::forDocumentRoute(model, route, this))
+    : m_section(ModuleSections::forDocumentRoute(model, route, this))
 {
     setAutoFillBackground(true);
     QPalette page = palette();

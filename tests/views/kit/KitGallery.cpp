@@ -9,12 +9,12 @@
 #include "views/kit/FieldRow.h"
 #include "views/kit/IconButton.h"
 #include "views/kit/InteractiveMiniFader.h"
-#include "views/kit/RouteLiveGeneratedValueMeterView.h"
 #include "views/kit/RouteOutputSmoothingControlView.h"
 #include "views/kit/SectionHeader.h"
 #include "views/kit/SmoothParameterSlider.h"
 #include "views/kit/TextButton.h"
 #include "views/kit/Theme.h"
+#include "views/routes/RouteLiveGeneratedValueMeterView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

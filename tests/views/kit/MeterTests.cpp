@@ -2,10 +2,10 @@
 #include "controller/RouteLiveTelemetry.h"
 #include "model/Format.h"
 #include "views/kit/KitButton.h"
-#include "views/kit/RouteLiveGeneratedValueMeterView.h"
 #include "views/kit/RouteOutputSmoothingControlView.h"
 #include "views/kit/SmoothParameterSlider.h"
 #include "views/kit/Theme.h"
+#include "views/routes/RouteLiveGeneratedValueMeterView.h"
 #include "widgets/KitTestSupport.h"
 
 #include <QTest>

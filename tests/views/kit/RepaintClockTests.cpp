@@ -1,6 +1,6 @@
 #include "controller/RouteLiveTelemetry.h"
 #include "views/kit/RepaintClock.h"
-#include "views/kit/RouteLiveGeneratedValueMeterView.h"
+#include "views/routes/RouteLiveGeneratedValueMeterView.h"
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>

@@ -191,31 +191,31 @@ TEST_P(LayoutWalkTest, EverySheet)
     model->loadSimulatedRig();
     openAtSize();
     selectFirstRoute();
-    struct Sheet {
+    struct Entry {
         const char *name;
-        void (AppModel::*setShown)(bool);
+        AppModel::Sheet sheet;
     };
-    const Sheet sheets[] = {
-        { "add-route", &AppModel::setShowAddRoute },
-        { "add-target", &AppModel::setShowAddTarget },
-        { "add-preset", &AppModel::setShowAddPreset },
-        { "reassign-device", &AppModel::setShowReassignDevice },
-        { "export", &AppModel::setShowExport },
-        { "osc-guide", &AppModel::setShowOSCGuide },
-        { "shortcuts", &AppModel::setShowShortcuts },
-        { "help", &AppModel::setShowHelp },
-        { "about", &AppModel::setShowAbout },
-        { "updater", &AppModel::setShowUpdater },
+    const Entry sheets[] = {
+        { "add-route", AppModel::Sheet::addRoute },
+        { "add-target", AppModel::Sheet::addTarget },
+        { "add-preset", AppModel::Sheet::addPreset },
+        { "reassign-device", AppModel::Sheet::reassignDevice },
+        { "export", AppModel::Sheet::exportRoutes },
+        { "osc-guide", AppModel::Sheet::oscGuide },
+        { "shortcuts", AppModel::Sheet::shortcuts },
+        { "help", AppModel::Sheet::help },
+        { "about", AppModel::Sheet::about },
+        { "updater", AppModel::Sheet::updater },
     };
     QStringList faults;
-    for (const Sheet &sheet : sheets) {
-        (model.get()->*sheet.setShown)(true);
+    for (const Entry &sheet : sheets) {
+        model->showSheet(sheet.sheet);
         settle();
         const QList<QWidget *> shown = otherWindows();
         EXPECT_EQ(shown.size(), 1) << sheet.name;
         for (QWidget *other : shown)
             faults << walk(*other, QStringLiteral("sheet-") + QLatin1String(sheet.name));
-        (model.get()->*sheet.setShown)(false);
+        model->closeSheet(sheet.sheet);
         settle();
     }
     window->showSettings();
@@ -234,7 +234,7 @@ TEST_P(LayoutWalkTest, InputsSheetTabs)
     const std::pair<InputTab, const char *> tabs[] = { { InputTab::audio, "audio" },
         { InputTab::beatDetector, "beat" }, { InputTab::leapMotion, "leap" },
         { InputTab::gamepad, "gamepad" }, { InputTab::mediaPipe, "mediapipe" } };
-    model->setShowInputsConfig(true);
+    model->showSheet(AppModel::Sheet::inputsConfig);
     settle();
     const QList<QWidget *> shown = otherWindows();
     ASSERT_EQ(shown.size(), 1);
@@ -246,7 +246,7 @@ TEST_P(LayoutWalkTest, InputsSheetTabs)
         ASSERT_EQ(sheet->selectedTab(), tab);
         faults << walk(*shown.first(), QStringLiteral("inputs-") + QLatin1String(name));
     }
-    model->setShowInputsConfig(false);
+    model->closeSheet(AppModel::Sheet::inputsConfig);
     expectNone(faults);
 }
 

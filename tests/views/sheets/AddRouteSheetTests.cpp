@@ -27,7 +27,7 @@ const TypedNumbers typedNumbers[] = {
 struct AddRouteSheetTest : SheetFixture {
     AddRouteSheet *openSheet()
     {
-        return open<AddRouteSheet>(&AppModel::setShowAddRoute, "AddRouteSheet");
+        return open<AddRouteSheet>(AppModel::Sheet::addRoute, "AddRouteSheet");
     }
     OSCAddressField &output(QWidget *sheet) { return child<OSCAddressField>(sheet, "destAddress"); }
 };
@@ -46,7 +46,7 @@ TEST_F(AddRouteSheetTest, TypedNumbersFallBackAndClampOnReturn)
         replaceText(child(sheet, "outMin"), QString::fromUtf8(row.outMin));
         replaceText(child(sheet, "outMax"), QString::fromUtf8(row.outMax));
         press(child(sheet, "outMax"), Qt::Key_Return);
-        EXPECT_FALSE(model->showAddRoute());
+        EXPECT_NE(model->sheet(), AppModel::Sheet::addRoute);
         const ConnectionRoute route = controller().document().routes.first();
         EXPECT_EQ(route.source.midiChannel, row.expectedChannel);
         EXPECT_EQ(route.source.midiNumber, row.expectedNumber);
@@ -125,7 +125,7 @@ TEST_F(AddRouteSheetTest, EscapeChangesNothing)
     ASSERT_TRUE(sheet);
     replaceText(child(sheet, "channel"), "5");
     press(child(sheet, "channel"), Qt::Key_Escape);
-    EXPECT_FALSE(model->showAddRoute());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::addRoute);
     EXPECT_TRUE(controller().document().routes.isEmpty());
     EXPECT_EQ(undoDepth(), 0);
     settle();
@@ -158,7 +158,8 @@ TEST_F(AddRouteSheetTest, MemoFollowsTheCommittedOutputAddress)
             replaceText(field.lineEdit(), QString::fromUtf8(row.typed));
             if (row.pressReturnInField) {
                 press(field.lineEdit(), Qt::Key_Return);
-                EXPECT_TRUE(model->showAddRoute()) << "Return in the field commits it only";
+                EXPECT_EQ(model->sheet(), AppModel::Sheet::addRoute)
+                    << "Return in the field commits it only";
                 EXPECT_TRUE(controller().document().routes.isEmpty());
             }
         }
@@ -196,7 +197,7 @@ TEST_F(AddRouteSheetTest, ChosenParameterPicksItsTargetAndKeepsItsExactRange)
     EXPECT_EQ(child<QComboBox>(sheet, "targetID").currentData().toUuid(), kinevo.id);
     EXPECT_EQ(child(sheet, "outMin").text(), "0");
     EXPECT_EQ(child(sheet, "outMax").text(), "0.00");
-    EXPECT_TRUE(model->showAddRoute());
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::addRoute);
     click(child<TextButton>(sheet, "confirm"));
 
     const ConnectionDestination destination

@@ -43,14 +43,14 @@ TEST_F(SheetFixture, AddTargetFallsBackOnEveryUnreadableField)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         show({});
-        QWidget *sheet = open(&AppModel::setShowAddTarget, "AddTargetSheet");
+        QWidget *sheet = open(AppModel::Sheet::addTarget, "AddTargetSheet");
         ASSERT_TRUE(sheet);
         replaceText(child(sheet, "name"), QString::fromUtf8(row.name));
         replaceText(child(sheet, "host"), QString::fromUtf8(row.host));
         replaceText(child(sheet, "port"), QString::fromUtf8(row.port));
         replaceText(child(sheet, "oscQueryPort"), QString::fromUtf8(row.oscQueryPort));
         press(child(sheet, "port"), Qt::Key_Return);
-        EXPECT_FALSE(model->showAddTarget());
+        EXPECT_NE(model->sheet(), AppModel::Sheet::addTarget);
         ASSERT_EQ(controller().document().targets.size(), 1);
         const OSCTarget target = controller().document().targets.first();
         EXPECT_EQ(target.index, 1);
@@ -67,7 +67,7 @@ TEST_F(SheetFixture, AddTargetFallsBackOnEveryUnreadableField)
 TEST_F(SheetFixture, AddTargetTakesTheIndexAfterTheLargest)
 {
     show(documentWith({ indexedTarget(1), indexedTarget(7), indexedTarget(2) }, {}));
-    QWidget *sheet = open(&AppModel::setShowAddTarget, "AddTargetSheet");
+    QWidget *sheet = open(AppModel::Sheet::addTarget, "AddTargetSheet");
     ASSERT_TRUE(sheet);
     click(child<TextButton>(sheet, "confirm"));
     EXPECT_EQ(controller().document().targets.last().index, 8);
@@ -91,7 +91,7 @@ TEST_F(SheetFixture, AddPresetNamesItsTrigger)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         show({});
-        QWidget *sheet = open(&AppModel::setShowAddPreset, "AddPresetSheet");
+        QWidget *sheet = open(AppModel::Sheet::addPreset, "AddPresetSheet");
         ASSERT_TRUE(sheet);
         replaceText(child(sheet, "name"), QString::fromUtf8(row.name));
         if (*row.trigger) {
@@ -99,10 +99,11 @@ TEST_F(SheetFixture, AddPresetNamesItsTrigger)
             ASSERT_TRUE(focusAddress(trigger));
             replaceText(trigger.lineEdit(), QString::fromUtf8(row.trigger));
             press(trigger.lineEdit(), Qt::Key_Return);
-            EXPECT_TRUE(model->showAddPreset()) << "Return in the field commits it only";
+            EXPECT_EQ(model->sheet(), AppModel::Sheet::addPreset)
+                << "Return in the field commits it only";
         }
         press(child(sheet, "name"), Qt::Key_Return);
-        EXPECT_FALSE(model->showAddPreset());
+        EXPECT_NE(model->sheet(), AppModel::Sheet::addPreset);
         const ConnectionDocument document = controller().document();
         ASSERT_EQ(document.snapshots.size(), 1);
         EXPECT_EQ(document.snapshots.first().name, QString::fromUtf8(row.expectedName));
@@ -118,24 +119,24 @@ TEST_F(SheetFixture, AddPresetWithABlankNameMakesNothingAndCloses)
 {
     show({});
     const qsizetype presets = controller().document().snapshots.size();
-    QWidget *sheet = open(&AppModel::setShowAddPreset, "AddPresetSheet");
+    QWidget *sheet = open(AppModel::Sheet::addPreset, "AddPresetSheet");
     ASSERT_TRUE(sheet);
     replaceText(child(sheet, "name"), "   ");
     click(child<TextButton>(sheet, "confirm"));
-    EXPECT_FALSE(model->showAddPreset());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::addPreset);
     EXPECT_EQ(controller().document().snapshots.size(), presets);
     EXPECT_EQ(undoDepth(), 0);
 }
 
 TEST_F(SheetFixture, ReassignStartsFromTheDocumentsDevices)
 {
-    QWidget *sheet = open(&AppModel::setShowReassignDevice, "ReassignDeviceSheet");
+    QWidget *sheet = open(AppModel::Sheet::reassignDevice, "ReassignDeviceSheet");
     ASSERT_TRUE(sheet);
     EXPECT_EQ(child<QComboBox>(sheet, "fromDevice").currentData().toString(), "*");
     EXPECT_EQ(child(sheet, "toDevice").text(), "nanoKONTROL2 #1");
     EXPECT_EQ(child(sheet, "aliasTarget").text(), "nanoKONTROL2 #1");
     EXPECT_EQ(child(sheet, "aliasText").text(), "Korg Plateau");
-    model->setShowReassignDevice(false);
+    model->closeSheet(AppModel::Sheet::reassignDevice);
     settle();
 
     show(documentWith({},
@@ -143,7 +144,7 @@ TEST_F(SheetFixture, ReassignStartsFromTheDocumentsDevices)
             midiRoute(SourceKind::midiCC, "B"), makeRoute(oscSource("/z"), {}) }));
     EXPECT_EQ(
         ReassignDeviceSheet::deviceList(controller().document()), QStringList({ "*", "B", "b" }));
-    sheet = open(&AppModel::setShowReassignDevice, "ReassignDeviceSheet");
+    sheet = open(AppModel::Sheet::reassignDevice, "ReassignDeviceSheet");
     ASSERT_TRUE(sheet);
     auto &from = child<QComboBox>(sheet, "fromDevice");
     QStringList entries;
@@ -158,24 +159,25 @@ TEST_F(SheetFixture, ReassignNeedsATargetAndReturnDoesNothing)
     show(documentWith({},
         { midiRoute(SourceKind::midiCC, "old"), midiRoute(SourceKind::midiPitchBend, "other"),
             makeRoute(oscSource("/z"), {}) }));
-    QWidget *sheet = open(&AppModel::setShowReassignDevice, "ReassignDeviceSheet");
+    QWidget *sheet = open(AppModel::Sheet::reassignDevice, "ReassignDeviceSheet");
     ASSERT_TRUE(sheet);
     EXPECT_EQ(child<QComboBox>(sheet, "fromDevice").currentData().toString(), "old");
     child<QComboBox>(sheet, "fromDevice").setCurrentIndex(0);
     QLineEdit &to = child(sheet, "toDevice");
     replaceText(to, "spare");
     press(to, Qt::Key_Return);
-    EXPECT_TRUE(model->showReassignDevice()) << "no default button";
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::reassignDevice) << "no default button";
     EXPECT_EQ(undoDepth(), 0);
 
     replaceText(to, "");
     click(child<TextButton>(sheet, "reassign"));
-    EXPECT_TRUE(model->showReassignDevice()) << "an empty \"to\" keeps the sheet open";
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::reassignDevice)
+        << "an empty \"to\" keeps the sheet open";
     EXPECT_EQ(undoDepth(), 0);
 
     replaceText(to, "spare");
     click(child<TextButton>(sheet, "reassign"));
-    EXPECT_FALSE(model->showReassignDevice());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::reassignDevice);
     const ConnectionDocument document = controller().document();
     EXPECT_EQ(document.routes[0].source.deviceID, "spare") << "from \"*\": every MIDI route";
     EXPECT_EQ(document.routes[1].source.deviceID, "spare");
@@ -188,16 +190,16 @@ TEST_F(SheetFixture, ABlankAliasRemovesTheAlias)
     ConnectionDocument document;
     document.deviceAliases.insert("nano", "Stage");
     show(document);
-    QWidget *sheet = open(&AppModel::setShowReassignDevice, "ReassignDeviceSheet");
+    QWidget *sheet = open(AppModel::Sheet::reassignDevice, "ReassignDeviceSheet");
     ASSERT_TRUE(sheet);
     replaceText(child(sheet, "aliasTarget"), "");
     click(child<TextButton>(sheet, "saveAlias"));
-    EXPECT_TRUE(model->showReassignDevice()) << "no device, nothing to do";
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::reassignDevice) << "no device, nothing to do";
 
     replaceText(child(sheet, "aliasTarget"), "nano");
     replaceText(child(sheet, "aliasText"), "  ");
     click(child<TextButton>(sheet, "saveAlias"));
-    EXPECT_FALSE(model->showReassignDevice());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::reassignDevice);
     EXPECT_TRUE(controller().document().deviceAliases.isEmpty());
 }
 
@@ -206,23 +208,24 @@ TEST_F(SheetFixture, ExportKeepsTheFormatAndReturnSaves)
     ConnectionDocument document;
     document.name = "Show.v2";
     show(document);
-    auto *sheet = open<ExportSheet>(&AppModel::setShowExport, "ExportSheet");
+    auto *sheet = open<ExportSheet>(AppModel::Sheet::exportRoutes, "ExportSheet");
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->formatRow(ConnectionExportFormat::txt)->isChecked());
     click(*sheet->formatRow(ConnectionExportFormat::csv));
     EXPECT_EQ(model->exportFormat(), ConnectionExportFormat::csv);
     press(*sheet, Qt::Key_Escape);
-    EXPECT_FALSE(model->showExport());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::exportRoutes);
     EXPECT_TRUE(services->clipboard.isEmpty());
     settle();
 
-    sheet = open<ExportSheet>(&AppModel::setShowExport, "ExportSheet");
+    sheet = open<ExportSheet>(AppModel::Sheet::exportRoutes, "ExportSheet");
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->formatRow(ConnectionExportFormat::csv)->isChecked());
     EXPECT_FALSE(sheet->formatRow(ConnectionExportFormat::txt)->isChecked());
     press(*sheet, Qt::Key_Return);
     EXPECT_EQ(services->proposedNames, QStringList({ "Show.v2.csv" }));
-    EXPECT_TRUE(model->showExport()) << "a cancelled save panel keeps the dialog";
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::exportRoutes)
+        << "a cancelled save panel keeps the dialog";
     EXPECT_TRUE(services->clipboard.isEmpty()) << "Return saves, never copies";
 
     click(*sheet->formatRow(ConnectionExportFormat::json));
@@ -230,16 +233,16 @@ TEST_F(SheetFixture, ExportKeepsTheFormatAndReturnSaves)
     services->fileToSave = folder.filePath("out.wirloom");
     press(*sheet, Qt::Key_Return);
     EXPECT_EQ(services->proposedNames.last(), "Show.v2.wirloom");
-    EXPECT_FALSE(model->showExport());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::exportRoutes);
     EXPECT_TRUE(QFile::exists(folder.filePath("out.wirloom")));
 }
 
 TEST_F(SheetFixture, ExportCopyPutsTheSheetOnTheClipboard)
 {
-    auto *sheet = open<ExportSheet>(&AppModel::setShowExport, "ExportSheet");
+    auto *sheet = open<ExportSheet>(AppModel::Sheet::exportRoutes, "ExportSheet");
     ASSERT_TRUE(sheet);
     click(child<TextButton>(sheet, "copy"));
     EXPECT_FALSE(services->clipboard.isEmpty());
-    EXPECT_FALSE(model->showExport());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::exportRoutes);
     EXPECT_EQ(model->flashMessage(), "Technical sheet copied to clipboard");
 }

@@ -61,13 +61,14 @@ TEST_F(LiveSheetFixture, AddTargetProbesTheApplicationsOwnOSCQueryServer)
     withoutTargets.targets.clear();
     show(withoutTargets);
     const quint16 http = controller().httpPort();
-    QWidget *sheet = open(&AppModel::setShowAddTarget, "AddTargetSheet");
+    QWidget *sheet = open(AppModel::Sheet::addTarget, "AddTargetSheet");
     ASSERT_TRUE(sheet);
     // The application describes itself with its control port, which the target then matches.
     replaceText(child(sheet, "port"), QString::number(controller().controlOSCPort()));
     replaceText(child(sheet, "oscQueryPort"), QString::number(http));
     press(child(sheet, "oscQueryPort"), Qt::Key_Return);
-    EXPECT_FALSE(model->showAddTarget()) << "closed at once, before the probe answers";
+    EXPECT_NE(model->sheet(), AppModel::Sheet::addTarget)
+        << "closed at once, before the probe answers";
     ASSERT_TRUE(waitUntil([&] { return !controller().oscQueryServers().isEmpty(); }, 10000));
     const ConnectionDocument document = controller().document();
     ASSERT_EQ(document.targets.size(), 1) << "the probe marked the new target";
@@ -182,7 +183,7 @@ TEST_F(SheetFixture, PreferencesSwitchesActAtOnceAndTheLanguagePersists)
     EXPECT_TRUE(child<QCheckBox>(&view, "showConsoleDrawer").isChecked());
 
     click(child<TextButton>(&view, "checkNow"));
-    EXPECT_TRUE(model->showUpdater());
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::updater);
 
     Localization::setCurrent(AppLanguage::fr);
     auto &language = child<QComboBox>(&view, "language");

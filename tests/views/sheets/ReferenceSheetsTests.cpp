@@ -39,13 +39,13 @@ const LanguageCase bothLanguages[] = { { AppLanguage::fr, "fr" }, { AppLanguage:
 
 TEST_F(SheetFixture, OSCGuideCopiesARowAndTheMCPConfiguration)
 {
-    auto *sheet = open(&AppModel::setShowOSCGuide, "OSCGuideSheet");
+    auto *sheet = open(AppModel::Sheet::oscGuide, "OSCGuideSheet");
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->width(), 760);
     click(child<QAbstractButton>(sheet, "/preset"));
     EXPECT_EQ(services->clipboard, "/preset");
     EXPECT_EQ(model->flashMessage(), "Copied: /preset");
-    EXPECT_TRUE(model->showOSCGuide()) << "copying leaves the sheet open";
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::oscGuide) << "copying leaves the sheet open";
 
     click(child<TextButton>(sheet, "copyMCP"));
     EXPECT_EQ(model->flashMessage(), "MCP configuration copied");
@@ -68,7 +68,7 @@ TEST_F(SheetFixture, OSCGuideTestButtonsGoThroughTheControlIngress)
     ConnectionDocument paused;
     paused.oscInputEnabled = false;
     show(paused);
-    auto *sheet = open(&AppModel::setShowOSCGuide, "OSCGuideSheet");
+    auto *sheet = open(AppModel::Sheet::oscGuide, "OSCGuideSheet");
     ASSERT_TRUE(sheet);
     auto &row = child<QAbstractButton>(sheet, "/mute");
     click(child<QAbstractButton>(&row, "test"));
@@ -84,7 +84,7 @@ TEST_F(SheetFixture, OSCGuideTestButtonsGoThroughTheControlIngress)
 
 TEST_F(SheetFixture, OSCGuideShowsTheBoundPorts)
 {
-    auto *sheet = open(&AppModel::setShowOSCGuide, "OSCGuideSheet");
+    auto *sheet = open(AppModel::Sheet::oscGuide, "OSCGuideSheet");
     ASSERT_TRUE(sheet);
     const QString routing = QString::number(controller().routingPort());
     const QString http = QString::number(controller().httpPort());
@@ -97,7 +97,7 @@ TEST_F(SheetFixture, OSCGuideShowsTheBoundPorts)
 
 TEST_F(SheetFixture, HelpOpensOnQuickStartWithEachSectionsItems)
 {
-    auto *sheet = open<HelpManualSheet>(&AppModel::setShowHelp, "HelpManualSheet");
+    auto *sheet = open<HelpManualSheet>(AppModel::Sheet::help, "HelpManualSheet");
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->size(), QSize(760, 520));
     EXPECT_EQ(sheet->selectedSection(), HelpManualSheet::Section::quickStart);
@@ -109,16 +109,16 @@ TEST_F(SheetFixture, HelpOpensOnQuickStartWithEachSectionsItems)
     EXPECT_EQ(counts, QList<int>({ 3, 3, 2, 2, 1, 2 }));
     EXPECT_EQ(sheet->size(), QSize(760, 520)) << "long bodies wrap and scroll";
     press(*sheet, Qt::Key_Return);
-    EXPECT_FALSE(model->showHelp());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::help);
     settle();
 
-    sheet = open<HelpManualSheet>(&AppModel::setShowHelp, "HelpManualSheet");
+    sheet = open<HelpManualSheet>(AppModel::Sheet::help, "HelpManualSheet");
     EXPECT_EQ(sheet->selectedSection(), HelpManualSheet::Section::quickStart);
 }
 
 TEST_F(SheetFixture, AboutThenHelpThenShortcutsLeavesOneSheet)
 {
-    model->setShowAbout(true);
+    model->showSheet(AppModel::Sheet::about);
     const WindowViews::SheetContext *context = presenter->presentedContext();
     ASSERT_TRUE(context);
     const auto close = context->close;
@@ -130,8 +130,7 @@ TEST_F(SheetFixture, AboutThenHelpThenShortcutsLeavesOneSheet)
     ASSERT_TRUE(help);
     click(child<QPushButton>(help, "shortcuts"));
     settle();
-    EXPECT_FALSE(model->showAbout() || model->showHelp());
-    EXPECT_TRUE(model->showShortcuts());
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::shortcuts);
     ASSERT_TRUE(dialog());
     EXPECT_TRUE(dialog()->findChild<QWidget *>("ShortcutsSheet"));
     int shown = 0;
@@ -146,7 +145,7 @@ TEST_F(SheetFixture, ShortcutCardKeepsItsKeysInBothLanguagesAndClipsNone)
     for (const LanguageCase &language : bothLanguages) {
         SCOPED_TRACE(language.name);
         Localization::setCurrent(language.language);
-        auto *sheet = open(&AppModel::setShowShortcuts, "ShortcutsSheet");
+        auto *sheet = open(AppModel::Sheet::shortcuts, "ShortcutsSheet");
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->width(), 860);
         EXPECT_EQ(sheet->findChildren<QWidget *>("group").size(), 3);
@@ -160,7 +159,7 @@ TEST_F(SheetFixture, ShortcutCardKeepsItsKeysInBothLanguagesAndClipsNone)
         keysByLanguage.append(keys);
         EXPECT_EQ(ShortcutsSheet::groups().first().title, "Learn, Configurations & Presets");
         press(*sheet, Qt::Key_Return);
-        EXPECT_FALSE(model->showShortcuts());
+        EXPECT_NE(model->sheet(), AppModel::Sheet::shortcuts);
         settle();
     }
     EXPECT_EQ(keysByLanguage[0], keysByLanguage[1]);
@@ -172,20 +171,20 @@ TEST_F(SheetFixture, ReferenceTextsNameLinuxKeysAndServices)
     const QStringList foreign = { "⌘", "⌥", "⇧", "⇥", "⌫", "Bonjour", "CoreMIDI", "Mac",
         "ProMotion", "Apple", "/Applications" };
     const struct {
-        void (AppModel::*setShown)(bool);
+        AppModel::Sheet sheet;
         const char *name;
-    } sheets[] = { { &AppModel::setShowOSCGuide, "OSCGuideSheet" },
-        { &AppModel::setShowShortcuts, "ShortcutsSheet" },
-        { &AppModel::setShowHelp, "HelpManualSheet" } };
+    } sheets[] = { { AppModel::Sheet::oscGuide, "OSCGuideSheet" },
+        { AppModel::Sheet::shortcuts, "ShortcutsSheet" },
+        { AppModel::Sheet::help, "HelpManualSheet" } };
     for (const LanguageCase &language : bothLanguages) {
         SCOPED_TRACE(language.name);
         Localization::setCurrent(language.language);
         QStringList texts;
         for (const auto &entry : sheets) {
-            QWidget *sheet = open(entry.setShown, entry.name);
+            QWidget *sheet = open(entry.sheet, entry.name);
             ASSERT_TRUE(sheet);
             texts += shownTexts(*sheet);
-            (model.get()->*entry.setShown)(false);
+            model->closeSheet(entry.sheet);
             settle();
         }
         for (HelpManualSheet::Section section : HelpManualSheet::sections()) {

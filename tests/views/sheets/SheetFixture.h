@@ -39,11 +39,10 @@ struct SheetFixture : AppModelFixture {
         QCoreApplication::processEvents();
     }
 
-    // Raises a flag and returns the sheet's content, found by its object name.
-    template <typename Sheet = QWidget>
-    Sheet *open(void (AppModel::*setShown)(bool), const char *name)
+    // Shows a sheet and returns its content, found by its object name.
+    template <typename Sheet = QWidget> Sheet *open(AppModel::Sheet shown, const char *name)
     {
-        (model.get()->*setShown)(true);
+        model->showSheet(shown);
         QDialog *dialog = presenter->presentedSheet();
         EXPECT_TRUE(dialog);
         if (!dialog)

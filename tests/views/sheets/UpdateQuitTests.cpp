@@ -54,7 +54,7 @@ TEST_F(UpdateQuitFixture, TheInstallQuitsThroughTheSavePromptAndCancelKeepsTheOf
 
     rig.offerRelease();
     model->checkForUpdates();
-    EXPECT_TRUE(model->showUpdater());
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::updater);
     EXPECT_EQ(updater().state().kind(), Kind::checking);
     ASSERT_TRUE(waitUntil([this] { return presentedSheet() != nullptr; }));
     ASSERT_TRUE(waitUntil([this] { return updater().state().kind() == Kind::updateAvailable; }));
@@ -88,28 +88,28 @@ TEST_F(UpdateQuitFixture, TheInstallQuitsThroughTheSavePromptAndCancelKeepsTheOf
     UpdateSheet *sheet = presentedSheet();
     ASSERT_TRUE(sheet);
     sheet->findChild<TextButton *>(QStringLiteral("later"))->click();
-    EXPECT_FALSE(model->showUpdater());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::updater);
     EXPECT_EQ(updater().state().kind(), Kind::updateAvailable);
 }
 
-// Raising the flag alone shows the sheet without a check; closing the sheet clears the flag.
+// Showing the sheet alone starts no check; closing the sheet clears the model's.
 TEST_F(UpdateQuitFixture, TheSheetFollowsTheFlagBothWays)
 {
     openWindow();
-    model->setShowUpdater(true);
+    model->showSheet(AppModel::Sheet::updater);
     ASSERT_TRUE(presentedSheet());
     EXPECT_EQ(updater().state().kind(), Kind::idle) << "showing the sheet starts no check";
     content().sheets()->presentedSheet()->reject();
-    EXPECT_FALSE(model->showUpdater());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::updater);
 
     // Return in the presented sheet: nothing on offer, so it closes.
-    model->setShowUpdater(true);
+    model->showSheet(AppModel::Sheet::updater);
     QDialog *dialog = content().sheets()->presentedSheet();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
     ASSERT_TRUE(dialog->focusWidget()) << "a button of the sheet has the focus";
     QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
-    EXPECT_FALSE(model->showUpdater());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::updater);
 }
 // Don't Save: the updater starts the swap, which waits for this process to end (and finds the
 // test's folders gone by then), and the application quits the usual way.
@@ -149,5 +149,5 @@ TEST_F(UpdateQuitFixture, TheStatusBarBadgeFollowsTheOfferedRelease)
         PlainText::toolTip(QStringLiteral("Wirloom v") + version + " update is available"));
 
     QTest::mouseClick(bar->updateBadge(), Qt::LeftButton);
-    EXPECT_TRUE(model->showUpdater());
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::updater);
 }

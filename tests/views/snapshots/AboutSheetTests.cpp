@@ -2,8 +2,8 @@
 // ports it shows, its buttons and its picture in both languages.
 #include "../../app/appmodel/AppModelTestSupport.h"
 #include "LocalPorts.h"
+#include "app/OffscreenRender.h"
 #include "shell/AppVersion.h"
-#include "shell/OffscreenRender.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/kit/Theme.h"
 #include "views/sheets/AboutSheet.h"
@@ -100,15 +100,15 @@ TEST_F(AboutSheetTest, ButtonsAndReturn)
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
         calls.clear();
-        model->setShowUpdater(false);
+        model->closeSheet(AppModel::Sheet::updater);
         const auto sheet = open();
         testCase.act(*sheet);
         EXPECT_EQ(calls, testCase.calls);
     }
     // The update sheet follows once this one has closed.
-    EXPECT_FALSE(model->showUpdater());
+    EXPECT_NE(model->sheet(), AppModel::Sheet::updater);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(model->showUpdater());
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::updater);
 }
 
 TEST_F(AboutSheetTest, PictureInBothLanguages)

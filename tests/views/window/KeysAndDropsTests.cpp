@@ -132,7 +132,7 @@ TEST_F(KeysFixture, UndoAndRedoKeysWithoutAField)
 
 TEST_F(KeysFixture, NoKeyActsWhileASheetIsOpen)
 {
-    model->setShowExport(true);
+    model->showSheet(AppModel::Sheet::exportRoutes);
     QDialog *sheet = content().sheets()->presentedSheet();
     ASSERT_TRUE(sheet);
     model->setSearchText("abc");
@@ -147,7 +147,7 @@ TEST_F(KeysFixture, NoKeyActsWhileASheetIsOpen)
     EXPECT_EQ(model->searchText(), "abc");
     EXPECT_FALSE(controller().isEnergySaverMode());
     EXPECT_EQ(controller().document().name, "Intro");
-    EXPECT_TRUE(model->showExport());
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::exportRoutes);
 }
 
 namespace {

@@ -155,11 +155,11 @@ TEST_F(WindowFixture, PanesComeAndGoWithTheirFlags)
     EXPECT_EQ(editor.centrePane().width(), window->width()) << "the centre takes the width";
 }
 
-TEST_F(WindowFixture, SheetsAreBoundToTheirFlagsBothWays)
+TEST_F(WindowFixture, SheetsAreBoundToTheModelsSheetBothWays)
 {
     openWindow();
     SheetPresenter &sheets = *content().sheets();
-    model->setShowAddRoute(true);
+    model->showSheet(AppModel::Sheet::addRoute);
     QPointer<QDialog> sheet = sheets.presentedSheet();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->isVisible());
@@ -168,56 +168,62 @@ TEST_F(WindowFixture, SheetsAreBoundToTheirFlagsBothWays)
     EXPECT_TRUE(sheet->findChild<QWidget *>("AddRouteSheet"));
 
     sheet->reject();
-    EXPECT_FALSE(model->showAddRoute()) << "closing the sheet clears its flag";
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::none) << "closing the sheet clears the model's";
     settle();
     EXPECT_TRUE(sheet.isNull());
 
-    model->setShowAddRoute(true);
+    model->showSheet(AppModel::Sheet::addRoute);
     sheet = sheets.presentedSheet();
     ASSERT_TRUE(sheet);
-    model->setShowAddRoute(false);
+    model->closeSheet(AppModel::Sheet::addRoute);
     settle();
-    EXPECT_TRUE(sheet.isNull()) << "clearing the flag closes the sheet";
+    EXPECT_TRUE(sheet.isNull()) << "clearing the model's sheet closes the window's";
 
     // Energy-saver mode swaps the content behind a sheet and leaves the sheet.
-    model->setShowExport(true);
+    model->showSheet(AppModel::Sheet::exportRoutes);
     sheet = sheets.presentedSheet();
     controller().setEnergySaverMode(true);
     settle();
     EXPECT_TRUE(sheet && sheet->isVisible());
-    model->setShowExport(false);
+    model->closeSheet(AppModel::Sheet::exportRoutes);
 }
 
-TEST_F(WindowFixture, OneSheetAtATimeInTheirOrder)
+TEST_F(WindowFixture, OneSheetAtATimeTheLatestReplacingTheShownOne)
 {
     openWindow();
     SheetPresenter &sheets = *content().sheets();
-    model->setShowAbout(true);
-    model->setShowHelp(true);
+    model->showSheet(AppModel::Sheet::about);
+    QPointer<QDialog> about = sheets.presentedSheet();
+    model->showSheet(AppModel::Sheet::help);
+    settle();
+    EXPECT_TRUE(about.isNull()) << "the about sheet is gone";
     ASSERT_TRUE(sheets.presentedSheet());
     EXPECT_TRUE(sheets.presentedSheet()->findChild<QWidget *>("HelpManualSheet"));
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::help);
+
+    model->closeSheet(AppModel::Sheet::about);
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::help) << "closing another sheet leaves this one";
     sheets.presentedSheet()->reject();
-    ASSERT_TRUE(sheets.presentedSheet());
-    EXPECT_TRUE(sheets.presentedSheet()->findChild<QWidget *>("AboutSheet"));
-    EXPECT_TRUE(model->showAbout() && !model->showHelp());
+    EXPECT_FALSE(sheets.presentedSheet());
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::none);
 }
 
-// The about sheet's link to the manual closes it first; the manual's flag rises a turn later.
+// The about sheet's link to the manual closes it first; the manual is asked for a turn later.
 TEST_F(WindowFixture, AboutOpensHelpOnTheNextTurn)
 {
     openWindow();
     SheetPresenter &sheets = *content().sheets();
-    model->setShowAbout(true);
+    model->showSheet(AppModel::Sheet::about);
     const WindowViews::SheetContext *context = sheets.presentedContext();
     ASSERT_TRUE(context);
     const auto close = context->close;
     const auto openHelp = context->openHelp;
     close();
     openHelp();
-    EXPECT_FALSE(model->showAbout());
-    EXPECT_FALSE(model->showHelp()) << "not yet";
+    EXPECT_NE(model->sheet(), AppModel::Sheet::about);
+    EXPECT_NE(model->sheet(), AppModel::Sheet::help) << "not yet";
     QCoreApplication::processEvents();
-    EXPECT_TRUE(model->showHelp());
+    EXPECT_EQ(model->sheet(), AppModel::Sheet::help);
     ASSERT_TRUE(sheets.presentedSheet());
     EXPECT_TRUE(sheets.presentedSheet()->findChild<QWidget *>("HelpManualSheet"));
 }
@@ -368,14 +374,14 @@ TEST_F(WindowFixture, SettingsSheet)
     EXPECT_FALSE(settings->isVisible());
 }
 
-// The off-screen renderer's content view shows no sheet, alert or prompt whatever the flags say.
+// The off-screen renderer's content view shows no sheet, alert or prompt whatever the model shows.
 TEST_F(WindowFixture, AnOffscreenContentViewPresentsNoSheet)
 {
     ContentView offscreen(*model, ContentView::Presentation::offscreen);
     offscreen.setAttribute(Qt::WA_DontShowOnScreen);
     offscreen.resize(1380, 820);
     offscreen.show();
-    model->setShowAbout(true);
+    model->showSheet(AppModel::Sheet::about);
     model->setAlert(AlertInfo { QUuid::createUuid(), "Title", "Message" });
     settle();
     EXPECT_EQ(offscreen.sheets(), nullptr);

@@ -1,8 +1,5 @@
 #include "SelfTest.h"
 
-#include "AppModel.h"
-#include "ReferenceFiles.h"
-#include "SimulatedRig.h"
 #include "engines/MediaPipeParser.h"
 #include "files/ConnectionDocumentFile.h"
 #include "files/OSCulatorImporter.h"
@@ -13,6 +10,9 @@
 #include "protocols/midi/MIDIEngine.h"
 #include "protocols/oscquery/OSCQueryParser.h"
 #include "protocols/oscquery/SimulatedOSCQueryCatalog.h"
+#include "shell/AppModel.h"
+#include "shell/ReferenceFiles.h"
+#include "shell/SimulatedRig.h"
 
 #include <QFileInfo>
 #include <array>

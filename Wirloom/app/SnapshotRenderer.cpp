@@ -1,9 +1,9 @@
 #include "SnapshotRenderer.h"
 
 #include "OffscreenRender.h"
-#include "SnapshotPreparation.h"
 #include "SnapshotViews.h"
 #include "shell/AppModel.h"
+#include "shell/SnapshotPreparation.h"
 #include "views/kit/Theme.h"
 #include "views/window/ContentView.h"
 

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "RepaintClock.h"
+#include "LiveTelemetryLink.h"
 #include "model/ConnectionDestination.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPointer>
 #include <QStaticText>
 #include <QWidget>
 #include <optional>
-
-class RouteLiveTelemetry;
 
 // The IN/OUT meter of one route destination: a bar for the output within the destination's
 // output range, a marker for the raw input within its input range, and both values as text. It
@@ -66,11 +63,10 @@ private:
     static QString inputTextOf(const Reading &reading);
     static QString outputTextOf(const Reading &reading);
 
-    QPointer<RouteLiveTelemetry> m_telemetry;
+    LiveTelemetryLink m_telemetry;
     ConnectionDestination m_destination;
     std::optional<double> m_fallbackInputValue;
     QColor m_tint;
     Layers m_layers;
     QStaticText m_outputText;
-    RepaintRequest m_repaint;
 };

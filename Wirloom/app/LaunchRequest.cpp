@@ -1,6 +1,6 @@
 #include "LaunchRequest.h"
 
-#include "AppVersion.h"
+#include "shell/AppVersion.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,4 +76,12 @@ QString resolveCommandLinePath(const QString &path)
     if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
         expanded = QDir::homePath() + path.mid(1);
     return QDir::current().absoluteFilePath(expanded);
+}
+
+QStringList processArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    return arguments;
 }

@@ -1,4 +1,4 @@
-#include "shell/LaunchRequest.h"
+#include "app/LaunchRequest.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // One window run per user: the local socket a later launch hands its files to.
 #include "EventLoopWait.h"
-#include "shell/SingleInstance.h"
+#include "app/SingleInstance.h"
 
 #include <QFileInfo>
 #include <QLocalServer>

@@ -1,11 +1,11 @@
 #include "RouteLiveGeneratedValueMeterView.h"
 
-#include "KitFont.h"
-#include "KitPaint.h"
-#include "Theme.h"
 #include "controller/RouteLiveTelemetry.h"
 #include "model/Format.h"
 #include "model/ScalingCurve.h"
+#include "views/kit/KitFont.h"
+#include "views/kit/KitPaint.h"
+#include "views/kit/Theme.h"
 
 #include <QPainter>
 #include <QPixmapCache>
@@ -97,9 +97,12 @@ const QStaticText &inputStaticText(int percent)
 RouteLiveGeneratedValueMeterView::RouteLiveGeneratedValueMeterView(
     RouteLiveTelemetry *telemetry, const ConnectionDestination &destination, QWidget *parent)
     : QWidget(parent)
+    , m_telemetry(this,
+          { &RouteLiveTelemetry::lastInputValueChanged,
+              &RouteLiveTelemetry::rawTargetInputValueChanged,
+              &RouteLiveTelemetry::lastOutputValueChanged })
     , m_destination(destination)
     , m_tint(Theme::accent())
-    , m_repaint(this)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFont(outputFont());
@@ -108,16 +111,7 @@ RouteLiveGeneratedValueMeterView::RouteLiveGeneratedValueMeterView(
 
 void RouteLiveGeneratedValueMeterView::setTelemetry(RouteLiveTelemetry *telemetry)
 {
-    if (m_telemetry)
-        disconnect(m_telemetry, nullptr, this, nullptr);
-    m_telemetry = telemetry;
-    if (telemetry) {
-        const auto mark = [this] { m_repaint.mark(); };
-        connect(telemetry, &RouteLiveTelemetry::lastInputValueChanged, this, mark);
-        connect(telemetry, &RouteLiveTelemetry::rawTargetInputValueChanged, this, mark);
-        connect(telemetry, &RouteLiveTelemetry::lastOutputValueChanged, this, mark);
-    }
-    update();
+    m_telemetry.set(telemetry);
 }
 
 void RouteLiveGeneratedValueMeterView::setDestination(const ConnectionDestination &destination)
@@ -143,10 +137,10 @@ RouteLiveGeneratedValueMeterView::Reading RouteLiveGeneratedValueMeterView::read
     std::optional<double> input;
     std::optional<double> raw;
     std::optional<double> output;
-    if (m_telemetry) {
-        input = m_telemetry->lastInputValue();
-        raw = m_telemetry->rawTargetInputValue();
-        output = m_telemetry->lastOutputValue();
+    if (const RouteLiveTelemetry *telemetry = m_telemetry.get()) {
+        input = telemetry->lastInputValue();
+        raw = telemetry->rawTargetInputValue();
+        output = telemetry->lastOutputValue();
     }
     const ConnectionDestination &d = m_destination;
     Reading reading;

@@ -1,7 +1,7 @@
 // The end of a run on SIGINT and SIGTERM, in a child process each (the forced end is the process's
 // own end): the orderly stop is asked first, and the process ends with status 0 on its own when
 // that stop hangs or a second signal comes, with its settings written unless writing them hangs.
-#include "shell/TerminationSignals.h"
+#include "app/TerminationSignals.h"
 
 #include <atomic>
 #include <csignal>

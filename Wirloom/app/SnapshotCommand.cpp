@@ -1,7 +1,7 @@
 #include "SnapshotCommand.h"
 
-#include "AppModel.h"
-#include "SnapshotPreparation.h"
+#include "shell/AppModel.h"
+#include "shell/SnapshotPreparation.h"
 
 #include <QDir>
 #include <QFileInfo>

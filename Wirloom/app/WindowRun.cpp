@@ -1,12 +1,12 @@
 #include "WindowRun.h"
 
-#include "AppModel.h"
 #include "DisplayPlatform.h"
 #include "LaunchRequest.h"
 #include "SingleInstance.h"
 #include "SnapshotRenderer.h"
 #include "TerminationSignals.h"
 #include "WirloomApp.h"
+#include "shell/AppModel.h"
 #include "views/kit/ApplicationLook.h"
 #include "views/palette/PaletteController.h"
 #include "views/window/MainWindow.h"
@@ -18,14 +18,6 @@
 #include <cstdio>
 
 namespace {
-QStringList argumentsOf(int argc, char *argv[])
-{
-    QStringList arguments;
-    for (int index = 0; index < argc; ++index)
-        arguments.append(QString::fromLocal8Bit(argv[index]));
-    return arguments;
-}
-
 QStringList pathsOf(const QList<CommandLineDocument> &documents)
 {
     QStringList paths;
@@ -77,8 +69,8 @@ void printListening(const ConnectionController &controller)
 namespace WirloomApp {
 int runWindow(int argc, char *argv[])
 {
-    const DisplayPlatform display
-        = DisplayPlatform::choose(DisplayPlatform::processEnvironment(), argumentsOf(argc, argv));
+    const DisplayPlatform display = DisplayPlatform::choose(
+        DisplayPlatform::processEnvironment(), processArguments(argc, argv));
     if (display.error) {
         std::fprintf(stderr, "%s\n", qPrintable(*display.error));
         return 1;

@@ -1,7 +1,7 @@
 #include "HeadlessCLI.h"
 
-#include "AppVersion.h"
 #include "model/Localization.h"
+#include "shell/AppVersion.h"
 
 namespace {
 // Each text begins with a blank and an em dash so that it continues the version line; the

@@ -38,6 +38,9 @@ struct CommandLineDocument {
 // still counts, so the file after it joins the setlist.
 QList<CommandLineDocument> commandLineDocuments(const QStringList &arguments);
 
+// The process's arguments as words, read before any Qt application object exists.
+QStringList processArguments(int argc, char *argv[]);
+
 // A command-line path as the user meant it: a leading "~" is the home folder, a relative path is
 // taken from the current folder.
 QString resolveCommandLinePath(const QString &path);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SnapshotRequest.h"
 #include "controller/DrawnPicture.h"
+#include "shell/SnapshotRequest.h"
 
 #include <optional>
 

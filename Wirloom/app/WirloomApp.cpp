@@ -1,27 +1,19 @@
 #include "WirloomApp.h"
 
-#include "AppModel.h"
-#include "AppVersion.h"
 #include "HeadlessCLI.h"
 #include "LaunchRequest.h"
 #include "SelfTest.h"
 #include "SnapshotCommand.h"
 #include "SnapshotRenderer.h"
 #include "WindowRun.h"
+#include "shell/AppModel.h"
+#include "shell/AppVersion.h"
 #include "views/kit/ApplicationLook.h"
 
 #include <QApplication>
 #include <cstdio>
 
 namespace {
-QStringList argumentsOf(int argc, char *argv[])
-{
-    QStringList arguments;
-    for (int index = 0; index < argc; ++index)
-        arguments.append(QString::fromLocal8Bit(argv[index]));
-    return arguments;
-}
-
 void writeTo(std::FILE *stream, const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
@@ -95,7 +87,7 @@ void setApplicationIdentity()
 
 int run(int argc, char *argv[])
 {
-    const QStringList arguments = argumentsOf(argc, argv);
+    const QStringList arguments = processArguments(argc, argv);
     const LaunchRequest request = LaunchRequest::fromArguments(arguments);
     AppModel::setSnapshotRenderer(SnapshotRenderer::render);
     if (request.mode == LaunchRequest::Mode::version) {

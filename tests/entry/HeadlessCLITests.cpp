@@ -1,7 +1,7 @@
-#include "../../core/model/LanguageScope.h"
+#include "../core/model/LanguageScope.h"
+#include "app/HeadlessCLI.h"
 #include "files/ConnectionDocumentFile.h"
 #include "shell/AppVersion.h"
-#include "shell/HeadlessCLI.h"
 
 #include <QDir>
 #include <QFile>
