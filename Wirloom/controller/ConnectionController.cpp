@@ -3,12 +3,12 @@
 #include "HandTrackingEndpoint.h"
 #include "SnapshotQueue.h"
 #include "model/Localization.h"
-#include "protocols/oscquery/MDNSOSCQueryDiscovery.h"
-#include "protocols/midi/MIDIEngine.h"
-#include "protocols/oscquery/OSCQueryClient.h"
-#include "protocols/osc/OSCUDPServer.h"
-#include "protocols/oscquery/SimulatedOSCQueryCatalog.h"
 #include "protocols/http/HTTPServer.h"
+#include "protocols/midi/MIDIEngine.h"
+#include "protocols/osc/OSCUDPServer.h"
+#include "protocols/oscquery/MDNSOSCQueryDiscovery.h"
+#include "protocols/oscquery/OSCQueryClient.h"
+#include "protocols/oscquery/SimulatedOSCQueryCatalog.h"
 
 #include <algorithm>
 

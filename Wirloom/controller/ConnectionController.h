@@ -18,14 +18,14 @@
 #include "model/ConnectionDocument.h"
 #include "model/ConnectionExchange.h"
 #include "model/SensorChannelDescriptor.h"
+#include "protocols/http/HTTPRequest.h"
+#include "protocols/http/HTTPResponse.h"
 #include "protocols/midi/MIDIDeviceDescriptor.h"
 #include "protocols/midi/MIDIIncomingEvent.h"
 #include "protocols/osc/OSCCodec.h"
 #include "protocols/oscquery/OSCQueryDiscovery.h"
 #include "protocols/oscquery/OSCQueryParameter.h"
 #include "protocols/oscquery/OSCQueryServer.h"
-#include "protocols/http/HTTPRequest.h"
-#include "protocols/http/HTTPResponse.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -272,8 +272,8 @@ public:
     HTTPResponse handleHTTPRequest(const HTTPRequest &request);
     // Answers one request as the HTTP server hands it over: a picture waits its turn and is
     // encoded off the main thread, so `respond` may run later and on another thread.
-    void answerHTTPRequest(const HTTPRequest &request,
-        const std::function<void(const HTTPResponse &)> &respond);
+    void answerHTTPRequest(
+        const HTTPRequest &request, const std::function<void(const HTTPResponse &)> &respond);
 
 signals:
     void setlistChanged();

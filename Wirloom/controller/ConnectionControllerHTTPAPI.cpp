@@ -48,8 +48,8 @@ HTTPResponse ConnectionController::handleHTTPRequest(const HTTPRequest &request)
     return HTTPResponse::error(QStringLiteral("not found: ") + request.path, 404);
 }
 
-void ConnectionController::answerHTTPRequest(const HTTPRequest &request,
-    const std::function<void(const HTTPResponse &)> &respond)
+void ConnectionController::answerHTTPRequest(
+    const HTTPRequest &request, const std::function<void(const HTTPResponse &)> &respond)
 {
     if (request.method != get || request.path != snapshotPath) {
         respond(handleHTTPRequest(request));
@@ -71,8 +71,7 @@ HTTPResponse ConnectionController::answerQuery(const HTTPRequest &request)
     if (path == QLatin1String("/v1/routes"))
         return HTTPResponse::json(buildRoutesJSON(), 200);
     if (path == QLatin1String("/v1/oscquery"))
-        return HTTPResponse::json(
-            buildOSCQueryJSON(request.query.value(QStringLiteral("q"))), 200);
+        return HTTPResponse::json(buildOSCQueryJSON(request.query.value(QStringLiteral("q"))), 200);
     if (path == QLatin1String("/v1/devices"))
         return HTTPResponse::json(buildDevicesJSON(), 200);
     if (path == QLatin1String("/v1/help")) {

@@ -93,9 +93,8 @@ HTTPResponse ConnectionController::postPreset(const APIRequestMembers &members)
     if (!recallSnapshot(key, members.boolean(QStringLiteral("send_values"))))
         return notFound(QStringLiteral("preset"), key);
     const auto active = document().activeSnapshot();
-    return HTTPResponse::json(
-        QJsonObject {
-            { ok, true }, { QStringLiteral("activePreset"), active ? active->name : key } },
+    return HTTPResponse::json(QJsonObject { { ok, true },
+                                  { QStringLiteral("activePreset"), active ? active->name : key } },
         200);
 }
 
@@ -120,8 +119,8 @@ HTTPResponse ConnectionController::loadConfiguration(const QString &path)
             QStringLiteral("pas un fichier ordinaire"), QStringLiteral("not a regular file") })
         : ConnectionDocumentFile::load(file.filePath());
     if (!loaded) {
-        return HTTPResponse::error(QStringLiteral("failed to load ") + path
-                + QStringLiteral(": ") + loaded.error().message(),
+        return HTTPResponse::error(QStringLiteral("failed to load ") + path + QStringLiteral(": ")
+                + loaded.error().message(),
             400);
     }
     ConfigurationSlot slot;
@@ -145,7 +144,7 @@ HTTPResponse ConnectionController::postTrigger(const APIRequestMembers &members)
     if (!triggerRoute(key, value))
         return notFound(QStringLiteral("route"), key);
     return HTTPResponse::json(QJsonObject { { ok, true }, { QStringLiteral("route"), key },
-                                        { QStringLiteral("inputValue"), value } },
+                                  { QStringLiteral("inputValue"), value } },
         200);
 }
 

@@ -2,10 +2,10 @@
 #include "ConnectionController.h"
 #include "EnvironmentPort.h"
 #include "model/Localization.h"
-#include "protocols/oscquery/MDNSOSCQueryDiscovery.h"
+#include "protocols/http/HTTPServer.h"
 #include "protocols/midi/MIDIEngine.h"
 #include "protocols/osc/OSCUDPServer.h"
-#include "protocols/http/HTTPServer.h"
+#include "protocols/oscquery/MDNSOSCQueryDiscovery.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -95,8 +95,7 @@ std::unique_ptr<HTTPServer> ConnectionController::makeHTTPServer()
     // the application, not to us, so that a request outliving the controller still gets its
     // answer.
     return std::make_unique<HTTPServer>(
-        [self = QPointer(this)](
-            const HTTPRequest &request, const HTTPServer::Responder &respond) {
+        [self = QPointer(this)](const HTTPRequest &request, const HTTPServer::Responder &respond) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, request, respond] {

@@ -144,8 +144,7 @@ Menu fileMenu(AppModel &model)
                     QStringLiteral("Export Routing Sheet…")),
                 [&model] { model.setShowExport(true); }, { QStringLiteral("Ctrl+E") }, hasRoutes),
             separator(),
-            command(QStringLiteral("file.rig"), rigTitle,
-                [&model] { model.toggleSimulatedRig(); }),
+            command(QStringLiteral("file.rig"), rigTitle, [&model] { model.toggleSimulatedRig(); }),
         } };
 }
 

@@ -1,7 +1,7 @@
 #include "ModuleInspectorSection.h"
 
-#include "BeatDetectorInspectorSection.h"
 #include "AudioInspectorSection.h"
+#include "BeatDetectorInspectorSection.h"
 #include "HandInspectorSection.h"
 #include "shell/AppModel.h"
 #include "views/kit/ElidedLabel.h"
@@ -42,8 +42,7 @@ ModuleInspectorSection *ModuleInspectorSection::create(
     case SourceKind::beatDetector:
         return new BeatDetectorInspectorSection(model, route, std::move(onUpdateRoute), parent);
     case SourceKind::leapMotion:
-        return new HandInspectorSection(
-            model, route, std::move(onUpdateRoute), parent);
+        return new HandInspectorSection(model, route, std::move(onUpdateRoute), parent);
     default:
         return nullptr;
     }
