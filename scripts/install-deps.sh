@@ -13,6 +13,7 @@ packages=(
     libwebrtc-audio-processing-dev
     fonts-dejavu-core
     libssl-dev unzip zip openssl
+    clang-format-14
     qt6-qpa-plugins xvfb xdotool x11-xkb-utils openbox x11-utils
 )
 

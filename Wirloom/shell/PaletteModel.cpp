@@ -2,8 +2,8 @@
 
 #include "AppModel.h"
 #include "model/Localization.h"
-#include "protocols/oscquery/SimulatedOSCQueryCatalog.h"
 #include "model/UnicodeText.h"
+#include "protocols/oscquery/SimulatedOSCQueryCatalog.h"
 
 namespace {
 const QString idSeparator = QStringLiteral("|");

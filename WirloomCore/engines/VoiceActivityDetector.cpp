@@ -1,10 +1,9 @@
 #include "VoiceActivityDetector.h"
 
-#include <webrtc/modules/audio_processing/include/audio_processing.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <webrtc/modules/audio_processing/include/audio_processing.h>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "Localization.h"
+
 #include "ApplicationSettingsKey.h"
 
 #include <QCoreApplication>

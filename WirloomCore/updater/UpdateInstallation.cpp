@@ -20,8 +20,8 @@ constexpr qint64 maxSignatureBytes = 4096;
 // The attempt's own folder, for its owner only, and never one that exists already.
 Result<QString, UpdaterError> makePrivateFolder(const QString &parent)
 {
-    const QString path = QDir(parent).filePath(QStringLiteral("Updater-")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    const QString path = QDir(parent).filePath(
+        QStringLiteral("Updater-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)
         return UpdaterError::platform(errno, qt_error_string(errno));
     return path;

@@ -1,7 +1,7 @@
 // Finding the feed and checking it.
-#include "Updater.h"
 #include "UpdateAddressPolicy.h"
 #include "UpdateRequest.h"
+#include "Updater.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

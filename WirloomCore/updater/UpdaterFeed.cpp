@@ -1,6 +1,6 @@
 // Reading the update feed and comparing versions: pure functions of their arguments.
-#include "Updater.h"
 #include "UpdateAddressPolicy.h"
+#include "Updater.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

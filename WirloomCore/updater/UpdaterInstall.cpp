@@ -3,9 +3,9 @@
 #include "ArchiveSignature.h"
 #include "InstallTree.h"
 #include "SwapScript.h"
-#include "Updater.h"
 #include "UpdateAddressPolicy.h"
 #include "UpdateInstallation.h"
+#include "Updater.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,8 +83,7 @@ void Updater::startInstallation(const ReleaseInfo &release)
     thread->start();
 }
 
-void Updater::askToQuit(
-    const ReleaseInfo &release, const QString &tree, const QString &temporary)
+void Updater::askToQuit(const ReleaseInfo &release, const QString &tree, const QString &temporary)
 {
     auto answered = std::make_shared<bool>(false);
     QuitReply reply = [self = QPointer(this), answered, release, tree, temporary](bool quitting) {

@@ -86,7 +86,7 @@ protected:
     const QString metronomeName
         = QStringLiteral("wirloom-e2e-metro-%1").arg(QCoreApplication::applicationPid());
     OSCDump dump;
-    OSCTarget target = sinkTarget(dump.port());
+    OSCTarget target = localTarget(dump.port());
     RunningWirloom wirloom;
 
 private:

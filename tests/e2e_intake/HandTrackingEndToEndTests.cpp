@@ -78,7 +78,7 @@ TEST(HandTrackingEndToEnd, FramesAt100HzDriveHandRoutes)
     ASSERT_TRUE(service.listen());
     service.startStreaming();
     OSCDump dump;
-    const OSCTarget target = sinkTarget(dump.port());
+    const OSCTarget target = localTarget(dump.port());
     ConnectionDocument document;
     document.name = QStringLiteral("Hands");
     document.oscInputPort = 0;

@@ -6,34 +6,15 @@
 #include "InstalledPrograms.h"
 #include "OSCTools.h"
 #include "RunningWirloom.h"
+#include "TestRecords.h"
 #include "model/ConnectionDocument.h"
-
-inline OSCTarget sinkTarget(quint16 port)
-{
-    OSCTarget target;
-    target.index = 1;
-    target.name = QStringLiteral("Sink");
-    target.host = QStringLiteral("127.0.0.1");
-    target.port = port;
-    return target;
-}
 
 // A route from the source to `address` on the target, 0…1 to 0…1, at the highest send rate.
 inline ConnectionRoute routeTo(const OSCTarget &target, const ConnectionSource &source,
     const QString &address, OutputValueType type = OutputValueType::float_)
 {
-    ConnectionRoute route;
-    route.source = source;
+    ConnectionRoute route = makeRoute(source, { oscDestination(target, address, type) });
     route.sendRateHz = SendFrequencyHz::hz240;
-    ConnectionDestination destination;
-    destination.targetID = target.id;
-    destination.address = address;
-    destination.outputType = type;
-    destination.inMin = 0;
-    destination.inMax = 1;
-    destination.outMin = 0;
-    destination.outMax = 1;
-    route.destinations = { destination };
     return route;
 }
 

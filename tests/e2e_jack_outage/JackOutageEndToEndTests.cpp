@@ -113,7 +113,7 @@ protected:
     const QString metronome = QStringLiteral("wirloom-outage-metro-") + token;
     PrivateJackServer m_server;
     OSCDump m_dump;
-    OSCTarget m_sink = sinkTarget(m_dump.port());
+    OSCTarget m_sink = localTarget(m_dump.port());
     std::unique_ptr<JackMidiSource> m_source;
     std::unique_ptr<JackClientProgram> m_metronome;
     RunningWirloom m_wirloom;

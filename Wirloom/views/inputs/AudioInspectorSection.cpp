@@ -1,9 +1,9 @@
 #include "AudioInspectorSection.h"
 
 #include "AudioModeMenuButton.h"
+#include "AudioSpectrumView.h"
 #include "BeatCellsView.h"
 #include "LiveBadge.h"
-#include "AudioSpectrumView.h"
 #include "ModeBadge.h"
 #include "ModuleFrame.h"
 #include "ModuleReadouts.h"

@@ -20,8 +20,8 @@ class TextButton;
 class AudioInspectorSection : public ModuleInspectorSection {
     Q_OBJECT
 public:
-    AudioInspectorSection(AppModel &model, const ConnectionRoute &route,
-        RouteUpdate onUpdateRoute, QWidget *parent = nullptr);
+    AudioInspectorSection(AppModel &model, const ConnectionRoute &route, RouteUpdate onUpdateRoute,
+        QWidget *parent = nullptr);
 
     // For tests and the hosts' keyboard focus.
     QComboBox *devicePicker() const { return m_devicePicker; }

@@ -188,8 +188,7 @@ void AudioSpectrumView::paintCanvas(QPainter &painter) const
     paintCurves(painter, box);
 }
 
-void AudioSpectrumView::paintSelection(
-    QPainter &painter, const SpectrumBoxGeometry &box) const
+void AudioSpectrumView::paintSelection(QPainter &painter, const SpectrumBoxGeometry &box) const
 {
     const QRectF area = box.drawnRect(m_selection);
     const bool triggered = m_mode == AudioInteractionMode::peak && normalizedOutput() >= 0.5;
@@ -212,8 +211,7 @@ void AudioSpectrumView::paintSelection(
     }
 }
 
-void AudioSpectrumView::paintCurves(
-    QPainter &painter, const SpectrumBoxGeometry &box) const
+void AudioSpectrumView::paintCurves(QPainter &painter, const SpectrumBoxGeometry &box) const
 {
     const double usable = box.usableHeight();
     const qreal width = this->width();

@@ -1,11 +1,11 @@
 #include "BeatDetectorInspectorSection.h"
 
 #include "BeatCellsView.h"
+#include "BeatRhythmView.h"
 #include "LiveBadge.h"
 #include "ModuleFrame.h"
 #include "ModuleReadouts.h"
 #include "ModuleTuning.h"
-#include "BeatRhythmView.h"
 #include "shell/AppModel.h"
 #include "views/kit/ElidedLabel.h"
 #include "views/kit/KitFont.h"

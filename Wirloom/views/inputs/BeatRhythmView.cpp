@@ -208,8 +208,7 @@ void BeatRhythmView::paintCanvas(QPainter &painter, const QRectF &canvas)
 
 // Lines of one look are drawn in one call, and the dashes of the half-beat lines as short
 // segments: stroking a dashed pen costs far more.
-void BeatRhythmView::paintGrid(
-    QPainter &painter, const RhythmBoxGeometry &box, double tempo) const
+void BeatRhythmView::paintGrid(QPainter &painter, const RhythmBoxGeometry &box, double tempo) const
 {
     QList<QLineF> dashes;
     QList<QLineF> accents;
@@ -242,8 +241,7 @@ void BeatRhythmView::paintOnsets(QPainter &painter, const RhythmBoxGeometry &box
     strokeCurve(painter, onset, QPen(Theme::alive(), 1.6));
 }
 
-void BeatRhythmView::paintTempogram(
-    QPainter &painter, const RhythmBoxGeometry &box) const
+void BeatRhythmView::paintTempogram(QPainter &painter, const RhythmBoxGeometry &box) const
 {
     const QList<double> scores = m_frame.tempogramCurve.isEmpty()
         ? QList<double>(AudioSpectrumLevels::tempogramCount, 0.0)

@@ -1,7 +1,7 @@
 #include "HandInspectorSection.h"
 
-#include "LiveBadge.h"
 #include "HandStageView.h"
+#include "LiveBadge.h"
 #include "TripleFloatChip.h"
 #include "shell/AppModel.h"
 #include "views/kit/ElidedLabel.h"

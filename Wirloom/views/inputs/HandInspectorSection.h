@@ -19,8 +19,8 @@ class HandInspectorSection : public ModuleInspectorSection {
 public:
     static constexpr int stageHeight = 195;
 
-    HandInspectorSection(AppModel &model, const ConnectionRoute &route,
-        RouteUpdate onUpdateRoute, QWidget *parent = nullptr);
+    HandInspectorSection(AppModel &model, const ConnectionRoute &route, RouteUpdate onUpdateRoute,
+        QWidget *parent = nullptr);
 
     QComboBox *handPicker() const { return m_handPicker; }
     QComboBox *jointPicker() const { return m_jointPicker; }

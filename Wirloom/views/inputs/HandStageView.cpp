@@ -93,8 +93,7 @@ void HandStageView::setSelection(LeapInputJoint joint, LeapAxisSelection axis)
     m_repaint.mark();
 }
 
-void HandStageView::setOnInteractiveMove(
-    std::function<void(const LeapVector3 &)> onInteractiveMove)
+void HandStageView::setOnInteractiveMove(std::function<void(const LeapVector3 &)> onInteractiveMove)
 {
     m_onInteractiveMove = std::move(onInteractiveMove);
 }

@@ -56,8 +56,7 @@ MainWindow::MainWindow(AppModel &model, Options options, QWidget *parent)
     connect(&model, &AppModel::isModifiedChanged, this,
         [this] { setWindowModified(m_model.isModified()); });
     setWindowModified(model.isModified());
-    model.updater().setQuitRequest(
-        [this](Updater::QuitReply reply) { quitForUpdate(reply); });
+    model.updater().setQuitRequest([this](Updater::QuitReply reply) { quitForUpdate(reply); });
 }
 
 MainWindow::~MainWindow()

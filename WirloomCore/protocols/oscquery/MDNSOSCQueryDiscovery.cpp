@@ -1,7 +1,7 @@
 #include "protocols/oscquery/MDNSOSCQueryDiscovery.h"
 
-#include "protocols/oscquery/MDNSHostTable.h"
 #include "model/Localization.h"
+#include "protocols/oscquery/MDNSHostTable.h"
 
 #include <QMap>
 #include <QPointer>

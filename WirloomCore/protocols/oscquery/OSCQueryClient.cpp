@@ -1,8 +1,8 @@
 #include "protocols/oscquery/OSCQueryClient.h"
 
+#include "model/Localization.h"
 #include "protocols/oscquery/MDNSHostTable.h"
 #include "protocols/oscquery/OSCQueryParser.h"
-#include "model/Localization.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>

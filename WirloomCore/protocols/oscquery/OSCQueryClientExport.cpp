@@ -1,6 +1,6 @@
+#include "model/ConnectionDocument.h"
 #include "protocols/http/CompactJSON.h"
 #include "protocols/oscquery/OSCQueryClient.h"
-#include "model/ConnectionDocument.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

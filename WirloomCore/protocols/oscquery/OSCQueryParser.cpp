@@ -1,9 +1,9 @@
 #include "protocols/oscquery/OSCQueryParser.h"
 
-#include "model/UnicodeText.h"
 #include "model/AppLanguage.h"
 #include "model/Graphemes.h"
 #include "model/Localization.h"
+#include "model/UnicodeText.h"
 
 #include <QCollator>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "protocols/oscquery/OSCQueryParameter.h"
 #include "model/OSCTarget.h"
+#include "protocols/oscquery/OSCQueryParameter.h"
 
 #include <QList>
 #include <QString>

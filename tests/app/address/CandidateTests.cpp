@@ -7,11 +7,6 @@
 namespace {
 using Candidate = OSCAddressCandidates::Candidate;
 
-OSCQueryParameter parameter(const QString &path)
-{
-    return { path, QStringLiteral("f"), 0.0, 1.0, QString(), std::nullopt };
-}
-
 OSCQueryServer server(const QString &id, const QString &name, const QString &host, quint16 port,
     const QStringList &paths)
 {
@@ -21,7 +16,7 @@ OSCQueryServer server(const QString &id, const QString &name, const QString &hos
     server.oscHost = host;
     server.oscPort = port;
     for (const QString &path : paths)
-        server.parameters.append(parameter(path));
+        server.parameters.append(parameter(path, QStringLiteral("f"), 0.0, 1.0));
     return server;
 }
 

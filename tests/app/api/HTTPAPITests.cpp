@@ -41,17 +41,6 @@ struct APIShow : ShowFixture {
 
 struct APIFixture : APIShow, testing::Test { };
 
-OSCQueryParameter parameter(const QString &path, std::optional<double> min,
-    std::optional<double> max, const QString &typeTag = QStringLiteral("f"))
-{
-    OSCQueryParameter result;
-    result.path = path;
-    result.typeTag = typeTag;
-    result.min = min;
-    result.max = max;
-    return result;
-}
-
 OSCQueryServer server(const QString &name, QList<OSCQueryParameter> parameters)
 {
     return OSCQueryServer::make(std::nullopt, name, QStringLiteral("127.0.0.1"), 1, "127.0.0.1", 2,
@@ -200,10 +189,10 @@ TEST_F(APIFixture, OSCQuerySearchReturnsAtMostSixtyParameters)
 {
     QList<OSCQueryParameter> many;
     for (int index = 0; index < 200; ++index)
-        many.append(parameter(QStringLiteral("/layer/%1/opacity").arg(index), 0, 1));
+        many.append(parameter(QStringLiteral("/layer/%1/opacity").arg(index), "f", 0, 1));
     controller.setOSCQueryServers({ server("Empty", {}), server("Big", many),
-        server(
-            "Small", { parameter("/toolSize", 0, 10), parameter("/volume", std::nullopt, 1) }) });
+        server("Small",
+            { parameter("/toolSize", "f", 0, 10), parameter("/volume", "f", std::nullopt, 1) }) });
 
     for (const char *query : { "", "q=" }) {
         const QJsonObject all = ask("GET", "/v1/oscquery", {}, query).json;
@@ -388,8 +377,8 @@ TEST_F(APIFixture, TriggerCommandPassesTheKeyAndValueOn)
 TEST_F(APIFixture, RoutesCommandCreatesARouteAtTheFront)
 {
     controller.setOSCQueryServers({ server("Kinevo",
-        { parameter("/layer/size", 0, 10), parameter("/flat", 1, 1),
-            parameter("/go", {}, {}, "") }) });
+        { parameter("/layer/size", "f", 0, 10), parameter("/flat", "f", 1, 1),
+            parameter("/go", "") }) });
     ConnectionDocument document = controller.document();
     OSCTarget kinevo = localTarget(9, QStringLiteral("Kinevo"));
     document.targets.append(kinevo);

@@ -4,11 +4,6 @@
 
 namespace {
 struct PresetsFixture : ShowFixture, testing::Test { };
-
-ConnectionRoute midiRoute(SourceKind kind, const QString &device)
-{
-    return makeRoute(ConnectionSource::make(kind, device, 1, 1, QStringLiteral("/fader/1")), {});
-}
 } // namespace
 
 TEST_F(PresetsFixture, RecallByTextTriesTheIndexThenNamesAndTriggers)
@@ -167,8 +162,8 @@ TEST_F(PresetsFixture, ReassignmentCountsTheMIDIRoutesItMoves)
 {
     ConnectionDocument document = controller.document();
     document.routes
-        = { midiRoute(SourceKind::midiCC, "nanoKEY"), midiRoute(SourceKind::midiNote, "*"),
-              midiRoute(SourceKind::midiPitchBend, "Other"), makeRoute(oscSource("/x"), {}) };
+        = { routeOfKind(SourceKind::midiCC, "nanoKEY"), routeOfKind(SourceKind::midiNote, "*"),
+              routeOfKind(SourceKind::midiPitchBend, "Other"), makeRoute(oscSource("/x"), {}) };
     document.routes[3].source.deviceID = QStringLiteral("nanoKEY");
     controller.setDocument(document);
 

@@ -136,10 +136,7 @@ template <typename T> QStringList textsOf(const QList<T> &items, QString T::*fie
 inline OSCTarget namedTarget(
     qint64 index, const QString &name, const QString &host = "127.0.0.1", quint16 port = 9000)
 {
-    OSCTarget target = localTarget(port, name);
-    target.index = index;
-    target.host = host;
-    return target;
+    return target(name, host, port, index);
 }
 
 inline ConnectionRoute labelledRoute(const ConnectionSource &source, const OSCTarget &target,

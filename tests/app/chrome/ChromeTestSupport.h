@@ -9,11 +9,6 @@ struct FrenchForOneTest {
     ~FrenchForOneTest() { Localization::setCurrent(AppLanguage::en); }
 };
 
-inline ConnectionRoute routeOfKind(SourceKind kind, const QString &device = QStringLiteral("*"))
-{
-    return makeRoute(ConnectionSource::make(kind, device, 1, 7, QStringLiteral("/in")), {});
-}
-
 inline MIDIDeviceDescriptor midiDevice(const QString &id, const QString &name, bool enabled = true)
 {
     MIDIDeviceDescriptor device;

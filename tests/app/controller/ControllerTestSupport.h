@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EventLoopWait.h"
+#include "TestRecords.h"
 #include "controller/ConnectionController.h"
 #include "model/AppLanguage.h"
 #include "model/Localization.h"
@@ -39,64 +40,6 @@ private:
     QUdpSocket m_socket;
     QList<OSCCodec::Message> m_messages;
 };
-
-inline OSCTarget localTarget(quint16 port, const QString &name = QStringLiteral("Sink"))
-{
-    OSCTarget target;
-    target.index = 1;
-    target.name = name;
-    target.host = QStringLiteral("127.0.0.1");
-    target.port = port;
-    return target;
-}
-
-inline ConnectionDestination oscDestination(const OSCTarget &target, const QString &address,
-    OutputValueType type = OutputValueType::float_, double inMin = 0, double inMax = 1,
-    double outMin = 0, double outMax = 1)
-{
-    ConnectionDestination destination;
-    destination.targetID = target.id;
-    destination.address = address;
-    destination.outputType = type;
-    destination.inMin = inMin;
-    destination.inMax = inMax;
-    destination.outMin = outMin;
-    destination.outMax = outMax;
-    return destination;
-}
-
-inline ConnectionRoute makeRoute(
-    const ConnectionSource &source, QList<ConnectionDestination> destinations)
-{
-    ConnectionRoute route;
-    route.source = source;
-    route.destinations = std::move(destinations);
-    return route;
-}
-
-inline ConnectionSource oscSource(const QString &address, int argumentIndex = 0)
-{
-    ConnectionSource source
-        = ConnectionSource::make(SourceKind::osc, QStringLiteral("*"), 1, 0, address);
-    source.oscArgumentIndex = argumentIndex;
-    return source;
-}
-
-inline ConnectionSource ccSource(
-    int channel, int controller, const QString &device = QStringLiteral("*"))
-{
-    return ConnectionSource::make(
-        SourceKind::midiCC, device, channel, controller, QStringLiteral("/fader/1"));
-}
-
-inline ConnectionDocument documentWith(QList<OSCTarget> targets, QList<ConnectionRoute> routes)
-{
-    ConnectionDocument document;
-    document.name = QStringLiteral("Test");
-    document.targets = std::move(targets);
-    document.routes = std::move(routes);
-    return document;
-}
 
 inline OSCCodec::Message oscMessage(const QString &address, QList<OSCCodec::Value> arguments = {})
 {

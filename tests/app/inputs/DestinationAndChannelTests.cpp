@@ -21,17 +21,6 @@ ConnectionRoute leapRoute()
     return route;
 }
 
-OSCQueryParameter parameter(const QString &path, const QString &typeTag,
-    std::optional<double> min = std::nullopt, std::optional<double> max = std::nullopt)
-{
-    OSCQueryParameter result;
-    result.path = path;
-    result.typeTag = typeTag;
-    result.min = min;
-    result.max = max;
-    return result;
-}
-
 TEST(ActionDestinationEdits, OutputTypeMovesTheHandAxisOnlyForVectors)
 {
     ConnectionRoute route = leapRoute();

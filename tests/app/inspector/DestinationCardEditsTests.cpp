@@ -1,26 +1,9 @@
+#include "TestRecords.h"
 #include "shell/edits/DestinationEdits.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-OSCQueryParameter parameter(const QString &path, const QString &type,
-    std::optional<double> min = std::nullopt, std::optional<double> max = std::nullopt)
-{
-    OSCQueryParameter result;
-    result.path = path;
-    result.typeTag = type;
-    result.min = min;
-    result.max = max;
-    return result;
-}
-
-OSCTarget target(const QString &name)
-{
-    OSCTarget result;
-    result.name = name;
-    return result;
-}
 
 TEST(DestinationPick, FindsTheTargetByServerNameIgnoringCase)
 {

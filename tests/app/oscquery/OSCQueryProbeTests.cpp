@@ -10,14 +10,6 @@ using testing::ElementsAre;
 
 namespace {
 
-OSCTarget target(const QString &name, const QString &host, quint16 port, qint64 index = 1)
-{
-    OSCTarget result = localTarget(port, name);
-    result.host = host;
-    result.index = index;
-    return result;
-}
-
 class OSCQueryProbe : public EnglishInterface, public testing::Test {
 protected:
     OSCQueryProbe()

@@ -37,18 +37,6 @@ public:
     QList<Request> requests;
 };
 
-inline OSCQueryParameter parameter(const QString &path,
-    const QString &typeTag = QStringLiteral("f"), std::optional<double> min = std::nullopt,
-    std::optional<double> max = std::nullopt)
-{
-    OSCQueryParameter result;
-    result.path = path;
-    result.typeTag = typeTag;
-    result.min = min;
-    result.max = max;
-    return result;
-}
-
 // What a fetch yields for a server that answered (or, with `error`, one whose namespace failed).
 inline OSCQueryServer fetchedServer(const QString &name, const QString &oscHost, quint16 oscPort,
     QList<OSCQueryParameter> parameters = {}, std::optional<QString> error = std::nullopt,

@@ -241,8 +241,7 @@ TEST(HTTPServer, BodyCutShortIsDroppedWithoutReachingTheHandler)
 TEST(HTTPServer, AnswerBytesAreExact)
 {
     RecordingServer recorder;
-    recorder.answer
-        = [](const HTTPRequest &) { return HTTPResponse::error("not found", 404); };
+    recorder.answer = [](const HTTPRequest &) { return HTTPResponse::error("not found", 404); };
     const quint16 port = startedPort(recorder.server);
 
     const Exchange result = exchange(port, { "GET /nowhere HTTP/1.1\r\n\r\n" });
@@ -481,15 +480,13 @@ TEST(HTTPResponse, JSONIsCompactSortedWithPlainSlashes)
 
 TEST(HTTPResponse, NonFiniteNumbersAreNullAndUnwritableValuesAnswer500)
 {
-    const HTTPResponse nan
-        = HTTPResponse::json(QJsonObject { { "v", std::nan("") } }, 200);
+    const HTTPResponse nan = HTTPResponse::json(QJsonObject { { "v", std::nan("") } }, 200);
     EXPECT_EQ(nan.status, 200);
     EXPECT_EQ(nan.body, QByteArray(R"({"v":null})"));
     EXPECT_EQ(HTTPResponse::json(HUGE_VAL, 200).body, QByteArray("null"));
     EXPECT_EQ(HTTPResponse::json("/x", 200).body, QByteArray(R"("/x")"));
 
-    const HTTPResponse undefined
-        = HTTPResponse::json(QJsonValue(QJsonValue::Undefined), 200);
+    const HTTPResponse undefined = HTTPResponse::json(QJsonValue(QJsonValue::Undefined), 200);
     EXPECT_EQ(undefined.status, 500);
     EXPECT_EQ(undefined.body, QByteArray("{}"));
 }

@@ -1,8 +1,8 @@
 #include "EventLoopWait.h"
 #include "TestOSCQueryHTTPServer.h"
-#include "protocols/oscquery/MDNSOSCQueryDiscovery.h"
-#include "protocols/oscquery/MDNSHostTable.h"
 #include "protocols/osc/OSCFastSender.h"
+#include "protocols/oscquery/MDNSHostTable.h"
+#include "protocols/oscquery/MDNSOSCQueryDiscovery.h"
 #include "protocols/oscquery/OSCQueryClient.h"
 #include "protocols/oscquery/ScriptedOSCQueryDiscovery.h"
 

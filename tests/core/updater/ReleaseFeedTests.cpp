@@ -242,8 +242,7 @@ TEST(ReleaseFeed, NormalizeVersion)
         { "-1.5", { 1, 5 } },
     };
     for (const VersionCase &entry : cases) {
-        EXPECT_EQ(
-            Updater::normalizeVersion(QString::fromLatin1(entry.text)), entry.components)
+        EXPECT_EQ(Updater::normalizeVersion(QString::fromLatin1(entry.text)), entry.components)
             << entry.text;
     }
 }
@@ -281,8 +280,8 @@ TEST(ReleaseFeed, IsNewer)
 
 TEST(ReleaseFeed, Sha256Hex)
 {
-    EXPECT_EQ(Updater::sha256Hex(""),
-        "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(
+        Updater::sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(Updater::sha256Hex("abc"),
         "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }

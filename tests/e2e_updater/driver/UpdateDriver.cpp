@@ -80,26 +80,25 @@ std::optional<Options> parseOptions(const QCoreApplication &application)
 void follow(Updater &updater, const Options &options)
 {
     auto installing = std::make_shared<bool>(false);
-    QObject::connect(
-        &updater, &Updater::stateChanged, &updater, [&updater, options, installing] {
-            const UpdaterState &state = updater.state();
-            print(describe(state));
-            if (state.kind() == UpdaterState::Kind::failed)
-                QCoreApplication::exit(1);
-            else if (state.kind() == UpdaterState::Kind::upToDate)
-                QCoreApplication::exit(0);
-            else if (state.kind() == UpdaterState::Kind::updateAvailable && *installing)
-                QCoreApplication::exit(3);
-            else if (state.kind() == UpdaterState::Kind::updateAvailable && !options.install)
-                QCoreApplication::exit(0);
-            else if (state.kind() == UpdaterState::Kind::updateAvailable) {
-                *installing = true;
-                const ReleaseInfo release = *state.release();
+    QObject::connect(&updater, &Updater::stateChanged, &updater, [&updater, options, installing] {
+        const UpdaterState &state = updater.state();
+        print(describe(state));
+        if (state.kind() == UpdaterState::Kind::failed)
+            QCoreApplication::exit(1);
+        else if (state.kind() == UpdaterState::Kind::upToDate)
+            QCoreApplication::exit(0);
+        else if (state.kind() == UpdaterState::Kind::updateAvailable && *installing)
+            QCoreApplication::exit(3);
+        else if (state.kind() == UpdaterState::Kind::updateAvailable && !options.install)
+            QCoreApplication::exit(0);
+        else if (state.kind() == UpdaterState::Kind::updateAvailable) {
+            *installing = true;
+            const ReleaseInfo release = *state.release();
+            updater.downloadAndInstall(release);
+            if (options.installTwice)
                 updater.downloadAndInstall(release);
-                if (options.installTwice)
-                    updater.downloadAndInstall(release);
-            }
-        });
+        }
+    });
     updater.setQuitRequest([options](const Updater::QuitReply &reply) {
         print(QStringLiteral("quit requested"));
         if (reply(!options.cancelQuit))

@@ -1,10 +1,10 @@
 // The three drawings rendered from fixture frames and probed pixel by pixel.
 #include "engines/LeapMotionFrameState.h"
 #include "views/inputs/AudioSpectrumView.h"
+#include "views/inputs/BeatRhythmView.h"
 #include "views/inputs/HandStageView.h"
 #include "views/inputs/ModulePalette.h"
 #include "views/inputs/RhythmBoxGeometry.h"
-#include "views/inputs/BeatRhythmView.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
 #include "widgets/KitTestSupport.h"

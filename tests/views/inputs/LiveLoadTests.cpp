@@ -1,13 +1,13 @@
 // The sections under a stream of live frames: nothing is rebuilt, nothing the operator holds is
 // interrupted, drawings paint at most 60 times a second, and hidden sections do no work.
 #include "InputsTestSupport.h"
-#include "views/inputs/BeatCellsView.h"
-#include "views/inputs/BeatDetectorInspectorSection.h"
 #include "views/inputs/AudioInspectorSection.h"
 #include "views/inputs/AudioSpectrumView.h"
-#include "views/inputs/HandStageView.h"
-#include "views/inputs/HandInspectorSection.h"
+#include "views/inputs/BeatCellsView.h"
+#include "views/inputs/BeatDetectorInspectorSection.h"
 #include "views/inputs/BeatRhythmView.h"
+#include "views/inputs/HandInspectorSection.h"
+#include "views/inputs/HandStageView.h"
 #include "views/kit/SmoothParameterSlider.h"
 #include "widgets/KitTestSupport.h"
 

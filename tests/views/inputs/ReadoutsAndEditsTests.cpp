@@ -1,5 +1,6 @@
 // What the sections read off a frame and write into a route, without a widget: the thresholds of
 // their lamps and badges, their number texts, the tuning clamps, and the route edits.
+#include "TestRecords.h"
 #include "shell/edits/ModuleRouteEdits.h"
 #include "views/inputs/ModuleReadouts.h"
 #include "views/inputs/ModuleTuning.h"
@@ -21,23 +22,6 @@ ConnectionRoute leapRoute(LeapAxisSelection axis, OutputValueType type)
     return route;
 }
 
-OSCQueryParameter parameter(const QString &path, const QString &typeTag,
-    std::optional<double> min = std::nullopt, std::optional<double> max = std::nullopt)
-{
-    OSCQueryParameter result;
-    result.path = path;
-    result.typeTag = typeTag;
-    result.min = min;
-    result.max = max;
-    return result;
-}
-
-OSCTarget target(const QString &name)
-{
-    OSCTarget result;
-    result.name = name;
-    return result;
-}
 } // namespace
 
 TEST(ModuleReadouts, LampsAndChipsLightAtTheirThresholds)

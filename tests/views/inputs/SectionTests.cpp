@@ -1,11 +1,11 @@
 // The sections driven as an operator drives them, with the mouse and the keyboard, in a host of
 // the tests' own over a view model without services; routed values go to a sink on 127.0.0.1.
 #include "InputsTestSupport.h"
-#include "views/inputs/BeatDetectorInspectorSection.h"
-#include "views/inputs/LiveBadge.h"
 #include "views/inputs/AudioInspectorSection.h"
-#include "views/inputs/HandStageView.h"
+#include "views/inputs/BeatDetectorInspectorSection.h"
 #include "views/inputs/HandInspectorSection.h"
+#include "views/inputs/HandStageView.h"
+#include "views/inputs/LiveBadge.h"
 #include "views/inputs/ModeBadge.h"
 #include "views/inputs/TripleFloatChip.h"
 #include "views/kit/ElidedLabel.h"

@@ -11,14 +11,7 @@
 namespace {
 OSCTarget indexedTarget(qint64 index)
 {
-    OSCTarget target = namedTarget(1, QStringLiteral("T%1").arg(index));
-    target.index = index;
-    return target;
-}
-
-ConnectionRoute midiRoute(SourceKind kind, const QString &device)
-{
-    return makeRoute(ConnectionSource::make(kind, device, 1, 7, "/x"), {});
+    return namedTarget(index, QStringLiteral("T%1").arg(index));
 }
 } // namespace
 
@@ -140,8 +133,8 @@ TEST_F(SheetFixture, ReassignStartsFromTheDocumentsDevices)
     settle();
 
     show(documentWith({},
-        { midiRoute(SourceKind::midiCC, "b"), midiRoute(SourceKind::midiNote, "*"),
-            midiRoute(SourceKind::midiCC, "B"), makeRoute(oscSource("/z"), {}) }));
+        { routeOfKind(SourceKind::midiCC, "b"), routeOfKind(SourceKind::midiNote, "*"),
+            routeOfKind(SourceKind::midiCC, "B"), makeRoute(oscSource("/z"), {}) }));
     EXPECT_EQ(
         ReassignDeviceSheet::deviceList(controller().document()), QStringList({ "*", "B", "b" }));
     sheet = open(AppModel::Sheet::reassignDevice, "ReassignDeviceSheet");
@@ -157,7 +150,7 @@ TEST_F(SheetFixture, ReassignStartsFromTheDocumentsDevices)
 TEST_F(SheetFixture, ReassignNeedsATargetAndReturnDoesNothing)
 {
     show(documentWith({},
-        { midiRoute(SourceKind::midiCC, "old"), midiRoute(SourceKind::midiPitchBend, "other"),
+        { routeOfKind(SourceKind::midiCC, "old"), routeOfKind(SourceKind::midiPitchBend, "other"),
             makeRoute(oscSource("/z"), {}) }));
     QWidget *sheet = open(AppModel::Sheet::reassignDevice, "ReassignDeviceSheet");
     ASSERT_TRUE(sheet);
