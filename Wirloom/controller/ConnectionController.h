@@ -19,14 +19,14 @@
 #include "model/ConnectionDocument.h"
 #include "model/ConnectionExchange.h"
 #include "model/SensorChannelDescriptor.h"
+#include "protocols/http/HTTPRequest.h"
+#include "protocols/http/HTTPResponse.h"
 #include "protocols/midi/MIDIDeviceDescriptor.h"
 #include "protocols/midi/MIDIIncomingEvent.h"
 #include "protocols/osc/OSCCodec.h"
 #include "protocols/oscquery/OSCQueryDiscovery.h"
 #include "protocols/oscquery/OSCQueryParameter.h"
 #include "protocols/oscquery/OSCQueryServer.h"
-#include "protocols/http/HTTPRequest.h"
-#include "protocols/http/HTTPResponse.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
