@@ -2,7 +2,6 @@
 // input's analysis, a repeating or jittering channel and a beat without sound never take the
 // capture; the last input that moved keeps it, and its value follows it.
 #include "ControllerTestSupport.h"
-#include "shell/LearnBannerContent.h"
 
 #include <gtest/gtest.h>
 
@@ -192,11 +191,11 @@ TEST_F(LearnMovement, TheBannerFollowsTheCapturedInput)
     for (const double value : { 0.1, 0.2, 0.3, 0.4, 0.4, 0.4 })
         feed(osc("/fader", value));
 
-    const LearnBannerContent content = LearnBannerContent::of(*controller);
-    ASSERT_TRUE(content.isCaptured);
-    EXPECT_EQ(content.path, QStringLiteral("/fader"));
-    ASSERT_TRUE(content.value);
-    EXPECT_NEAR(*content.value, 0.4, 1e-6);
+    // What the banner shows: the captured input's path and its newest value.
+    ASSERT_TRUE(controller->lastLearnedSource());
+    EXPECT_EQ(controller->lastLearnedSource()->oscEquivalentPath(), QStringLiteral("/fader"));
+    ASSERT_TRUE(controller->lastLearnedValue());
+    EXPECT_NEAR(*controller->lastLearnedValue(), 0.4, 1e-6);
     EXPECT_EQ(captures, 1) << "one capture, then the value follows";
     EXPECT_EQ(values, 2) << "0.3 and 0.4: a repeated value changes nothing";
 
