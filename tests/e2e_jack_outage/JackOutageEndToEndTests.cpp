@@ -3,7 +3,7 @@
 // never wait on it, and MIDI and audio come back with it. Each test runs a JACK server of its own.
 #include "../e2e_intake/IntakeEndToEnd.h"
 #include "APIGet.h"
-#include "JackMidiSource.h"
+#include "JackMIDISource.h"
 #include "LocalPorts.h"
 #include "PrivateJackServer.h"
 
@@ -114,7 +114,7 @@ protected:
     PrivateJackServer m_server;
     OSCDump m_dump;
     OSCTarget m_sink = localTarget(m_dump.port());
-    std::unique_ptr<JackMidiSource> m_source;
+    std::unique_ptr<JackMIDISource> m_source;
     std::unique_ptr<JackClientProgram> m_metronome;
     RunningWirloom m_wirloom;
 };
@@ -125,7 +125,7 @@ TEST_F(JackOutageEndToEnd, AStoppedServerHoldsUpNeitherStartNorRoutingNorTheEnd)
 {
     // A metronome, and a MIDI port, on the server before it stops.
     const ConnectionRoute level = startMetronome();
-    m_source = std::make_unique<JackMidiSource>(m_server, QStringLiteral("WirloomKeys") + token);
+    m_source = std::make_unique<JackMIDISource>(m_server, QStringLiteral("WirloomKeys") + token);
     ASSERT_TRUE(serverLists(m_source->portName()));
 
     m_server.pause();
@@ -162,7 +162,7 @@ TEST_F(JackOutageEndToEnd, MIDIAndAudioGoWithTheServerAndComeBackWithIt)
 {
     const QString client = QStringLiteral("WirloomKeys") + token;
     const ConnectionRoute level = startMetronome();
-    m_source = std::make_unique<JackMidiSource>(m_server, client);
+    m_source = std::make_unique<JackMIDISource>(m_server, client);
     ASSERT_TRUE(serverLists(m_source->portName()));
     ASSERT_TRUE(startWirloom({ level }, true));
     ASSERT_TRUE(routesControlChange(10000)) << "no control change routed before the outage";
@@ -179,7 +179,7 @@ TEST_F(JackOutageEndToEnd, MIDIAndAudioGoWithTheServerAndComeBackWithIt)
 
     ASSERT_TRUE(m_server.start()) << "the private JACK server did not start again";
     const qsizetype levelsBefore = m_dump.lines("/level").size();
-    m_source = std::make_unique<JackMidiSource>(m_server, client);
+    m_source = std::make_unique<JackMIDISource>(m_server, client);
     startMetronome();
     EXPECT_TRUE(waitUntil([&] { return deviceOnline(device) == true; }, 5000))
         << "the device was not back online 5 s after its server";

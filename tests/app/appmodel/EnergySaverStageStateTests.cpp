@@ -91,7 +91,7 @@ TEST_F(StageFixture, PortAndRouteCounts)
 
 // An empty device list leaves MIDI on, and a click changes nothing; with devices, the chip is on
 // while any is, and a click turns all of them to the other state. No undo step either way.
-TEST_F(StageFixture, MidiChipRules)
+TEST_F(StageFixture, MIDIChipRules)
 {
     EXPECT_TRUE(chip(Module::midi).isOn);
     EnergySaverStageState::toggle(*model, chip(Module::midi));

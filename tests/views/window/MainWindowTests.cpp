@@ -109,7 +109,7 @@ TEST_F(WindowFixture, ModeAndLanguageSwitchesRebuildTheContent)
     model->setLanguage(AppLanguage::en);
 }
 
-TEST_F(WindowFixture, MinimumSizeFollowsTheModeAlsoFromOsc)
+TEST_F(WindowFixture, MinimumSizeFollowsTheModeAlsoFromOSC)
 {
     openWindow();
     EXPECT_EQ(window->minimumSize(), QSize(1380, 640));

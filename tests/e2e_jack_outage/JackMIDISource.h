@@ -8,12 +8,12 @@
 
 class RtMidiOut;
 
-class JackMidiSource {
+class JackMIDISource {
 public:
-    JackMidiSource(const PrivateJackServer &server, const QString &clientName);
-    ~JackMidiSource();
-    JackMidiSource(const JackMidiSource &) = delete;
-    JackMidiSource &operator=(const JackMidiSource &) = delete;
+    JackMIDISource(const PrivateJackServer &server, const QString &clientName);
+    ~JackMIDISource();
+    JackMIDISource(const JackMIDISource &) = delete;
+    JackMIDISource &operator=(const JackMIDISource &) = delete;
 
     // The port's full name, as JACK and Wirloom's device list name it.
     QString portName() const { return m_clientName + QStringLiteral(":cc"); }

@@ -1,9 +1,9 @@
-#include "JackMidiSource.h"
+#include "JackMIDISource.h"
 
 #include <rtmidi/RtMidi.h>
 #include <vector>
 
-JackMidiSource::JackMidiSource(const PrivateJackServer &server, const QString &clientName)
+JackMIDISource::JackMIDISource(const PrivateJackServer &server, const QString &clientName)
     : m_clientName(clientName)
 {
     server.useInThisProcess();
@@ -15,9 +15,9 @@ JackMidiSource::JackMidiSource(const PrivateJackServer &server, const QString &c
     }
 }
 
-JackMidiSource::~JackMidiSource() = default;
+JackMIDISource::~JackMIDISource() = default;
 
-void JackMidiSource::controlChange(int channel, int number, int value)
+void JackMIDISource::controlChange(int channel, int number, int value)
 {
     if (!m_out)
         return;
