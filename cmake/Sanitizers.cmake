@@ -1,9 +1,12 @@
 # Compiler and linker options for a set of sanitizers, e.g. "address,undefined" or "thread".
 # Every report stops the program at once (no recovery), so that a test run cannot pass over one.
 # -O1 keeps the instrumented code quick to build and still fast enough to run the tests.
+# GCC's maybe-uninitialized analysis misfires on instrumented -O1 code inlined from Qt's and
+# libstdc++'s headers (a QString moved through a std::variant), which precompiled headers no longer
+# exempt as system headers; the normal build keeps the warning.
 function(wirloom_sanitizer_options out sanitizers)
     set(${out} -O1 -fsanitize=${sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer
-        PARENT_SCOPE)
+        -Wno-maybe-uninitialized PARENT_SCOPE)
 endfunction()
 
 # WIRLOOM_SANITIZE builds every target with those sanitizers, in a build folder of its own (see
