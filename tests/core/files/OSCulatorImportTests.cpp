@@ -10,12 +10,12 @@ ConnectionDocument concert(bool includeUnassignedRows = false)
         fixtureBytes("concert.osc3"), QStringLiteral("Concert"), includeUnassignedRows));
 }
 
-const ConnectionRoute &onlyRouteTo(const ConnectionDocument &document, const char *address)
+// A copy: the routes found are a list of their own, gone when this returns.
+ConnectionRoute onlyRouteTo(const ConnectionDocument &document, const char *address)
 {
-    static const ConnectionRoute none;
     const auto routes = routesTo(document, QString::fromUtf8(address));
     EXPECT_EQ(routes.size(), 1) << address;
-    return routes.isEmpty() ? none : routes.first();
+    return routes.isEmpty() ? ConnectionRoute {} : routes.first();
 }
 
 TEST(OSCulatorImport, ReadsTheTargetsKeepingSkippedPositions)
