@@ -2,7 +2,7 @@
 
 #include "model/Vocabulary.h"
 
-// The two tabs of the route inspector. Raw values are the case names.
+// The two tabs of the route inspector, stored under their enumerator names.
 enum class InspectorTab { oscQuery, routeDetails };
 
 template <> struct Vocabulary<InspectorTab> {

@@ -7,9 +7,9 @@
 #include <QRectF>
 #include <optional>
 
-// The drawing of a destination's response curve in a box of w × h: a 10-point margin on every
-// side (a plot at least 1 point each way), 41 samples of the curve over the normalised input,
-// rising to the right, or falling when the output range is strictly inverted.
+// The drawing of a destination's response curve in a box of w × h pixels: a 10-pixel margin on
+// every side (a plot at least 1 pixel each way), the curve sampled at 41 even steps of the
+// normalised input, rising to the right, or falling when the output range is strictly inverted.
 QList<QPointF> curvePoints(const ConnectionDestination &destination, double w, double h);
 
 namespace CurvePreviewGeometry {
