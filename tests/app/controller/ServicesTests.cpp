@@ -78,13 +78,18 @@ TEST_F(ServicesFixture, BurstIsCappedAndEndsOnItsLastValue)
     ConnectionRoute route = makeRoute(oscSource("/in"), { oscDestination(target, "/out") });
     route.sendRateHz = SendFrequencyHz::hz10;
     load({ route });
+    QElapsedTimer burst;
+    burst.start();
     for (int step = 1; step <= 20; ++step)
         controller.handleIncomingOSCMessage(
             oscMessage("/in", { OSCCodec::Value(step / 20.0f) }), false);
-    // The first value goes out at once; the last arrives one interval later.
+    const qint64 burstMs = burst.elapsed();
+    // The first value goes out at once; the last arrives one interval later. A slow machine
+    // (or a sanitizer) may stretch the burst over more intervals: one more send per 100 ms.
     ASSERT_TRUE(sink.waitForCount(2));
     const auto messages = sink.settle(300);
-    ASSERT_EQ(messages.size(), 2);
+    ASSERT_GE(messages.size(), 2);
+    ASSERT_LE(messages.size(), 2 + burstMs / 100) << "burst took " << burstMs << " ms";
     EXPECT_EQ(messages.first().arguments.first(), OSCCodec::Value(0.05f));
     EXPECT_EQ(messages.last().arguments.first(), OSCCodec::Value(1.0f));
     ASSERT_FALSE(controller.exchanges().isEmpty());
@@ -108,15 +113,17 @@ TEST_F(ServicesFixture, DeferredSendCountsAgainstTheCap)
 
 TEST_F(ServicesFixture, DeferredValueOfADisabledRouteIsDropped)
 {
+    // A one-second interval, so that even a slow machine disables the route while the second
+    // value is still held.
     ConnectionRoute route = makeRoute(oscSource("/in"), { oscDestination(target, "/out") });
-    route.sendRateHz = SendFrequencyHz::hz10;
+    route.sendRateHz = SendFrequencyHz::hz1;
     load({ route });
     controller.handleIncomingOSCMessage(oscMessage("/in", { OSCCodec::Value(0.1f) }), false);
     controller.handleIncomingOSCMessage(oscMessage("/in", { OSCCodec::Value(0.2f) }), false);
     ConnectionDocument document = controller.document();
     document.routes[0].isEnabled = false;
     controller.setDocument(document);
-    EXPECT_EQ(sink.settle(400).size(), 1);
+    EXPECT_EQ(sink.settle(1300).size(), 1);
 }
 
 TEST_F(ServicesFixture, LiveValuesReachTheDocumentAfterTheBurstPauses)
