@@ -7,6 +7,7 @@
 #include "views/kit/KitPaint.h"
 #include "views/kit/Theme.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
@@ -46,6 +47,11 @@ void RoutesTableCanvas::setEntries(const QList<ConnectionRoute> &visibleRoutes,
     for (const ConnectionRoute &route : visibleRoutes)
         m_routes.insert(route.id, route);
     m_entries = std::move(entries);
+    m_indexOf.clear();
+    for (int index = 0; index < m_entries.entries.size(); ++index) {
+        if (!m_entries.entries.at(index).isHeader())
+            m_indexOf.insert(m_entries.entries.at(index).routeID, index);
+    }
     m_collapsed = collapsedSectionKeys;
     m_offsets.clear();
     int top = 0;
@@ -140,14 +146,44 @@ void RoutesTableCanvas::build(int index)
     } else {
         if (m_rows.contains(entry.routeID))
             return;
-        m_rows.insert(
-            entry.routeID, new RouteTableRow(m_model, m_routes.value(entry.routeID), this));
+        // A row scrolled far away shows this route instead: rebinding costs a fraction of
+        // building one, and the number of rows stays bounded however far the table scrolls.
+        RouteTableRow *row = takeSpareRow();
+        if (row)
+            row->setRoute(m_routes.value(entry.routeID));
+        else
+            row = new RouteTableRow(m_model, m_routes.value(entry.routeID), this);
+        m_rows.insert(entry.routeID, row);
     }
     place(index);
     (entry.isHeader()
             ? static_cast<QWidget *>(m_headers.value(m_entries.sections.at(entry.section).key))
             : m_rows.value(entry.routeID))
         ->show();
+}
+
+RouteTableRow *RoutesTableCanvas::takeSpareRow()
+{
+    const int viewport = qMax(m_area.viewport()->height(), 1);
+    const int top = m_area.verticalScrollBar()->value();
+    const auto [keptFirst, keptEnd] = entriesBetween(top - viewport, top + 3 * viewport);
+    const QWidget *focus = QApplication::focusWidget();
+    const QWidget *grabber = QWidget::mouseGrabber();
+    for (auto row = m_rows.begin(); row != m_rows.end(); ++row) {
+        const int index = m_indexOf.value(row.key(), -1);
+        if (index >= keptFirst && index < keptEnd)
+            continue;
+        // A row being edited or pressed keeps its route.
+        RouteTableRow *spare = row.value();
+        const auto holds = [spare](const QWidget *widget) {
+            return widget && (widget == spare || spare->isAncestorOf(widget));
+        };
+        if (holds(focus) || holds(grabber))
+            continue;
+        m_rows.erase(row);
+        return spare;
+    }
+    return nullptr;
 }
 
 void RoutesTableCanvas::updateHeader(DestinationSectionHeader &header, int section) const
@@ -225,7 +261,7 @@ void RoutesTableCanvas::buildAhead()
 void RoutesTableCanvas::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), Theme::background());
+    KitPaint::fillInBands(painter, event->rect(), Theme::background());
     const QColor separator = KitPaint::withOpacity(Theme::separator(), 0.45);
     for (int index = 0; index < m_entries.entries.size(); ++index) {
         if (m_entries.entries.at(index).isHeader())

@@ -16,7 +16,9 @@ class RouteTableRow;
 // Widgets are kept by section key and route id and reused: a new list moves, updates and
 // removes them in place. What the viewport shows is built at once; the rows a screen above and two
 // below are built ahead in idle time, a little at a time, so that a scroll finds its rows ready
-// and a show of hundreds of routes opens and scrolls without building them all.
+// and a show of hundreds of routes opens and scrolls without building them all. A row outside
+// those screens is taken for a route scrolled into view, so a scroll mostly rebinds rows and the
+// number of rows stays bounded.
 class RoutesTableCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +54,8 @@ private:
     // Entries whose extent meets [top, bottom) in canvas coordinates, as [first, end).
     std::pair<int, int> entriesBetween(int top, int bottom) const;
     bool isBuilt(int index) const;
+    // A row far from the viewport, neither focused nor pressed, taken out of the built rows.
+    RouteTableRow *takeSpareRow();
     void buildAhead();
 
     AppModel &m_model;
@@ -61,6 +65,7 @@ private:
     RoutesTableEntries m_entries;
     QSet<QString> m_collapsed;
     QList<int> m_offsets;
+    QHash<QUuid, int> m_indexOf;
     QHash<QUuid, RouteTableRow *> m_rows;
     QHash<QString, DestinationSectionHeader *> m_headers;
     QTimer m_buildAhead;

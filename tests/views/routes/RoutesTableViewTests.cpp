@@ -382,18 +382,62 @@ TEST_F(TableFixture, FilterHidingEverythingShowsThePlaceholder)
     EXPECT_TRUE(model->searchText().isEmpty());
 }
 
-TEST_F(TableFixture, RowsAreBuiltNearTheViewportOnly)
+// Rows exist near the viewport only, and scrolling far rebinds rows scrolled away instead of
+// adding rows: their number stays bounded, and each shows the route at its place.
+TEST_F(TableFixture, RowsAreBuiltNearTheViewportOnlyAndReusedFarAway)
 {
     addCopiesOfTheFirstRoute(300);
-    const int built = table().canvas().builtRowCount();
+    RoutesTableCanvas &canvas = table().canvas();
+    ASSERT_TRUE(waitUntil([&] { return !canvas.isBuildingAhead(); }));
+    const int built = canvas.builtRowCount();
     EXPECT_LT(built, 100);
     QScrollArea &area = table().scrollArea();
     area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
-    settle();
-    EXPECT_GT(table().canvas().builtRowCount(), built);
+    ASSERT_TRUE(waitUntil([&] { return !canvas.isBuildingAhead(); }));
+    EXPECT_LE(canvas.builtRowCount(), built);
     const QUuid last = model->visibleRoutes().last().id;
-    ASSERT_TRUE(table().canvas().row(last));
-    EXPECT_TRUE(table().canvas().row(last)->isVisible());
+    ASSERT_TRUE(canvas.row(last));
+    EXPECT_TRUE(canvas.row(last)->isVisible());
+    for (const ConnectionRoute &route : model->visibleRoutes()) {
+        if (const RouteTableRow *row = canvas.row(route.id)) {
+            ASSERT_EQ(row->route().id, route.id);
+        }
+    }
+
+    // Back at the top, the first rows are there again, each bound to its own route.
+    area.verticalScrollBar()->setValue(0);
+    settle();
+    const QUuid first = model->visibleRoutes().first().id;
+    ASSERT_TRUE(canvas.row(first));
+    EXPECT_EQ(canvas.row(first)->route().id, first);
+    const QList<RoutesTableEntries::Entry> &entries = canvas.entries().entries;
+    const auto entry = std::find_if(entries.cbegin(), entries.cend(),
+        [&](const RoutesTableEntries::Entry &candidate) { return candidate.routeID == first; });
+    ASSERT_NE(entry, entries.cend());
+    EXPECT_EQ(canvas.row(first)->y(), canvas.offsets().at(entry - entries.cbegin()));
+}
+
+// A row being edited is never taken for another route, however far the table scrolls.
+TEST_F(TableFixture, ARowBeingEditedKeepsItsRouteAcrossALongScroll)
+{
+    addCopiesOfTheFirstRoute(300);
+    RoutesTableCanvas &canvas = table().canvas();
+    const QUuid edited = model->visibleRoutes().first().id;
+    RouteTableRow *row = canvas.row(edited);
+    ASSERT_TRUE(row);
+    view->activateWindow();
+    row->outMinField().setFocus();
+    ASSERT_TRUE(waitUntil([&] { return row->outMinField().hasFocus(); }));
+    QScrollBar &scroll = *table().scrollArea().verticalScrollBar();
+    for (int value = 0; value <= scroll.maximum(); value += scroll.pageStep()) {
+        scroll.setValue(value);
+        settle();
+    }
+    scroll.setValue(scroll.maximum());
+    ASSERT_TRUE(waitUntil([&] { return !canvas.isBuildingAhead(); }));
+    EXPECT_EQ(canvas.row(edited), row);
+    EXPECT_EQ(row->route().id, edited);
+    EXPECT_TRUE(row->outMinField().hasFocus());
 }
 
 // The rows a scroll of one screen will show are built in idle time before it, and no further
@@ -426,7 +470,7 @@ TEST_F(TableFixture, RowsAScrollWillShowAreBuiltAheadInIdleTime)
         scroll.setValue(step * screen);
         ASSERT_TRUE(waitUntil([&] { return !canvas.isBuildingAhead(); }));
     }
-    EXPECT_GT(canvas.builtRowCount(), builtAhead);
+    EXPECT_LT(canvas.builtRowCount(), 150) << "rows scrolled away are reused";
 }
 
 TEST_F(RoutesViewFixture, WelcomeButtonsCallTheirOperations)
