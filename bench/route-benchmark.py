@@ -254,7 +254,8 @@ def start_profile(pid, folder, name):
         return None
     os.makedirs(folder, exist_ok=True)
     output = os.path.join(folder, f"{name}.perf.data")
-    return subprocess.Popen(["perf", "record", "-g", "-q", "-o", output, "-p", str(pid)],
+    return subprocess.Popen(["perf", "record", "--call-graph", "dwarf,32768", "-F", "2000", "-q", "-o", output,
+                             "-p", str(pid)],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
 
@@ -80,6 +81,12 @@ int runWindow(int argc, char *argv[])
 
     QApplication application(argc, argv);
     setApplicationIdentity();
+    // The raster painter cuts every fill taller than about a hundred lines into jobs for the
+    // global thread pool and waits for them, on the thread that routes: a wake-up per job, about
+    // a millisecond a scroll on a virtual machine. One pool thread that stays does those fills
+    // with one hand-over; nothing of ours runs on that pool.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     // Termination never asks about unsaved edits: exit() leaves every event loop, a prompt's too,
     // where quit() would first close the window, which asks.
     const TerminationSignals termination(

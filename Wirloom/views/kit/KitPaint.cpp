@@ -65,6 +65,15 @@ QPainterPath circleOutline(const QPointF &centre, qreal radius, qreal width)
     return path;
 }
 
+void fillInBands(QPainter &painter, const QRect &rect, const QColor &colour)
+{
+    // Short enough to stay on this thread at twice the device pixel ratio as well.
+    constexpr int band = 32;
+    for (int top = rect.top(); top <= rect.bottom(); top += band)
+        painter.fillRect(
+            QRect(rect.left(), top, rect.width(), qMin(band, rect.bottom() + 1 - top)), colour);
+}
+
 qreal clampUnit(qreal value)
 {
     if (!(value > 0.0))

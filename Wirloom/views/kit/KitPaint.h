@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPainterPath>
+#include <QRect>
 #include <QRectF>
 
 class QPainter;
@@ -22,6 +23,10 @@ QPainterPath roundedRect(const QRectF &rect, qreal radius);
 QPainterPath outline(const QRectF &rect, qreal radius, qreal width = 1.0);
 // The same for a circle.
 QPainterPath circleOutline(const QPointF &centre, qreal radius, qreal width);
+// Fills a solid rectangle in bands of a few dozen lines. The raster painter cuts a taller solid
+// fill into jobs for the global thread pool and waits for them, which on the thread that routes
+// costs far more than filling: a tall view painting on every scroll fills this way.
+void fillInBands(QPainter &painter, const QRect &rect, const QColor &colour);
 // Clamps to 0…1; NaN counts as 0, so no drawing ever sees it.
 qreal clampUnit(qreal value);
 

@@ -60,6 +60,67 @@ void drawCheckBox(const QStyleOption &option, QPainter &painter)
     }
     painter.restore();
 }
+// An arrow of a scroll bar's end button: a small open chevron pointing along the bar.
+void drawScrollArrow(QPainter &painter, const QRectF &button, Qt::Orientation orientation,
+    bool forward, const QColor &colour)
+{
+    if (button.isEmpty())
+        return;
+    const qreal half = qMin(button.width(), button.height()) * 0.18;
+    const QPointF centre = button.center();
+    const qreal direction = forward ? 1 : -1;
+    QPainterPath chevron;
+    if (orientation == Qt::Vertical) {
+        chevron.moveTo(centre.x() - half, centre.y() - direction * half / 2);
+        chevron.lineTo(centre.x(), centre.y() + direction * half / 2);
+        chevron.lineTo(centre.x() + half, centre.y() - direction * half / 2);
+    } else {
+        chevron.moveTo(centre.x() - direction * half / 2, centre.y() - half);
+        chevron.lineTo(centre.x() + direction * half / 2, centre.y());
+        chevron.lineTo(centre.x() - direction * half / 2, centre.y() + half);
+    }
+    painter.setPen(QPen(colour, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(chevron);
+}
+
+void drawScrollBar(
+    const QStyle &style, const QStyleOptionSlider &option, QPainter &painter, const QWidget *widget)
+{
+    const bool enabled = option.state & QStyle::State_Enabled;
+    const QRect handle
+        = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, widget);
+    const QRect subLine
+        = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine, widget);
+    const QRect addLine
+        = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, widget);
+    const bool hovered = enabled && (option.state & QStyle::State_MouseOver)
+        && (option.activeSubControls & QStyle::SC_ScrollBarSlider);
+    const bool pressed = option.state & QStyle::State_Sunken;
+
+    painter.save();
+    KitPaint::fillInBands(painter, option.rect, Theme::background());
+    // The edge towards the content, as the panes' dividers.
+    const QColor edge = KitPaint::withOpacity(Theme::separator(), 0.6);
+    if (option.orientation == Qt::Vertical)
+        KitPaint::fillInBands(
+            painter, QRect(option.rect.left(), option.rect.top(), 1, option.rect.height()), edge);
+    else
+        painter.fillRect(
+            QRect(option.rect.left(), option.rect.top(), option.rect.width(), 1), edge);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor arrow = enabled ? Theme::textDim() : Theme::textFaint();
+    drawScrollArrow(painter, subLine, option.orientation, false, arrow);
+    drawScrollArrow(painter, addLine, option.orientation, true, arrow);
+    if (enabled && option.minimum < option.maximum && !handle.isEmpty()) {
+        const QRectF body = QRectF(handle).adjusted(3, 3, -3, -3);
+        const qreal radius = qMin(body.width(), body.height()) / 2;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(KitPaint::white(pressed ? 0.42 : hovered ? 0.32 : 0.22));
+        painter.drawPath(KitPaint::roundedRect(body, radius));
+    }
+    painter.restore();
+}
 } // namespace
 
 KitStyle::KitStyle()
@@ -75,6 +136,18 @@ void KitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void KitStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+    QPainter *painter, const QWidget *widget) const
+{
+    if (control == CC_ScrollBar && painter) {
+        if (const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option)) {
+            drawScrollBar(*this, *slider, *painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
 int KitStyle::pixelMetric(
