@@ -84,6 +84,21 @@ public:
         const QString &address, const std::function<QString()> &valueSummary);
 
 private:
+    // While one lives, the routes run tell the views once, when it ends, that live values changed:
+    // a batch of held sends or the routes of one message. A notice per route would call every live
+    // view's slot once per send, tens of thousands of times a second under load.
+    class LiveNoticeHold {
+    public:
+        explicit LiveNoticeHold(Router &router);
+        ~LiveNoticeHold();
+        LiveNoticeHold(const LiveNoticeHold &) = delete;
+        LiveNoticeHold &operator=(const LiveNoticeHold &) = delete;
+
+    private:
+        Router &m_router;
+    };
+    void noteLiveStateChanged();
+
     // A routed value held back by the route's send rate, sent when its interval has passed.
     struct PendingRouteSend {
         double inputValue = 0;
@@ -134,5 +149,7 @@ private:
     QHash<QUuid, PendingRouteSend> m_pendingRouteSend;
     qint64 m_routedPacketCount = 0;
     bool m_isMonitorPaused = false;
+    int m_liveNoticeHolds = 0;
+    bool m_liveNoticeWaiting = false;
     ExchangeLog m_exchangeLog;
 };

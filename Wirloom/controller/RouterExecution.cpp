@@ -70,6 +70,28 @@ double Router::smoothedInput(
     return std::abs(value - input) < smoothingSnap ? input : value;
 }
 
+Router::LiveNoticeHold::LiveNoticeHold(Router &router)
+    : m_router(router)
+{
+    ++m_router.m_liveNoticeHolds;
+}
+
+Router::LiveNoticeHold::~LiveNoticeHold()
+{
+    if (--m_router.m_liveNoticeHolds == 0 && m_router.m_liveNoticeWaiting) {
+        m_router.m_liveNoticeWaiting = false;
+        emit m_router.m_controller.liveStateChanged();
+    }
+}
+
+void Router::noteLiveStateChanged()
+{
+    if (m_liveNoticeHolds > 0)
+        m_liveNoticeWaiting = true;
+    else
+        emit m_controller.liveStateChanged();
+}
+
 void Router::executeRoute(qsizetype index, ConnectionDocument &working, double inputValue,
     const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage,
     bool bypassRateLimit)
@@ -123,7 +145,7 @@ void Router::executeRoute(qsizetype index, ConnectionDocument &working, double i
         working.routes[index].lastOutputValue = output;
     if (!m_controller.isEnergySaverMode())
         live->setLastOutputValue(output);
-    emit m_controller.liveStateChanged();
+    noteLiveStateChanged();
 
     if (!lines || lines->isEmpty())
         return;
@@ -159,6 +181,7 @@ void Router::sendDeferredRoutes(const QList<QUuid> &routeIDs)
     const RouteIndex &index = routeIndex();
     bool executed = false;
     const OSCFastSender::Batch sends;
+    const LiveNoticeHold notice(*this);
     for (const QUuid &routeID : routeIDs) {
         const auto pending = m_pendingRouteSend.find(routeID);
         if (pending == m_pendingRouteSend.end())

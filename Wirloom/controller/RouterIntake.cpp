@@ -130,6 +130,7 @@ bool Router::routeOSCMessage(const OSCCodec::Message &message, const QString &ad
     const RouteIndex &index = routeIndex();
     const bool anySolo = index.anySolo();
     bool matched = false;
+    const LiveNoticeHold notice(*this);
     const QList<qsizetype> listening = index.listeningTo(address);
     for (const qsizetype position : listening) {
         const ConnectionRoute &route = working.routes.at(position);

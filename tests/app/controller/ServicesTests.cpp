@@ -48,6 +48,27 @@ TEST_F(ServicesFixture, RoutesDatagramsArrivingOnTheRoutingPort)
     EXPECT_EQ(sink.messages().first().arguments, QList<OSCCodec::Value> { OSCCodec::Value(5.0f) });
 }
 
+// The routes one message runs tell the live views once, with every route's value already set.
+TEST_F(ServicesFixture, RoutesRunTogetherGiveOneLiveNotice)
+{
+    load({ makeRoute(oscSource("/in"), { oscDestination(target, "/a") }),
+        makeRoute(oscSource("/in"), { oscDestination(target, "/b") }),
+        makeRoute(oscSource("/in"), { oscDestination(target, "/c") }) });
+    int notices = 0;
+    QList<std::optional<double>> seen;
+    const QObject context;
+    QObject::connect(&controller, &ConnectionController::liveStateChanged, &context, [&] {
+        ++notices;
+        seen.clear();
+        for (const ConnectionRoute &route : controller.document().routes)
+            seen.append(controller.telemetry(route)->lastOutputValue());
+    });
+    controller.handleIncomingOSCMessage(oscMessage("/in", { OSCCodec::Value(0.5f) }), false);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(seen, (QList<std::optional<double>> { 0.5, 0.5, 0.5 }));
+    ASSERT_TRUE(sink.waitForCount(3));
+}
+
 TEST_F(ServicesFixture, AnOccupiedRoutingPortFallsBackWithoutRebindingOnLaterEdits)
 {
     QUdpSocket holder;
