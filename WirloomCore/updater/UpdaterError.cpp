@@ -50,10 +50,14 @@ UpdaterError UpdaterError::platform(int code, const QString &description)
 UpdaterError UpdaterError::network(int code, const QUrl &url)
 {
     const QString server = url.host().isEmpty() ? url.toDisplayString() : url.host();
-    const auto told = [code, &server](const char *french, const char *english) {
-        return UpdaterError { code,
-            { QString::fromUtf8(french).arg(server, QString::number(code)),
-                QString::fromUtf8(english).arg(server, QString::number(code)) } };
+    // The server always, the error number where the text has a place for it.
+    const auto fill = [code, &server](const char *text) {
+        const QString filled = QString::fromUtf8(text);
+        return filled.contains(QLatin1String("%2")) ? filled.arg(server, QString::number(code))
+                                                    : filled.arg(server);
+    };
+    const auto told = [code, &fill](const char *french, const char *english) {
+        return UpdaterError { code, { fill(french), fill(english) } };
     };
     switch (code) {
     case QNetworkReply::HostNotFoundError:
