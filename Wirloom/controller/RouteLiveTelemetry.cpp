@@ -22,24 +22,40 @@ void RouteLiveTelemetry::changed()
     emit becameUnflushed();
 }
 
+void RouteLiveTelemetry::announce(void (RouteLiveTelemetry::*signal)())
+{
+    if (m_runDepth > 0)
+        m_changedDuringRun = true;
+    else
+        emit(this->*signal)();
+}
+
+void RouteLiveTelemetry::endRun()
+{
+    if (m_runDepth == 0 || --m_runDepth > 0 || !m_changedDuringRun)
+        return;
+    m_changedDuringRun = false;
+    emit ran();
+}
+
 void RouteLiveTelemetry::setLastInputValue(std::optional<double> value)
 {
     m_lastInputValue = value;
     changed();
-    emit lastInputValueChanged();
+    announce(&RouteLiveTelemetry::lastInputValueChanged);
 }
 
 void RouteLiveTelemetry::setRawTargetInputValue(std::optional<double> value)
 {
     m_rawTargetInputValue = value;
-    emit rawTargetInputValueChanged();
+    announce(&RouteLiveTelemetry::rawTargetInputValueChanged);
 }
 
 void RouteLiveTelemetry::setLastOutputValue(std::optional<double> value)
 {
     m_lastOutputValue = value;
     changed();
-    emit lastOutputValueChanged();
+    announce(&RouteLiveTelemetry::lastOutputValueChanged);
 }
 
 void RouteLiveTelemetry::setLastTriggeredAt(std::optional<QDateTime> value)
@@ -47,7 +63,7 @@ void RouteLiveTelemetry::setLastTriggeredAt(std::optional<QDateTime> value)
     m_lastTriggeredAt = value;
     m_lastTriggeredMonotonicNs.reset();
     changed();
-    emit lastTriggeredAtChanged();
+    announce(&RouteLiveTelemetry::lastTriggeredAtChanged);
 }
 
 void RouteLiveTelemetry::recordTrigger(const QDateTime &at, qint64 monotonicNs)
@@ -55,11 +71,11 @@ void RouteLiveTelemetry::recordTrigger(const QDateTime &at, qint64 monotonicNs)
     m_lastTriggeredAt = at;
     m_lastTriggeredMonotonicNs = monotonicNs;
     changed();
-    emit lastTriggeredAtChanged();
+    announce(&RouteLiveTelemetry::lastTriggeredAtChanged);
 }
 
 void RouteLiveTelemetry::setLiveOutputSmoothing(std::optional<double> value)
 {
     m_liveOutputSmoothing = value;
-    emit liveOutputSmoothingChanged();
+    announce(&RouteLiveTelemetry::liveOutputSmoothingChanged);
 }

@@ -35,6 +35,12 @@ public:
     void recordTrigger(const QDateTime &at, qint64 monotonicNs);
     void setLiveOutputSmoothing(std::optional<double> value);
 
+    // A run of the route (input, trigger, output) sets several values at once: between `beginRun`
+    // and `endRun` the value signals wait, and `ran` announces them once at the end. Watchers of
+    // those values watch `ran` as well.
+    void beginRun() { ++m_runDepth; }
+    void endRun();
+
     // Whether a value the document keeps (last input, last output, last trigger) changed since the
     // controller last copied them into it. Only the first change after a copy is announced, so
     // that the next copy visits only the routes that played, not the whole show.
@@ -48,11 +54,15 @@ signals:
     void lastOutputValueChanged();
     void lastTriggeredAtChanged();
     void liveOutputSmoothingChanged();
+    void ran();
 
 private:
     void changed();
+    void announce(void (RouteLiveTelemetry::*signal)());
 
     bool m_hasUnflushedChanges = false;
+    int m_runDepth = 0;
+    bool m_changedDuringRun = false;
     std::optional<double> m_lastInputValue;
     std::optional<double> m_rawTargetInputValue;
     std::optional<double> m_lastOutputValue;

@@ -5,6 +5,8 @@
 #include "model/ScalingCurve.h"
 #include "protocols/osc/OSCFastSender.h"
 
+#include <QPointer>
+#include <QScopeGuard>
 #include <cmath>
 #include <limits>
 
@@ -102,6 +104,12 @@ void Router::executeRoute(qsizetype index, ConnectionDocument &working, double i
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const ConnectionRoute route = working.routes.at(index);
     RouteLiveTelemetry *live = telemetry(route);
+    // The values this run sets reach the route's live widgets as one notice, when it returns.
+    live->beginRun();
+    const auto runEnds = qScopeGuard([watched = QPointer<RouteLiveTelemetry>(live)] {
+        if (watched)
+            watched->endRun();
+    });
 
     const double value = bypassRateLimit ? inputValue : smoothedInput(route, live, inputValue);
     // With services the caller's copy is dropped at its commit and the document takes the live

@@ -32,10 +32,13 @@ void CurvePreviewBox::setTelemetry(RouteLiveTelemetry *telemetry)
     if (telemetry == m_telemetry)
         return;
     disconnect(m_inputWatch);
+    disconnect(m_runWatch);
     m_telemetry = telemetry;
     if (telemetry) {
         m_inputWatch = connect(telemetry, &RouteLiveTelemetry::lastInputValueChanged, this,
             [this] { m_repaint.mark(); });
+        m_runWatch
+            = connect(telemetry, &RouteLiveTelemetry::ran, this, [this] { m_repaint.mark(); });
     }
     update();
 }

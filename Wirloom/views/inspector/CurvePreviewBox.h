@@ -31,5 +31,6 @@ private:
     ConnectionDestination m_destination;
     QPointer<RouteLiveTelemetry> m_telemetry;
     QMetaObject::Connection m_inputWatch;
+    QMetaObject::Connection m_runWatch;
     RepaintRequest m_repaint;
 };

@@ -35,6 +35,8 @@ bool LiveTelemetryLink::set(RouteLiveTelemetry *telemetry)
             m_connections.append(
                 QObject::connect(telemetry, change, m_widget, [this] { m_repaint.mark(); }));
         }
+        m_connections.append(QObject::connect(
+            telemetry, &RouteLiveTelemetry::ran, m_widget, [this] { m_repaint.mark(); }));
     }
     m_widget->update();
     return true;

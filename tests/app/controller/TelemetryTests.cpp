@@ -74,3 +74,33 @@ TEST(Telemetry, UndoneDocumentGetsItsLiveValuesBackFromTheSameObject)
     EXPECT_FALSE(controller.document().routes.first().lastInputValue);
     EXPECT_EQ(controller.telemetry(controller.document().routes.first())->lastInputValue(), 0.5);
 }
+
+// A routed message sets a route's input, trigger and output together: its live widgets hear of it
+// once, by `ran`; a value set on its own still announces itself.
+TEST(Telemetry, ARunIsAnnouncedOnceAndALoneValueByItsOwnSignal)
+{
+    ConnectionController controller(false, false);
+    const OSCTarget target = localTarget(9);
+    ConnectionDocument document = documentWith(
+        { target }, { makeRoute(oscSource("/in"), { oscDestination(target, "/out") }) });
+    controller.setDocument(document);
+    RouteLiveTelemetry *live = controller.telemetry(controller.document().routes.first());
+    int runs = 0, values = 0;
+    QObject::connect(live, &RouteLiveTelemetry::ran, [&] { ++runs; });
+    for (const auto signal : { &RouteLiveTelemetry::lastInputValueChanged,
+             &RouteLiveTelemetry::rawTargetInputValueChanged,
+             &RouteLiveTelemetry::lastOutputValueChanged,
+             &RouteLiveTelemetry::lastTriggeredAtChanged })
+        QObject::connect(live, signal, [&] { ++values; });
+
+    controller.handleIncomingOSCMessage(oscMessage("/in", { OSCCodec::Value(0.25f) }), false);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(values, 0);
+    EXPECT_EQ(live->lastInputValue(), 0.25);
+    EXPECT_EQ(live->lastOutputValue(), 0.25);
+    EXPECT_TRUE(live->lastTriggeredMonotonicNs());
+
+    live->setLastOutputValue(0.5);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(values, 1);
+}
