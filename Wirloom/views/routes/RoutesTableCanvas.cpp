@@ -162,11 +162,16 @@ void RoutesTableCanvas::build(int index)
         ->show();
 }
 
-RouteTableRow *RoutesTableCanvas::takeSpareRow()
+std::pair<int, int> RoutesTableCanvas::entriesNearViewport() const
 {
     const int viewport = qMax(m_area.viewport()->height(), 1);
     const int top = m_area.verticalScrollBar()->value();
-    const auto [keptFirst, keptEnd] = entriesBetween(top - viewport, top + 3 * viewport);
+    return entriesBetween(top - viewport, top + 3 * viewport);
+}
+
+RouteTableRow *RoutesTableCanvas::takeSpareRow()
+{
+    const auto [keptFirst, keptEnd] = entriesNearViewport();
     const QWidget *focus = QApplication::focusWidget();
     const QWidget *grabber = QWidget::mouseGrabber();
     for (auto row = m_rows.begin(); row != m_rows.end(); ++row) {
@@ -239,7 +244,7 @@ void RoutesTableCanvas::buildAhead()
     const int viewport = qMax(m_area.viewport()->height(), 1);
     const int top = m_area.verticalScrollBar()->value();
     const auto [shownFirst, shownEnd] = entriesBetween(top, top + viewport);
-    const auto [first, end] = entriesBetween(top - viewport, top + 3 * viewport);
+    const auto [first, end] = entriesNearViewport();
     QElapsedTimer spent;
     spent.start();
     const auto buildWithinBudget = [&](int index) {

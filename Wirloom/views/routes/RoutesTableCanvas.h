@@ -53,6 +53,8 @@ private:
     void dropWidgetsNotListed();
     // Entries whose extent meets [top, bottom) in canvas coordinates, as [first, end).
     std::pair<int, int> entriesBetween(int top, int bottom) const;
+    // The entries from a screen above the viewport to two below it: built ahead, and kept.
+    std::pair<int, int> entriesNearViewport() const;
     bool isBuilt(int index) const;
     // A row far from the viewport, neither focused nor pressed, taken out of the built rows.
     RouteTableRow *takeSpareRow();
