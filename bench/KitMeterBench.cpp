@@ -307,6 +307,8 @@ int main(int argc, char **argv)
     // As the main window does: frames give way to the held sends.
     RepaintClock::shared().setNextDeadline(
         [&controller] { return controller.nanosecondsToNextHeldSend(); });
+    QObject::connect(&controller, &ConnectionController::heldSendsServed, &RepaintClock::shared(),
+        &RepaintClock::dueWorkServed);
     waitMs(200);
 
     std::printf("%d meters, each route driven %d times a second for %d s\n", options.routes,

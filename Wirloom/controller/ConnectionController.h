@@ -332,6 +332,9 @@ signals:
     void learnedValueChanged();
     void exchangesChanged();
     void liveStateChanged();
+    // Held sends whose interval had passed went out (after they left): other work on the thread
+    // that gave way to them may run now.
+    void heldSendsServed();
     // The live values of the routes that played were copied into the active document; the rest
     // of the setlist is unchanged.
     void liveValuesFlushed();

@@ -156,8 +156,11 @@ void RouteSendPacer::recordDeferredSend(const QUuid &routeID)
     const auto it = m_routes.find(routeID);
     if (it == m_routes.end())
         return;
-    // Counted at its slot, so that a late send leaves the later slots where they were.
-    countSend(*it, it->interval, m_clock(), it->firedSlot);
+    // Counted at its slot, so that a late send leaves the later slots where they were, and at
+    // the time of the wake that served it.
+    const qint64 sentAt = it->firedAt.value_or(m_clock());
+    it->firedAt.reset();
+    countSend(*it, it->interval, sentAt, it->firedSlot);
 }
 
 void RouteSendPacer::cancelAll()
@@ -173,10 +176,14 @@ void RouteSendPacer::cancelAll()
 void RouteSendPacer::wake()
 {
     m_armedFor.reset();
-    const QList<QUuid> dueRoutes = takeOpenWindows(m_clock());
-    armForEarliest();
-    if (!dueRoutes.isEmpty())
+    const qint64 start = m_clock();
+    for (qint64 now = start; now - start < wakeRoundsNanoseconds; now = m_clock()) {
+        const QList<QUuid> dueRoutes = takeOpenWindows(now);
+        if (dueRoutes.isEmpty())
+            break;
         emit due(dueRoutes);
+    }
+    rearmAfterServing();
 }
 
 void RouteSendPacer::serveOpenWindows()
@@ -184,15 +191,22 @@ void RouteSendPacer::serveOpenWindows()
     if (m_waiting.empty() || m_waiting.front().opensAt > m_clock())
         return;
     const QList<QUuid> dueRoutes = takeOpenWindows(m_clock());
-    // The armed wake would now come for a route already served: aim it at the next one.
-    if (m_armedFor && m_waiting.empty()) {
-        m_timer->disarm();
-        m_armedFor.reset();
-    } else if (m_armedFor && *m_armedFor != m_waiting.front().opensAt) {
-        armForEarliest();
-    }
     if (!dueRoutes.isEmpty())
         emit due(dueRoutes);
+    rearmAfterServing();
+}
+
+// The armed wake may now come for a route already served, or later than a route scheduled
+// meanwhile: aim it at the earliest one still waiting.
+void RouteSendPacer::rearmAfterServing()
+{
+    if (m_waiting.empty()) {
+        if (m_armedFor)
+            m_timer->disarm();
+        m_armedFor.reset();
+    } else if (!m_armedFor || *m_armedFor != m_waiting.front().opensAt) {
+        armForEarliest();
+    }
 }
 
 QList<QUuid> RouteSendPacer::takeOpenWindows(qint64 now)
@@ -206,6 +220,7 @@ QList<QUuid> RouteSendPacer::takeOpenWindows(qint64 now)
             continue;
         RouteState &state = m_routes[entry.routeID];
         state.firedSlot = entry.slot;
+        state.firedAt = now;
         state.deadline.reset();
         dueRoutes.append(entry.routeID);
     }

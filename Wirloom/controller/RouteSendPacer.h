@@ -21,7 +21,11 @@
 // Its cost per event does not depend on how many routes wait: a held send costs a hash lookup,
 // and a heap push when its route starts waiting. One timer serves every route: it is re-armed only
 // when the earliest deadline moves earlier, and each wake serves every route whose send window
-// has opened by then, so routes due close together share one wake.
+// has opened by then, so routes due close together share one wake. A wake's sends leave together
+// (the caller sends them as one batch), so each counts at the time of the wake, not at its place
+// in the batch: otherwise the routes served last would lose that place in every interval. Windows
+// that open while a wake's sends are made are served by the same wake, in another round, instead
+// of a timer's latency later.
 class RouteSendPacer : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +43,9 @@ public:
     // slot when it went out less than this late, and at this much before it otherwise, so that a
     // route idle for a while starts afresh instead of bursting to make up its idle time.
     static constexpr qint64 catchUpIntervals = 2;
+    // How long one wake goes on serving windows that open meanwhile, so that other work on the
+    // thread is not kept waiting.
+    static constexpr qint64 wakeRoundsNanoseconds = 500'000;
 
     // Without a timer, the pacer makes its own on the monotonic clock.
     explicit RouteSendPacer(Clock clock = monotonicNanoseconds,
@@ -69,9 +76,11 @@ private:
         std::optional<qint64> lastSend;
         // The slot the last send was counted at: no later than the send itself.
         qint64 lastSlot = 0;
-        // The slot a held send waits for, and the slot of the one last handed to `due`.
+        // The slot a held send waits for, and the slot of the one last handed to `due` with the
+        // time of the wake that did.
         std::optional<qint64> deadline;
         qint64 firedSlot = 0;
+        std::optional<qint64> firedAt;
         qint64 interval = 0;
         // The times of the route's last sends, oldest first once full (a ring at `ringStart`):
         // as many as its rate allows in a second.
@@ -98,6 +107,7 @@ private:
     void wake();
     QList<QUuid> takeOpenWindows(qint64 now);
     void armForEarliest();
+    void rearmAfterServing();
     bool isCurrent(const Waiting &entry) const;
 
     Clock m_clock;

@@ -188,25 +188,28 @@ void Router::sendDeferredRoutes(const QList<QUuid> &routeIDs)
     ConnectionDocument working = m_controller.document();
     const RouteIndex &index = routeIndex();
     bool executed = false;
-    const OSCFastSender::Batch sends;
-    const LiveNoticeHold notice(*this);
-    for (const QUuid &routeID : routeIDs) {
-        const auto pending = m_pendingRouteSend.find(routeID);
-        if (pending == m_pendingRouteSend.end())
-            continue;
-        const PendingRouteSend held = std::move(*pending);
-        m_pendingRouteSend.erase(pending);
-        // A route deleted or disabled meanwhile drops its held value.
-        const std::optional<qsizetype> position = index.routeIndex(routeID);
-        if (!position || !working.routes.at(*position).isEnabled)
-            continue;
-        m_sendPacer.recordDeferredSend(routeID);
-        executeRoute(
-            *position, working, held.inputValue, held.sourceDescription, held.rawOSCMessage, true);
-        executed = true;
+    {
+        const OSCFastSender::Batch sends;
+        const LiveNoticeHold notice(*this);
+        for (const QUuid &routeID : routeIDs) {
+            const auto pending = m_pendingRouteSend.find(routeID);
+            if (pending == m_pendingRouteSend.end())
+                continue;
+            const PendingRouteSend held = std::move(*pending);
+            m_pendingRouteSend.erase(pending);
+            // A route deleted or disabled meanwhile drops its held value.
+            const std::optional<qsizetype> position = index.routeIndex(routeID);
+            if (!position || !working.routes.at(*position).isEnabled)
+                continue;
+            m_sendPacer.recordDeferredSend(routeID);
+            executeRoute(*position, working, held.inputValue, held.sourceDescription,
+                held.rawOSCMessage, true);
+            executed = true;
+        }
+        if (executed)
+            commitTelemetryUpdate(working, false);
     }
-    if (executed)
-        commitTelemetryUpdate(working, false);
+    emit m_controller.heldSendsServed();
 }
 
 void Router::runDestination(const ConnectionRoute &route, const ConnectionDestination &destination,

@@ -34,6 +34,8 @@ MainWindow::MainWindow(AppModel &model, Options options, QWidget *parent)
     // Frames give way to the router's held sends rather than delaying them.
     RepaintClock::shared().setNextDeadline(
         [&controller = model.controller()] { return controller.nanosecondsToNextHeldSend(); });
+    connect(&model.controller(), &ConnectionController::heldSendsServed, &RepaintClock::shared(),
+        &RepaintClock::dueWorkServed);
     m_content = new ContentView(model, ContentView::Presentation::window, this);
     setCentralWidget(m_content);
     m_menus = new AppMenuBar(

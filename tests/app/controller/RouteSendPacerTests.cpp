@@ -5,6 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 
 namespace {
 constexpr qint64 ms = 1'000'000;
@@ -281,6 +282,59 @@ TEST_F(PacerFixture, ASendHeldPastItsSlotLeavesTheLaterSlotsWhereTheyWere)
     const qint64 slot = start + 199 * interval;
     EXPECT_LE(sends.at(199), slot);
     EXPECT_GE(sends.at(199), slot - RouteSendPacer::maxEarlyNanoseconds);
+}
+
+// 200 routes at 240 Hz fed every millisecond, where making one held send takes 5 µs: a wake that
+// serves them all lasts a millisecond. Its sends leave together, so the routes served last keep
+// their rate instead of losing their place in the batch every interval, and the windows that open
+// while a wake sends are served by that wake rather than by more wakes.
+TEST_F(PacerFixture, RoutesServedLateInABigWakeKeepTheirRate)
+{
+    const double hz240 = 1.0 / 240.0;
+    const qint64 interval = 4'166'667;
+    QList<QUuid> routes;
+    for (int index = 0; index < 200; ++index)
+        routes.append(QUuid::createUuid());
+    std::map<QUuid, QList<qint64>> sends;
+    std::map<QUuid, bool> holding;
+    QObject::connect(&pacer, &RouteSendPacer::due, [&](const QList<QUuid> &ids) {
+        const qint64 served = now;
+        for (const QUuid &id : ids) {
+            if (!std::exchange(holding[id], false))
+                continue;
+            sends[id].append(served);
+            pacer.recordDeferredSend(id);
+            now += 5 * us;
+        }
+    });
+
+    const qint64 end = now + 1000 * ms;
+    for (qint64 event = now; event < end || timer->armed; event += 1 * ms) {
+        while (timer->armed && (*timer->armed < event || event >= end))
+            fireWhenArmed(40 * us);
+        if (event >= end)
+            continue;
+        now = std::max(now, event);
+        for (const QUuid &id : routes) {
+            if (pacer.admit(id, hz240)) {
+                holding[id] = false;
+                sends[id].append(now);
+            } else {
+                holding[id] = true;
+            }
+        }
+    }
+
+    for (const QUuid &id : routes) {
+        const QList<qint64> &times = sends[id];
+        ASSERT_FALSE(holding[id]) << "the last value was never sent";
+        for (qsizetype index = 1; index < times.size(); ++index)
+            ASSERT_GE(times.at(index) - times.at(index - 1), 0.98 * interval);
+        ASSERT_GE(times.size(), 238) << "a route lost its rate";
+        ASSERT_LE(times.size(), 241);
+    }
+    EXPECT_LE(timer->wakes, 260)
+        << "one wake an interval, not one for each window that opened late";
 }
 
 TEST_F(PacerFixture, TellsHowLongUntilTheNextHeldSend)

@@ -197,6 +197,57 @@ TEST_F(RepaintClockTest, AFrameGivesWayToDueWorkButIsNeverStarved)
     }
 }
 
+// A frame that gave way to due work paints as soon as that work is reported done, in the gap
+// after it, rather than at its timer (a millisecond or more later).
+TEST_F(RepaintClockTest, AFrameThatGaveWayPaintsOnceTheDueWorkIsServed)
+{
+    QTest::qWait(40);
+    meter->paints = 0;
+    bool served = false;
+    int asks = 0;
+    RepaintClock::shared().setNextDeadline([&] {
+        ++asks;
+        return served ? std::nullopt : std::optional<qint64>(0);
+    });
+    telemetry.setLastOutputValue(0.9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asks > 0; }, 2000));
+    ASSERT_EQ(meter->paints, 0) << "the frame gave way";
+
+    served = true;
+    RepaintClock::shared().dueWorkServed();
+    for (int turn = 0; turn < 3 && meter->paints == 0; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(meter->paints, 1);
+}
+
+// Passes run a few milliseconds apart when a slice cannot hold every marked widget, yet no widget
+// repaints sooner than a frame period after its last repaint.
+TEST_F(RepaintClockTest, SmallPassesNeverRepaintAWidgetMoreThanSixtyTimesASecond)
+{
+    QWidget window;
+    window.resize(240, 12 * RouteLiveGeneratedValueMeterView::meterHeight);
+    std::vector<SlowMeter *> meters;
+    for (int index = 0; index < 12; ++index) {
+        meters.push_back(new SlowMeter(&telemetry, 1, &window));
+        meters.back()->setGeometry(0, index * RouteLiveGeneratedValueMeterView::meterHeight, 240,
+            RouteLiveGeneratedValueMeterView::meterHeight);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    for (SlowMeter *slow : meters)
+        slow->paints = 0;
+
+    feed(1000, 1000);
+    int total = 0;
+    for (SlowMeter *slow : meters) {
+        EXPECT_LE(slow->paints, 61);
+        total += slow->paints;
+    }
+    // A 1 ms slice holds about one of these meters: a pass each frame would repaint 60 a second.
+    EXPECT_GT(total, 75) << "passes come more often than frames";
+}
+
 TEST_F(RepaintClockTest, AWidgetGoneBeforeItsFrameIsForgotten)
 {
     auto doomed = std::make_unique<CountingMeter>(&telemetry, ConnectionDestination());
