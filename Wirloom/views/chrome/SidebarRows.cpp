@@ -94,8 +94,10 @@ BeatSubtitleView::BeatSubtitleView(ConnectionController &controller, QWidget *pa
     // Opaque over the module row's fill, so that a frame repaints this line alone.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Routing tells of live changes hundreds of times a second: the line repaints only when it
+    // would read differently.
     connect(&controller, &ConnectionController::liveStateChanged, this, [this] {
-        if (isVisible())
+        if (isVisible() && text() != m_paintedText)
             m_repaint.mark();
     });
 }
@@ -120,8 +122,9 @@ void BeatSubtitleView::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), KitPaint::mix(Theme::panel(), Qt::white, ModuleRow::onFill));
     painter.setFont(subtitleFont());
     painter.setPen(Theme::textFaint());
+    m_paintedText = text();
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        QFontMetricsF(painter.font()).elidedText(text(), Qt::ElideRight, width()));
+        QFontMetricsF(painter.font()).elidedText(m_paintedText, Qt::ElideRight, width()));
 }
 
 ModuleRow::ModuleRow(const QString &icon, const QString &title, QWidget *subtitle,

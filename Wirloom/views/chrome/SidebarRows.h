@@ -36,6 +36,7 @@ protected:
 private:
     ConnectionController &m_controller;
     RepaintRequest m_repaint;
+    QString m_paintedText;
 };
 
 // A module row: the label (icon, title over subtitle) opens the module's panel, the switch turns

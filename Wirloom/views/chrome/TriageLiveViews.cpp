@@ -52,8 +52,10 @@ TriageLiveBadgeView::TriageLiveBadgeView(
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Routing tells of live changes hundreds of times a second: the badge repaints only when
+    // its reading would read differently.
     connect(&controller, &ConnectionController::liveStateChanged, this, [this] {
-        if (m_live != TriagePill::Live::none && isVisible())
+        if (m_live != TriagePill::Live::none && isVisible() && text() != m_paintedText)
             m_repaint.mark();
     });
 }
@@ -111,7 +113,8 @@ void TriageLiveBadgeView::paintEvent(QPaintEvent *)
     paintBody(painter, lit ? KitPaint::withOpacity(m_tint, 0.14) : KitPaint::white(0.04), 3.5);
     painter.setFont(badgeFont());
     painter.setPen(lit ? m_tint : Theme::textFaint());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    m_paintedText = text();
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_paintedText);
 }
 
 TriagePowerIconView::TriagePowerIconView(
@@ -123,7 +126,7 @@ TriagePowerIconView::TriagePowerIconView(
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&controller, &ConnectionController::liveStateChanged, this, [this] {
-        if (m_followsBeat && m_isEnabled && isVisible())
+        if (m_followsBeat && m_isEnabled && isVisible() && colour() != m_paintedColour)
             m_repaint.mark();
     });
 }
@@ -163,8 +166,9 @@ void TriagePowerIconView::paintEvent(QPaintEvent *)
     const qreal side = SymbolIcon::boxFor(powerSymbolSize);
     const QString symbol
         = m_isEnabled ? QStringLiteral("power.circle.fill") : QStringLiteral("power.circle");
+    m_paintedColour = colour();
     painter.drawPixmap(QPointF((width() - side) / 2, (height() - side) / 2),
-        SymbolIcon::get(symbol, side, colour()));
+        SymbolIcon::get(symbol, side, m_paintedColour));
     if (KitPaint::showsKeyboardFocus(this))
         KitPaint::drawFocusRing(painter, rect(), side / 2);
 }

@@ -41,6 +41,7 @@ private:
     bool m_isEnabled = true;
     QColor m_tint;
     QColor m_backdrop;
+    QString m_paintedText;
 };
 
 // The pill's power switch; the beat pill's lights on every beat.
@@ -66,4 +67,5 @@ private:
     bool m_followsBeat = false;
     QColor m_tint;
     QColor m_backdrop;
+    QColor m_paintedColour;
 };

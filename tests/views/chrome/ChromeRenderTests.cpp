@@ -217,6 +217,29 @@ TEST_F(ChromeRenderFixture, AnalysisFramesRepaintOnlyTheLiveParts)
         EXPECT_GT(paints.byClass.value(name), 0) << name.toStdString();
 }
 
+// Routing tells of live changes hundreds of times a second; the live parts repaint only when
+// their reading changed, not for every notice.
+TEST_F(ChromeRenderFixture, LiveNoticesThatChangeNoReadingRepaintNothing)
+{
+    ConnectionDocument quiet = controller().document();
+    for (ConnectionRoute &route : quiet.routes)
+        route.isEnabled = false;
+    controller().setDocument(quiet);
+    openWindow();
+    streamFrames(controller(), 500);
+    settle();
+    runEventLoopFor(100);
+
+    ChromePaints paints;
+    for (int notice = 0; notice < 100; ++notice) {
+        emit controller().liveStateChanged();
+        runEventLoopFor(2);
+    }
+    settle();
+    for (const char *name : { "TriageLiveBadgeView", "TriagePowerIconView", "BeatSubtitleView" })
+        EXPECT_EQ(paints.byClass.value(QString::fromLatin1(name)), 0) << name;
+}
+
 TEST_F(ChromeRenderFixture, EnergySaverModePaintsNoChrome)
 {
     openWindow();
