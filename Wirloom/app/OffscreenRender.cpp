@@ -34,15 +34,6 @@ void settle(QWidget &widget)
     }
 }
 
-// Opaque: the PNG needs no alpha channel, which would cost a conversion per pixel.
-QImage canvas(QSize size, const QColor &background)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.setDevicePixelRatio(1);
-    image.fill(background);
-    return image;
-}
-
 void paint(QWidget &widget, QImage &image, const QRect &area)
 {
     widget.render(&image, QPoint(), QRegion(area), QWidget::DrawChildren);
@@ -58,6 +49,15 @@ constexpr qint64 stepBudgetNs = 1'000'000;
 } // namespace
 
 namespace OffscreenRender {
+// Opaque: the PNG needs no alpha channel, which would cost a conversion per pixel.
+QImage canvas(QSize size, const QColor &background)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    image.fill(background);
+    return image;
+}
+
 std::optional<QImage> draw(QWidget &widget, QSize size, const QColor &background)
 {
     if (size.width() <= 1 || size.height() <= 1)
@@ -103,11 +103,15 @@ QSize fittingSize(QWidget &widget)
     return widget.size().expandedTo(QSize(1, 1));
 }
 
-BandedDrawing::BandedDrawing(QWidget &widget, const QColor &background)
+BandedDrawing::BandedDrawing(QWidget &widget, const QColor &background, QImage reused)
     : m_widget(&widget)
-    , m_canvas(canvas(widget.size(), background))
     , m_background(background)
 {
+    if (reused.size() == widget.size() && reused.format() == QImage::Format_RGB32
+        && reused.isDetached())
+        m_canvas = std::move(reused);
+    else
+        m_canvas = canvas(widget.size(), background);
 }
 
 bool BandedDrawing::step()

@@ -7,7 +7,9 @@
 #include "views/kit/Theme.h"
 #include "views/window/ContentView.h"
 
+#include <QMutex>
 #include <memory>
+#include <utility>
 
 namespace {
 // The pixels alone go to the encoder: the widgets stay on this thread.
@@ -47,13 +49,36 @@ ContentView &keptWindow(AppModel &model, QSize size)
     return static_cast<ContentView &>(*kept);
 }
 
+// The kept window's canvas, handed back by the encoder once its picture is encoded, for the next
+// picture to draw into.
+struct SpareCanvas {
+    QMutex mutex;
+    QImage image;
+};
+
+SpareCanvas &spareCanvas()
+{
+    static SpareCanvas spare;
+    return spare;
+}
+
 DrawnPicture renderKeptWindow(AppModel &model, QSize size)
 {
+    QImage reused;
+    {
+        const QMutexLocker lock(&spareCanvas().mutex);
+        reused = std::exchange(spareCanvas().image, QImage());
+    }
     const auto drawing = std::make_shared<OffscreenRender::BandedDrawing>(
-        keptWindow(model, size), Theme::background());
+        keptWindow(model, size), Theme::background(), std::move(reused));
     return DrawnPicture([drawing] { return drawing->step(); },
         [image = drawing->image()]() -> std::optional<QByteArray> {
-            return *image ? OffscreenRender::encodePNG(**image) : std::nullopt;
+            if (!*image)
+                return std::nullopt;
+            std::optional<QByteArray> png = OffscreenRender::encodePNG(**image);
+            const QMutexLocker lock(&spareCanvas().mutex);
+            spareCanvas().image = std::move(**image);
+            return png;
         });
 }
 
@@ -79,5 +104,11 @@ std::optional<DrawnPicture> render(AppModel &model, const SnapshotRequest &reque
 void keepWindow(AppModel &model)
 {
     keptWindow(model, SnapshotRequest::windowSize);
+    // The first picture's canvas too: its pages are touched now, not while a picture holds the
+    // main thread.
+    QImage canvas = OffscreenRender::canvas(SnapshotRequest::windowSize, Theme::background());
+    const QMutexLocker lock(&spareCanvas().mutex);
+    if (spareCanvas().image.isNull())
+        spareCanvas().image = std::move(canvas);
 }
 } // namespace SnapshotRenderer

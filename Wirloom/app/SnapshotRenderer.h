@@ -16,7 +16,7 @@ class AppModel;
 // the picture is then painted in steps, which its holder runs one per turn of the event loop.
 namespace SnapshotRenderer {
 std::optional<DrawnPicture> render(AppModel &model, const SnapshotRequest &request);
-// Builds ahead the window's content that the model's kept pictures draw, so that the first
-// picture is as short on the main thread as the others.
+// Builds ahead the window's content that the model's kept pictures draw, and the canvas the first
+// is drawn into, so that the first picture is as short on the main thread as the others.
 void keepWindow(AppModel &model);
 } // namespace SnapshotRenderer
