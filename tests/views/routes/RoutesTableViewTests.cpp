@@ -503,3 +503,30 @@ TEST_F(RoutesViewFixture, WelcomeButtonsCallTheirOperations)
     EXPECT_FALSE(controller().isSimulatedRigActive());
     EXPECT_TRUE(controller().document().routes.isEmpty());
 }
+
+// A short scroll moves what is already drawn and repaints only the rows that come into view: a
+// scroll that repainted every row on screen would hold routing for a whole pass a notch.
+TEST_F(TableFixture, AShortScrollRepaintsOnlyTheRowsComingIntoView)
+{
+    addCopiesOfTheFirstRoute(300);
+    RoutesTableCanvas &canvas = table().canvas();
+    ASSERT_TRUE(waitUntil([&] { return !canvas.isBuildingAhead(); }));
+    settle();
+    struct PaintedRows : QObject {
+        QSet<QObject *> rows;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<RouteTableRow *>(watched))
+                rows.insert(watched);
+            return false;
+        }
+    } painted;
+    qApp->installEventFilter(&painted);
+    QScrollBar &scroll = *table().scrollArea().verticalScrollBar();
+    scroll.setValue(scroll.value() + RouteTableRow::rowHeight);
+    settle();
+    qApp->removeEventFilter(&painted);
+    const int onScreen = table().scrollArea().viewport()->height() / RouteTableRow::rowHeight;
+    ASSERT_GT(onScreen, 6);
+    EXPECT_LE(painted.rows.size(), 3) << "of " << onScreen << " rows on screen";
+}
