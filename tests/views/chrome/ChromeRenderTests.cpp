@@ -73,6 +73,16 @@ struct ChromeRenderFixture : WindowFixture {
         line.targetSummary = QStringLiteral("—");
         return line;
     }
+    // The window over the show with every route off: routes that send would fill the monitor,
+    // where only the bars' own reading of the analysis frames is watched.
+    void openQuietWindow()
+    {
+        ConnectionDocument quiet = controller().document();
+        for (ConnectionRoute &route : quiet.routes)
+            route.isEnabled = false;
+        controller().setDocument(quiet);
+        openWindow();
+    }
     QImage renderWindow(const QString &file)
     {
         settle();
@@ -195,13 +205,7 @@ TEST_F(ChromeRenderFixture, FullEditorInBothLanguages)
 
 TEST_F(ChromeRenderFixture, AnalysisFramesRepaintOnlyTheLiveParts)
 {
-    // Routes that send would fill the monitor; here only the bars' own reading of the frames
-    // is watched.
-    ConnectionDocument quiet = controller().document();
-    for (ConnectionRoute &route : quiet.routes)
-        route.isEnabled = false;
-    controller().setDocument(quiet);
-    openWindow();
+    openQuietWindow();
     settle();
     runEventLoopFor(300);
     const qsizetype widgets = window->findChildren<QWidget *>().size();
@@ -221,11 +225,7 @@ TEST_F(ChromeRenderFixture, AnalysisFramesRepaintOnlyTheLiveParts)
 // their reading changed, not for every notice.
 TEST_F(ChromeRenderFixture, LiveNoticesThatChangeNoReadingRepaintNothing)
 {
-    ConnectionDocument quiet = controller().document();
-    for (ConnectionRoute &route : quiet.routes)
-        route.isEnabled = false;
-    controller().setDocument(quiet);
-    openWindow();
+    openQuietWindow();
     streamFrames(controller(), 500);
     settle();
     runEventLoopFor(100);
