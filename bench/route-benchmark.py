@@ -303,8 +303,9 @@ def run_wirloom(tools, name, scenario, profile_folder=None):
             display.xdotool("windowsize", "--sync", window, str(width), str(height))
             if scenario.get("drive") == "scroll-and-sheet":
                 driver = WindowDriver(display, window)
-            # The window settles (first paints, rows built) before the load.
-            time.sleep(2)
+        # Wirloom settles (the window's first paints, rows built, the pictures' content kept)
+        # before the load, as a show starts after its launch: start-up is not routing's cost.
+        time.sleep(2)
         errors_before = udp_receive_errors()
         memory = MemoryWatch(wirloom.pid)
         memory.start()

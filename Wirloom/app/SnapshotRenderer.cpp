@@ -8,6 +8,7 @@
 #include "views/window/ContentView.h"
 
 #include <QMutex>
+#include <QThreadPool>
 #include <memory>
 #include <utility>
 
@@ -104,11 +105,13 @@ std::optional<DrawnPicture> render(AppModel &model, const SnapshotRequest &reque
 void keepWindow(AppModel &model)
 {
     keptWindow(model, SnapshotRequest::windowSize);
-    // The first picture's canvas too: its pages are touched now, not while a picture holds the
-    // main thread.
-    QImage canvas = OffscreenRender::canvas(SnapshotRequest::windowSize, Theme::background());
-    const QMutexLocker lock(&spareCanvas().mutex);
-    if (spareCanvas().image.isNull())
-        spareCanvas().image = std::move(canvas);
+    // The first picture's canvas too, made on another thread: touching its pages takes tens of
+    // milliseconds that neither routing nor the first picture should wait for.
+    QThreadPool::globalInstance()->start([background = Theme::background()] {
+        QImage canvas = OffscreenRender::canvas(SnapshotRequest::windowSize, background);
+        const QMutexLocker lock(&spareCanvas().mutex);
+        if (spareCanvas().image.isNull())
+            spareCanvas().image = std::move(canvas);
+    });
 }
 } // namespace SnapshotRenderer
