@@ -332,6 +332,9 @@ signals:
     void learnedValueChanged();
     void exchangesChanged();
     void liveStateChanged();
+    // The audio analysis's levels changed (a frame, a tap, a resync, a shown tempo), with
+    // `liveStateChanged`.
+    void audioLevelsChanged();
     // Held sends whose interval had passed went out (after they left): other work on the thread
     // that gave way to them may run now.
     void heldSendsServed();
@@ -363,6 +366,7 @@ private:
     void learnSensorSource(const SensorIncomingEvent &event);
     void applySyntheticAudioTestFrame(double phaseOffset, double amplitudeScale, bool advanceBeat);
     void publishAudioFrame(const AudioSpectrumLevels &levels);
+    void setAudioLevels(const AudioSpectrumLevels &levels);
 
     void mergeProbedOSCQueryServer(const OSCQueryServer &server, quint16 httpPort);
     OSCTarget bindingTarget(ConnectionDocument &working, const std::optional<QString> &serverName,

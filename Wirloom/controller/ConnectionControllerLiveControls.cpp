@@ -189,9 +189,15 @@ void ConnectionController::moveInteractiveHand(
 
 void ConnectionController::publishAudioFrame(const AudioSpectrumLevels &levels)
 {
+    setAudioLevels(levels);
+    handleAudioSpectrumUpdate(levels);
+}
+
+void ConnectionController::setAudioLevels(const AudioSpectrumLevels &levels)
+{
     m_audioLevels = levels;
     emit liveStateChanged();
-    handleAudioSpectrumUpdate(levels);
+    emit audioLevelsChanged();
 }
 
 void ConnectionController::tapAudioBeat()
@@ -220,8 +226,7 @@ void ConnectionController::tapAudioBeat()
 void ConnectionController::resyncBeatDownbeat()
 {
     audioInputEngine().resyncDownbeat();
-    m_audioLevels = audioInputEngine().currentLevels();
-    emit liveStateChanged();
+    setAudioLevels(audioInputEngine().currentLevels());
     const QString bpm = wholeNumberText(m_audioLevels.bpm);
     setStatusMessage(L(QStringLiteral("Beat Detector resynchronisé sur le temps fort 1/4 (") + bpm
             + QStringLiteral(" BPM)"),
@@ -231,8 +236,9 @@ void ConnectionController::resyncBeatDownbeat()
 
 void ConnectionController::setShownTempo(double bpm)
 {
-    m_audioLevels.bpm = bpm;
-    emit liveStateChanged();
+    AudioSpectrumLevels shown = m_audioLevels;
+    shown.bpm = bpm;
+    setAudioLevels(shown);
 }
 
 void ConnectionController::triggerAudioTestPulse()
@@ -288,9 +294,8 @@ void ConnectionController::applySyntheticAudioTestFrame(
     frame.neuralMusic = 0.92 * a;
     frame.neuralApplause = 0.05;
 
-    m_audioLevels = frame;
     for (const SensorChannelDescriptor &channel : SensorCatalog::audioChannels())
         m_sensorChannelValues.insert(channel.path, frame.value(channel.path));
-    emit liveStateChanged();
+    setAudioLevels(frame);
     handleAudioSpectrumUpdate(frame);
 }

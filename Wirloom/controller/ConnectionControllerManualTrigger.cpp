@@ -91,8 +91,9 @@ void ConnectionController::setBeatSilenceThresholdLive(double value, bool commit
         return;
     const double threshold = std::clamp(value, 0.005, 0.5);
     audioInputEngine().setBeatSilenceThreshold(threshold);
-    m_audioLevels.isBeatGateOpen = m_audioLevels.level >= threshold;
-    emit liveStateChanged();
+    AudioSpectrumLevels gated = m_audioLevels;
+    gated.isBeatGateOpen = gated.level >= threshold;
+    setAudioLevels(gated);
     if (!commit)
         return;
     ConnectionDocument edited = document();

@@ -35,10 +35,8 @@ ServiceHost::Handlers ConnectionController::serviceHandlers()
         const InputSourcesConfiguration input = document().inputConfig;
         if (!input.enableAudio && !input.enableBeatDetector)
             return;
-        if (!m_isEnergySaverMode) {
-            m_audioLevels = levels;
-            emit liveStateChanged();
-        }
+        if (!m_isEnergySaverMode)
+            setAudioLevels(levels);
         handleAudioSpectrumUpdate(levels);
     };
     handlers.audioDevices
@@ -87,6 +85,5 @@ void ConnectionController::syncInputEnginesWithDocument()
 {
     if (!m_services.followDocument(document(), m_isEnergySaverMode))
         return;
-    m_audioLevels = m_services.audioInputEngine().currentLevels();
-    emit liveStateChanged();
+    setAudioLevels(m_services.audioInputEngine().currentLevels());
 }

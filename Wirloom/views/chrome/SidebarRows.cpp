@@ -94,9 +94,9 @@ BeatSubtitleView::BeatSubtitleView(ConnectionController &controller, QWidget *pa
     // Opaque over the module row's fill, so that a frame repaints this line alone.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    // Routing tells of live changes hundreds of times a second: the line repaints only when it
-    // would read differently.
-    connect(&controller, &ConnectionController::liveStateChanged, this, [this] {
+    // The line reads the audio analysis alone: routing's live notices leave it be, and a frame
+    // that reads the same repaints nothing.
+    connect(&controller, &ConnectionController::audioLevelsChanged, this, [this] {
         if (isVisible() && text() != m_paintedText)
             m_repaint.mark();
     });

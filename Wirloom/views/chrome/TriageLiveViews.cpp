@@ -52,9 +52,9 @@ TriageLiveBadgeView::TriageLiveBadgeView(
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    // Routing tells of live changes hundreds of times a second: the badge repaints only when
-    // its reading would read differently.
-    connect(&controller, &ConnectionController::liveStateChanged, this, [this] {
+    // The badge reads the audio analysis alone: routing's live notices leave it be, and a frame
+    // that reads the same repaints nothing.
+    connect(&controller, &ConnectionController::audioLevelsChanged, this, [this] {
         if (m_live != TriagePill::Live::none && isVisible() && text() != m_paintedText)
             m_repaint.mark();
     });
@@ -125,7 +125,7 @@ TriagePowerIconView::TriagePowerIconView(
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(&controller, &ConnectionController::liveStateChanged, this, [this] {
+    connect(&controller, &ConnectionController::audioLevelsChanged, this, [this] {
         if (m_followsBeat && m_isEnabled && isVisible() && colour() != m_paintedColour)
             m_repaint.mark();
     });
