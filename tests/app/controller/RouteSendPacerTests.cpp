@@ -463,8 +463,9 @@ TEST(RouteSendPacerTimer, TheMonotonicTimerWakesTheEventLoop)
     const QUuid route = QUuid::createUuid();
     QList<QUuid> due;
     QObject::connect(&pacer, &RouteSendPacer::due, [&](const QList<QUuid> &ids) { due += ids; });
-    ASSERT_TRUE(pacer.admit(route, 0.005));
-    ASSERT_FALSE(pacer.admit(route, 0.005));
+    // An interval long enough that no loaded or sanitized run lets it pass between two calls.
+    ASSERT_TRUE(pacer.admit(route, 0.1));
+    ASSERT_FALSE(pacer.admit(route, 0.1));
     ASSERT_TRUE(waitUntil([&] { return !due.isEmpty(); }, 2000));
     runEventLoopFor(30);
     EXPECT_EQ(due, QList<QUuid> { route });
