@@ -95,6 +95,8 @@ struct RtMidiBackend::Impl {
     bool isOpen = false;
     bool closing = false;
     QStringList lastPorts;
+    // A source was left unopened for a while (see openInput): the next scan listens again.
+    bool listenAgain = false;
     std::thread scanThread;
     std::condition_variable wake;
 
@@ -129,8 +131,9 @@ struct RtMidiBackend::Impl {
         while (!wake.wait_for(guard, scanInterval, [this] { return closing; })) {
             const bool serviceChanged = followJackServer(guard);
             QStringList ports = scanner ? portNames(*scanner) : QStringList {};
-            if (!serviceChanged && ports == lastPorts)
+            if (!serviceChanged && ports == lastPorts && !listenAgain)
                 continue;
+            listenAgain = false;
             lastPorts = std::move(ports);
             const ChangeHandler handler = onSourcesChanged;
             guard.unlock();
@@ -163,6 +166,7 @@ struct RtMidiBackend::Impl {
         return true;
     }
 
+    // The source's input, or none when it cannot be opened now; the caller holds the lock.
     std::unique_ptr<Input> openInput(const QString &key)
     {
         auto midi = makeInput(rtMidiApi(api));
@@ -172,6 +176,12 @@ struct RtMidiBackend::Impl {
         const qsizetype index = ports.indexOf(key);
         if (index < 0)
             return nullptr;
+        // Through JACK, no port is registered just after another one left (see JackServerWatch);
+        // the next scan tries again.
+        if (watch && watch->hasPortLeftRecently()) {
+            listenAgain = true;
+            return nullptr;
+        }
         auto input = std::make_unique<Input>(Input { this, key, nullptr });
         midi->setCallback(&Impl::deliver, input.get());
         // System exclusive, clock and active sensing are never used.

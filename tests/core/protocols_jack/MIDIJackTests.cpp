@@ -70,6 +70,7 @@ private:
     QList<MIDIDeviceDescriptor> m_devices;
 };
 
+// Each test starts with an engine listening through the parameter's backends.
 class MIDIUnderJack : public testing::TestWithParam<QList<RtMidiBackend::Api>> {
 protected:
     void SetUp() override
@@ -77,21 +78,22 @@ protected:
         qputenv("JACK_NO_START_SERVER", "1");
         if (!runJackTool("jack_lsp", {}))
             GTEST_SKIP() << "jackd is not answering (bash scripts/test-services.sh start)";
+        if (GetParam().first() == RtMidiBackend::Api::alsa && QFile::exists("/dev/snd/seq"))
+            GTEST_SKIP()
+                << "the ALSA sequencer is present, so the default choice does not use JACK";
+        engine.emplace(
+            recorder.events(), recorder.devices(), std::make_unique<RtMidiBackend>(GetParam()));
+        engine->start();
     }
+
+    Recorder recorder;
+    std::optional<MIDIEngine> engine;
 };
 
 // A virtual MIDI output, as a controller or a sequencer would offer it, is found by the scan,
 // delivers parsed events once connected, and is reported gone when it closes.
 TEST_P(MIDIUnderJack, FollowsAVirtualPortFromArrivalToDeparture)
 {
-    if (GetParam().first() == RtMidiBackend::Api::alsa && QFile::exists("/dev/snd/seq"))
-        GTEST_SKIP() << "the ALSA sequencer is present, so the default choice does not use JACK";
-
-    Recorder recorder;
-    MIDIEngine engine(
-        recorder.events(), recorder.devices(), std::make_unique<RtMidiBackend>(GetParam()));
-    engine.start();
-
     const QString client
         = QStringLiteral("wirloom-test-%1").arg(QCoreApplication::applicationPid());
     auto output = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, client.toStdString());
@@ -128,7 +130,33 @@ TEST_P(MIDIUnderJack, FollowsAVirtualPortFromArrivalToDeparture)
 
     output.reset();
     EXPECT_TRUE(waitUntil([&] { return !recorder.lists(port); }));
-    engine.stop();
+}
+
+// A source that arrives just as another leaves is not opened at once (registering a port then
+// can crash libjack), but a later scan opens it: its events arrive.
+TEST_P(MIDIUnderJack, HearsASourceThatArrivesAsAnotherLeaves)
+{
+    const QString client
+        = QStringLiteral("wirloom-swap-%1").arg(QCoreApplication::applicationPid());
+    auto leaving = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, client.toStdString());
+    leaving->openVirtualPort("leaving");
+    ASSERT_TRUE(waitUntil([&] { return isConnected(client + ":leaving"); }));
+
+    // Both changes fall in one scan, the departure first.
+    leaving.reset();
+    auto arriving = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, client.toStdString());
+    arriving->openVirtualPort("arriving");
+    const QString port = client + ":arriving";
+
+    const std::vector<unsigned char> note { 0x90, 0x3C, 0x40 };
+    bool heard = false;
+    for (int attempt = 0; attempt < 40 && !heard; ++attempt) {
+        arriving->sendMessage(&note);
+        heard = waitUntil([&] { return !recorder.receivedFrom(port).isEmpty(); }, 250);
+    }
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(recorder.receivedFrom(port).first(),
+        (MIDIIncomingEvent { port, port, SourceKind::midiNote, 1, 60, 64 }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MIDIUnderJack,
