@@ -1,6 +1,7 @@
 #include "WindowRun.h"
 
 #include "DisplayPlatform.h"
+#include "InterleavingApplication.h"
 #include "LaunchRequest.h"
 #include "SingleInstance.h"
 #include "SnapshotRenderer.h"
@@ -12,7 +13,6 @@
 #include "views/window/MainWindow.h"
 #include "views/window/WindowShellServices.h"
 
-#include <QApplication>
 #include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
@@ -79,7 +79,7 @@ int runWindow(int argc, char *argv[])
     if (display.platform)
         qputenv("QT_QPA_PLATFORM", display.platform->toLocal8Bit());
 
-    QApplication application(argc, argv);
+    InterleavingApplication application(argc, argv);
     setApplicationIdentity();
     // The raster painter cuts every fill taller than about a hundred lines into jobs for the
     // global thread pool and waits for them, on the thread that routes: a wake-up per job, about

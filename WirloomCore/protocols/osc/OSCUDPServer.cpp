@@ -1,6 +1,7 @@
 #include "protocols/osc/OSCUDPServer.h"
 
 #include "protocols/osc/OSCFastSender.h"
+#include "protocols/osc/UrgentReads.h"
 
 #include <QSocketNotifier>
 #include <QtGlobal>
@@ -160,11 +161,12 @@ bool OSCUDPServer::start()
     m_port = ntohs(address.sin_port);
     socket->notifier = new QSocketNotifier(socket->fd, QSocketNotifier::Read);
     // The socket, not this object, is captured: a handler may stop or even destroy the server.
-    QObject::connect(
-        socket->notifier, &QSocketNotifier::activated, [weak = std::weak_ptr<Socket>(socket)] {
-            if (const std::shared_ptr<Socket> alive = weak.lock())
-                alive->readWaiting();
-        });
+    const auto readWaiting = [weak = std::weak_ptr<Socket>(socket)] {
+        if (const std::shared_ptr<Socket> alive = weak.lock())
+            alive->readWaiting();
+    };
+    QObject::connect(socket->notifier, &QSocketNotifier::activated, readWaiting);
+    m_urgentRead = UrgentReads::add(readWaiting);
     m_socket = std::move(socket);
     return true;
 }
@@ -173,6 +175,7 @@ void OSCUDPServer::stop()
 {
     if (!m_socket)
         return;
+    UrgentReads::remove(m_urgentRead);
     m_socket->close();
     m_socket.reset();
 }

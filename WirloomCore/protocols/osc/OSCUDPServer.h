@@ -10,7 +10,9 @@
 // must run a Qt event loop: the loop watches the socket, and each wake reads every waiting
 // datagram in batches (recvmmsg). A stream therefore costs one wake per batch of datagrams and no
 // hand-off between threads; while the thread is busy, datagrams wait in the socket's enlarged
-// receive buffer. Start, stop and destroy it on that thread.
+// receive buffer. The socket is also read between the events of a long turn of the loop
+// (UrgentReads), where the program's application object serves it. Start, stop and destroy it on
+// that thread.
 class OSCUDPServer {
 public:
     using Handler = std::function<void(const OSCCodec::Message &)>;
@@ -45,4 +47,6 @@ private:
     const Handler m_handler;
     std::function<void()> m_batchEndHandler;
     std::shared_ptr<Socket> m_socket;
+    // This socket's entry in the thread's UrgentReads while running.
+    int m_urgentRead = 0;
 };

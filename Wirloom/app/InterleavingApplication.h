@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QApplication>
+
+// The window run's application object. Before each event the loop itself delivers (not one sent
+// from inside another event's handling), it lets the thread's urgent reads run (UrgentReads), at
+// most every half millisecond: a long turn of the loop, such as a sheet's first show, then holds
+// a routed message for one event at most instead of for the whole turn.
+class InterleavingApplication : public QApplication {
+public:
+    InterleavingApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+};
