@@ -1,5 +1,7 @@
 #include "MonotonicWakeTimer.h"
 
+#include "protocols/osc/UrgentReads.h"
+
 #include <QSocketNotifier>
 #include <algorithm>
 #include <sys/timerfd.h>
@@ -24,10 +26,18 @@ MonotonicWakeTimer::MonotonicWakeTimer()
         return;
     m_notifier = new QSocketNotifier(m_timerFD, QSocketNotifier::Read);
     QObject::connect(m_notifier, &QSocketNotifier::activated, [this] { fired(); });
+    // Between the events of a long turn of the loop, an expired timer wakes the pacer there.
+    m_urgentRead = UrgentReads::add([this] {
+        quint64 expirations = 0;
+        if (::read(m_timerFD, &expirations, sizeof expirations) > 0 && onWake)
+            onWake();
+    });
 }
 
 MonotonicWakeTimer::~MonotonicWakeTimer()
 {
+    if (m_urgentRead != 0)
+        UrgentReads::remove(m_urgentRead);
     delete m_notifier;
     if (m_timerFD >= 0)
         ::close(m_timerFD);

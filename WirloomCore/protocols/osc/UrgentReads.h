@@ -5,12 +5,12 @@
 #include <functional>
 #include <map>
 
-// Reads that must not wait for a long turn of the event loop to end. A turn can deliver many
-// events one after the other (a sheet's first show is its layout, a move, a resize, an expose and
-// their paints): a socket's notifier is looked at only between turns, so a datagram arriving early
-// in one waits for all of them. The program's application object calls serveIfDue() before each
-// event it delivers from the loop itself (never from inside another event's handling), so such a
-// read waits for one event at most.
+// Reads (a socket, a timer) that must not wait for a long turn of the event loop to end. A turn
+// can deliver many events one after the other (a sheet's first show is its layout, a move, a
+// resize, an expose and their paints): a notifier is looked at only between turns, so a datagram
+// arriving early in one waits for all of them. The program's application object calls
+// serveIfDue() before each event it delivers from the loop itself (never from inside another
+// event's handling), so such a read waits for one event at most.
 //
 // One registry per thread; what a thread adds is served only on that thread.
 class UrgentReads {
