@@ -33,12 +33,18 @@ void UrgentReads::serveIfDue(std::chrono::nanoseconds interval)
         return;
     reads.lastServedNs = now;
     reads.serving = true;
-    // A read's handler may add or remove reads: serve a copy.
-    std::vector<Serve> serves;
-    serves.reserve(reads.serves.size());
-    for (const auto &[id, serve] : reads.serves)
-        serves.push_back(serve);
-    for (const Serve &serve : serves)
+    // A read's handler may add or remove reads, its own or another's (a routed command can stop
+    // a server): each is looked up again before it runs.
+    std::vector<int> ids;
+    ids.reserve(reads.serves.size());
+    for (const auto &entry : reads.serves)
+        ids.push_back(entry.first);
+    for (const int id : ids) {
+        const auto found = reads.serves.find(id);
+        if (found == reads.serves.end())
+            continue;
+        const Serve serve = found->second;
         serve();
+    }
     reads.serving = false;
 }

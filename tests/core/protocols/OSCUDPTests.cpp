@@ -2,6 +2,7 @@
 #include "ProtocolTestSupport.h"
 #include "protocols/osc/OSCFastSender.h"
 #include "protocols/osc/OSCUDPServer.h"
+#include "protocols/osc/UrgentReads.h"
 
 #include <QDir>
 #include <QFile>
@@ -424,6 +425,33 @@ TEST(OSCFastSender, RemembersAFailedLookupForAWhile)
     ASSERT_TRUE(inbox.waitForCount(1));
     EXPECT_EQ(inbox.messages(), QList<Message> { msg("/found") });
     EXPECT_EQ(badLookups, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A read served between events may stop another server, or serve again: the stopped one is not
+// called afterwards (its owner may be gone), and serving never runs inside itself.
+TEST(UrgentReads, AReadRemovedWhileServingIsNotCalledAndServingNeverNests)
+{
+    using namespace std::chrono_literals;
+    int removedCalls = 0;
+    int nestedCalls = 0;
+    int removed = 0;
+    const int remover = UrgentReads::add([&] {
+        UrgentReads::remove(removed);
+        UrgentReads::serveIfDue(0ns);
+    });
+    const int counter = UrgentReads::add([&] { ++nestedCalls; });
+    removed = UrgentReads::add([&] { ++removedCalls; });
+
+    UrgentReads::serveIfDue(0ns);
+    EXPECT_EQ(removedCalls, 0);
+    EXPECT_EQ(nestedCalls, 1);
+
+    UrgentReads::remove(remover);
+    UrgentReads::remove(counter);
 }
 
 } // namespace
