@@ -247,3 +247,41 @@ TEST_F(WheelPolicyTest, ASideWaysPaneHandsTheVerticalWheelOnAndAWidgetMayScrollI
     EXPECT_FALSE(WheelPolicy::takesWheel(*combo));
     EXPECT_TRUE(WheelPolicy::takesWheel(*row->horizontalScrollBar()));
 }
+
+// A burst of notches moves the pane at once and then once more at the frame's end, by the sum of
+// the rest: one repaint a frame however fast the wheel spins. A turn the other way lands at once.
+TEST_F(WheelPolicyTest, NotchesWithinAFrameLandTogetherAndAReversalLandsAtOnce)
+{
+    // A control taller than the view, so that the wheel stays over it as the pane moves.
+    auto *tall = new MiniSwitch;
+    tall->setFixedHeight(1200);
+    Pane pane(tall);
+    QWidget &viewport = *pane.area().viewport();
+    const auto turn = [&viewport](int notches) {
+        const QPoint inView = viewport.rect().center();
+        QWidget *receiver = viewport.childAt(inView);
+        ASSERT_NE(receiver, nullptr);
+        const QPointF local = receiver->mapFrom(&viewport, inView);
+        QWheelEvent event(local, receiver->mapToGlobal(local), QPoint(), QPoint(0, notches * 120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(receiver, &event);
+    };
+    turn(-1);
+    const int notch = pane.scrolled();
+    ASSERT_GT(notch, 0);
+    QTest::qWait(40);
+    pane.area().verticalScrollBar()->setValue(0);
+
+    int moves = 0;
+    QObject::connect(
+        pane.area().verticalScrollBar(), &QScrollBar::valueChanged, [&moves](int) { ++moves; });
+    for (int notches = 0; notches < 4; ++notches)
+        turn(-1);
+    EXPECT_EQ(pane.scrolled(), notch) << "the first notch lands at once";
+    QTRY_COMPARE_WITH_TIMEOUT(pane.scrolled(), 4 * notch, 500);
+    EXPECT_EQ(moves, 2);
+
+    turn(-1);
+    turn(1);
+    EXPECT_EQ(pane.scrolled(), 4 * notch) << "the way back lands at once, after the turn waiting";
+}
