@@ -4,6 +4,7 @@
 #include "ContentView.h"
 #include "EditorView.h"
 #include "KeyMonitor.h"
+#include "ScrollBufferWarmUp.h"
 #include "SheetPresenter.h"
 #include "WindowViews.h"
 #include "model/Localization.h"
@@ -45,6 +46,7 @@ MainWindow::MainWindow(AppModel &model, Options options, QWidget *parent)
     qApp->installEventFilter(m_keyMonitor);
 
     resize(initialSize);
+    new ScrollBufferWarmUp(*this);
     followEnergySaverMode();
     refreshTitle();
     ConnectionController &controller = model.controller();
