@@ -176,8 +176,15 @@ class XDisplay:
 
 
 class WindowDriver(threading.Thread):
-    """Scrolls the routes table with the wheel (four notches every 100 ms, new rows each time)
-    and opens the add-route sheet (Ctrl+N) and closes it (Escape) once a second."""
+    """Scrolls the routes table with the wheel (four notches 5 ms apart every 100 ms, new rows
+    each time) and opens the add-route sheet (Ctrl+N) and closes it (Escape) once a second.
+
+    One xdotool process drives the whole run: a new X client for each gesture would have the X
+    server set it up (and compile its keymap) while Wirloom waits on the server to paint, which
+    no mouse or keyboard does. There is no window manager to give the window the focus back when
+    the sheet closes, so the driver gives it back before each Ctrl+N, as one would."""
+
+    STEPS = 600  # a minute of gestures, longer than any load
 
     def __init__(self, display, window):
         super().__init__(daemon=True)
@@ -185,21 +192,40 @@ class WindowDriver(threading.Thread):
         self.stopped = threading.Event()
         self.scrolls = self.sheets = 0
 
+    @staticmethod
+    def gesture(step):
+        if step % 10 == 0:
+            return "sheet"
+        return "close" if step % 10 == 5 else "scroll"
+
     def run(self):
-        self.display.xdotool("windowfocus", "--sync", self.window)
         # The table's middle, below the window's bars.
-        self.display.xdotool("mousemove", "--window", self.window, "600", "450")
-        step = 0
-        while not self.stopped.wait(0.1):
-            step += 1
-            if step % 10 == 0:
-                self.display.xdotool("key", "ctrl+n")
-                self.sheets += 1
-            elif step % 10 == 5:
-                self.display.xdotool("key", "Escape")
+        chain = ["windowfocus", "--sync", self.window,
+                 "mousemove", "--window", self.window, "600", "450"]
+        for step in range(1, self.STEPS + 1):
+            chain += ["sleep", "0.1"]
+            gesture = self.gesture(step)
+            if gesture == "sheet":
+                chain += ["windowfocus", self.window, "key", "ctrl+n"]
+            elif gesture == "close":
+                chain += ["key", "Escape"]
             else:
-                self.display.xdotool("click", "--repeat", "4", "--delay", "5", "5")
-                self.scrolls += 4
+                chain += ["click", "--repeat", "4", "--delay", "5", "5"]
+            # A line on stdout once the gesture is done, to count what was driven.
+            chain += ["getmouselocation"]
+        driver = subprocess.Popen(["xdotool", *chain],
+                                  env=dict(os.environ, DISPLAY=f":{self.display.number}"),
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        step = 0
+        for _ in driver.stdout:
+            step += 1
+            gesture = self.gesture(step)
+            self.scrolls += 4 if gesture == "scroll" else 0
+            self.sheets += 1 if gesture == "sheet" else 0
+            if self.stopped.is_set():
+                break
+        driver.kill()
+        driver.wait()
 
 
 def read_json_line(process):
