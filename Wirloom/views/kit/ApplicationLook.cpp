@@ -2,6 +2,7 @@
 
 #include "KitFont.h"
 #include "KitStyle.h"
+#include "SteadyActivation.h"
 #include "Theme.h"
 #include "WheelPolicy.h"
 
@@ -46,5 +47,6 @@ void apply(QApplication &application)
     QToolTip::setPalette(palette());
     application.setFont(KitFont::make(12));
     WheelPolicy::install(application);
+    SteadyActivation::install(application);
 }
 } // namespace ApplicationLook
