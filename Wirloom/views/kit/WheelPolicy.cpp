@@ -1,5 +1,7 @@
 #include "WheelPolicy.h"
 
+#include "RepaintClock.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -82,7 +84,7 @@ void offerFrom(QAbstractScrollArea &area, const Turn &turn)
 // waiting.
 class WheelPacer : public QObject {
 public:
-    static constexpr qint64 frameNs = 1'000'000'000 / 60;
+    static constexpr qint64 frameNs = 1'000'000'000 / RepaintClock::framesPerSecond;
 
     WheelPacer()
     {
