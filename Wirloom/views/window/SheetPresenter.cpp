@@ -6,11 +6,13 @@
 #include "views/kit/Theme.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 using Factory = QWidget *(*)(const WindowViews::SheetContext &, QWidget *);
@@ -72,7 +74,7 @@ SheetPresenter::SheetPresenter(AppModel &model, QWidget &window)
 
 SheetPresenter::~SheetPresenter()
 {
-    dismissSheet();
+    dismissSheet(Activation::leave);
 }
 
 void SheetPresenter::presentModelSheet()
@@ -80,7 +82,7 @@ void SheetPresenter::presentModelSheet()
     const AppModel::Sheet wanted = m_model.sheet();
     if (wanted == m_presented && (wanted == AppModel::Sheet::none || m_sheet))
         return;
-    dismissSheet();
+    dismissSheet(Activation::returnToWindow);
     if (wanted != AppModel::Sheet::none)
         present(wanted);
 }
@@ -103,30 +105,49 @@ QDialog *SheetPresenter::makeDialog(QWidget &window)
 
 void SheetPresenter::present(AppModel::Sheet sheet)
 {
-    QDialog *dialog = makeDialog(m_window);
-    QLayout *layout = dialog->layout();
+    // One window holds every sheet in turn: a new window each time had the X server create it
+    // and Qt fill a new backing store, several milliseconds of the thread that routes.
+    if (!m_shell)
+        m_shell = makeDialog(m_window);
+    QDialog *dialog = m_shell;
     AppModel &model = m_model;
     m_context = std::make_unique<WindowViews::SheetContext>(WindowViews::SheetContext { model,
         [&model, sheet] { model.closeSheet(sheet); }, showLater(model, AppModel::Sheet::help),
         showLater(model, AppModel::Sheet::shortcuts), model.selectedInputTab() });
-    layout->addWidget(factoryOf(sheet)(*m_context, dialog));
+    m_content = factoryOf(sheet)(*m_context, dialog);
+    dialog->layout()->addWidget(m_content);
     // Escape, the window's close button or the sheet's own buttons: the model follows.
-    connect(dialog, &QDialog::finished, this, [&model, sheet] { model.closeSheet(sheet); });
+    m_finished
+        = connect(dialog, &QDialog::finished, this, [&model, sheet] { model.closeSheet(sheet); });
     m_sheet = dialog;
     m_presented = sheet;
     dialog->open();
 }
 
-void SheetPresenter::dismissSheet()
+void SheetPresenter::dismissSheet(Activation activation)
 {
     m_presented = AppModel::Sheet::none;
     if (!m_sheet)
         return;
     QDialog *sheet = m_sheet;
     m_sheet = nullptr;
-    sheet->disconnect(this);
+    disconnect(m_finished);
+    const bool wasActive
+        = sheet->windowHandle() && sheet->windowHandle() == QGuiApplication::focusWindow();
     sheet->hide();
-    sheet->deleteLater();
+    if (QWidget *content = m_content) {
+        m_content = nullptr;
+        sheet->layout()->removeWidget(content);
+        content->hide();
+        // Out of the window now: the next sheet's content is the only one in it. It may be the
+        // sender of what closed it, so it goes once the event loop is back.
+        content->setParent(nullptr);
+        content->deleteLater();
+    }
+    // The window the sheet covered takes the keyboard back, as when a dialog is destroyed; a
+    // kept window that is only hidden may otherwise stay the platform's focus window.
+    if (activation == Activation::returnToWindow && wasActive && m_window.window()->isVisible())
+        m_window.window()->activateWindow();
 }
 
 void SheetPresenter::presentAlert()

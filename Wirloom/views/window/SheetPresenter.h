@@ -12,7 +12,9 @@
 
 // Turns the view model's sheet and alert into window-modal dialogs over the main window. The
 // sheet is bound to the model both ways: the model's sheet shows, a change of it closes the one
-// shown first, and closing it (Escape, the window's close button) clears the model's.
+// shown first, and closing it (Escape, the window's close button) clears the model's. Sheets
+// take turns in one dialog, hidden between them: a closed sheet's content is deleted, its window
+// stays.
 //
 // The alert is a plain-text message box with OK, which clears the alert. Sheets, the alert and
 // the window's other dialogs have a title and a close button, never minimise or maximise ones:
@@ -43,12 +45,19 @@ public:
 private:
     void presentModelSheet();
     void present(AppModel::Sheet sheet);
-    void dismissSheet();
+    // Whether closing the sheet hands the keyboard back to the window it covered: not when the
+    // window itself is going.
+    enum class Activation { returnToWindow, leave };
+    void dismissSheet(Activation activation);
     void presentAlert();
 
     AppModel &m_model;
     QWidget &m_window;
+    // The window every sheet is shown in, kept between sheets; m_sheet is it while one shows.
+    QPointer<QDialog> m_shell;
     QPointer<QDialog> m_sheet;
+    QPointer<QWidget> m_content;
+    QMetaObject::Connection m_finished;
     std::unique_ptr<WindowViews::SheetContext> m_context;
     AppModel::Sheet m_presented = AppModel::Sheet::none;
     QPointer<QMessageBox> m_alertBox;

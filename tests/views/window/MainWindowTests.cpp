@@ -165,19 +165,25 @@ TEST_F(WindowFixture, SheetsAreBoundToTheModelsSheetBothWays)
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet->parentWidget(), window.get());
-    EXPECT_TRUE(sheet->findChild<QWidget *>("AddRouteSheet"));
+    QPointer<QWidget> content = sheet->findChild<QWidget *>("AddRouteSheet");
+    EXPECT_TRUE(content);
 
     sheet->reject();
     EXPECT_EQ(model->sheet(), AppModel::Sheet::none) << "closing the sheet clears the model's";
     settle();
-    EXPECT_TRUE(sheet.isNull());
+    EXPECT_FALSE(sheets.presentedSheet());
+    EXPECT_TRUE(sheet && !sheet->isVisible()) << "the dialog is kept for the next sheet";
+    EXPECT_TRUE(content.isNull()) << "a closed sheet's content is deleted";
 
     model->showSheet(AppModel::Sheet::addRoute);
-    sheet = sheets.presentedSheet();
-    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheets.presentedSheet(), sheet.data()) << "the next sheet shows in the same dialog";
+    EXPECT_TRUE(sheet->isVisible());
+    content = sheet->findChild<QWidget *>("AddRouteSheet");
+    EXPECT_TRUE(content);
     model->closeSheet(AppModel::Sheet::addRoute);
     settle();
-    EXPECT_TRUE(sheet.isNull()) << "clearing the model's sheet closes the window's";
+    EXPECT_FALSE(sheet->isVisible()) << "clearing the model's sheet closes the window's";
+    EXPECT_TRUE(content.isNull());
 
     // Energy-saver mode swaps the content behind a sheet and leaves the sheet.
     model->showSheet(AppModel::Sheet::exportRoutes);
@@ -193,12 +199,15 @@ TEST_F(WindowFixture, OneSheetAtATimeTheLatestReplacingTheShownOne)
     openWindow();
     SheetPresenter &sheets = *content().sheets();
     model->showSheet(AppModel::Sheet::about);
-    QPointer<QDialog> about = sheets.presentedSheet();
+    QPointer<QWidget> about = sheets.presentedSheet()->findChild<QWidget *>("AboutSheet");
+    ASSERT_TRUE(about);
     model->showSheet(AppModel::Sheet::help);
     settle();
     EXPECT_TRUE(about.isNull()) << "the about sheet is gone";
     ASSERT_TRUE(sheets.presentedSheet());
+    EXPECT_TRUE(sheets.presentedSheet()->isVisible());
     EXPECT_TRUE(sheets.presentedSheet()->findChild<QWidget *>("HelpManualSheet"));
+    EXPECT_EQ(sheets.presentedSheet()->findChildren<QWidget *>("AboutSheet").size(), 0);
     EXPECT_EQ(model->sheet(), AppModel::Sheet::help);
 
     model->closeSheet(AppModel::Sheet::about);
