@@ -5,6 +5,7 @@
 #include "shell/AppModel.h"
 #include "shell/routes/RouteTableSelection.h"
 #include "views/kit/KitPaint.h"
+#include "views/kit/SteadyActivation.h"
 #include "views/kit/Theme.h"
 
 #include <QApplication>
@@ -29,6 +30,9 @@ RoutesTableCanvas::RoutesTableCanvas(
 {
     connect(area.verticalScrollBar(), &QScrollBar::valueChanged, this,
         &RoutesTableCanvas::buildNearViewport);
+    // The rows look the same whether the window is active or blocked by a sheet: walking their
+    // thousand-odd widgets to tell them took about 1.5 ms each time a sheet opened or closed.
+    SteadyActivation::markSteady(*this);
     // A zero timer: each step runs once the events waiting before it have been handled.
     m_buildAhead.setSingleShot(true);
     m_buildAhead.setInterval(0);
