@@ -75,6 +75,9 @@ SheetPresenter::SheetPresenter(AppModel &model, QWidget &window)
 SheetPresenter::~SheetPresenter()
 {
     dismissSheet(Activation::leave);
+    // The kept dialog belongs to the main window, which may outlive this presenter.
+    if (m_shell)
+        m_shell->deleteLater();
 }
 
 void SheetPresenter::presentModelSheet()

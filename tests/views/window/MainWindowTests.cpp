@@ -383,6 +383,25 @@ TEST_F(WindowFixture, SettingsSheet)
     EXPECT_FALSE(settings->isVisible());
 }
 
+// The dialog kept for the sheets goes with the presenter, though it belongs to the window.
+TEST_F(WindowFixture, APresenterTakesItsKeptDialogAlong)
+{
+    QWidget host;
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    host.resize(400, 300);
+    host.show();
+    auto *presenter = new SheetPresenter(*model, host);
+    model->showSheet(AppModel::Sheet::about);
+    QPointer<QDialog> dialog = presenter->presentedSheet();
+    ASSERT_TRUE(dialog);
+    model->closeSheet(AppModel::Sheet::about);
+    settle();
+    ASSERT_TRUE(dialog) << "kept between sheets";
+    delete presenter;
+    settle();
+    EXPECT_TRUE(dialog.isNull());
+}
+
 // The off-screen renderer's content view shows no sheet, alert or prompt whatever the model shows.
 TEST_F(WindowFixture, AnOffscreenContentViewPresentsNoSheet)
 {
