@@ -83,7 +83,7 @@ SheetPresenter::~SheetPresenter()
 void SheetPresenter::presentModelSheet()
 {
     const AppModel::Sheet wanted = m_model.sheet();
-    if (wanted == m_presented && (wanted == AppModel::Sheet::none || m_sheet))
+    if (wanted == m_presented && (wanted == AppModel::Sheet::none || m_shell))
         return;
     dismissSheet(Activation::returnToWindow);
     if (wanted != AppModel::Sheet::none)
@@ -122,18 +122,16 @@ void SheetPresenter::present(AppModel::Sheet sheet)
     // Escape, the window's close button or the sheet's own buttons: the model follows.
     m_finished
         = connect(dialog, &QDialog::finished, this, [&model, sheet] { model.closeSheet(sheet); });
-    m_sheet = dialog;
     m_presented = sheet;
     dialog->open();
 }
 
 void SheetPresenter::dismissSheet(Activation activation)
 {
+    QDialog *sheet = presentedSheet();
     m_presented = AppModel::Sheet::none;
-    if (!m_sheet)
+    if (!sheet)
         return;
-    QDialog *sheet = m_sheet;
-    m_sheet = nullptr;
     disconnect(m_finished);
     const bool wasActive
         = sheet->windowHandle() && sheet->windowHandle() == QGuiApplication::focusWindow();

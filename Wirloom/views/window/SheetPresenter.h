@@ -31,11 +31,14 @@ public:
     ~SheetPresenter() override;
 
     // The sheet shown now, none when the model shows none.
-    QDialog *presentedSheet() const { return m_sheet; }
+    QDialog *presentedSheet() const
+    {
+        return m_presented != AppModel::Sheet::none ? m_shell.data() : nullptr;
+    }
     // What the presented sheet was given, none without one.
     const WindowViews::SheetContext *presentedContext() const
     {
-        return m_sheet ? m_context.get() : nullptr;
+        return presentedSheet() ? m_context.get() : nullptr;
     }
     QMessageBox *presentedAlert() const { return m_alertBox; }
 
@@ -53,9 +56,8 @@ private:
 
     AppModel &m_model;
     QWidget &m_window;
-    // The window every sheet is shown in, kept between sheets; m_sheet is it while one shows.
+    // The window every sheet is shown in, kept between sheets.
     QPointer<QDialog> m_shell;
-    QPointer<QDialog> m_sheet;
     QPointer<QWidget> m_content;
     QMetaObject::Connection m_finished;
     std::unique_ptr<WindowViews::SheetContext> m_context;
