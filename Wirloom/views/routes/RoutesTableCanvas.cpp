@@ -18,8 +18,10 @@
 namespace {
 // A row is followed by its 1-pixel separator.
 constexpr int rowPitch = RouteTableRow::rowHeight + 1;
-// The most one idle step spends building rows ahead of the scroll: the thread also routes.
-constexpr qint64 buildAheadBudgetNs = 2'000'000;
+// What one idle step may spend building rows ahead of the scroll before it lets the loop turn:
+// the thread also routes, and a message that arrives during a step waits for its end. A step
+// builds at least one row: rebinding a spare row takes 0.1-0.3 ms, making a new one about 2 ms.
+constexpr qint64 buildAheadBudgetNs = 500'000;
 } // namespace
 
 RoutesTableCanvas::RoutesTableCanvas(
