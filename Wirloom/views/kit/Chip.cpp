@@ -2,6 +2,7 @@
 
 #include "KitFont.h"
 #include "KitPaint.h"
+#include "TextCache.h"
 #include "Theme.h"
 
 #include <QPainter>
@@ -60,7 +61,7 @@ QSize Chip::minimumSizeHint() const
 QSize Chip::sizeFor(const QString &text)
 {
     const QFontMetricsF metrics(chipFont());
-    return { qCeil(metrics.horizontalAdvance(text) + 2 * horizontalPadding),
+    return { qCeil(TextCache::advance(chipFont(), text) + 2 * horizontalPadding),
         qCeil(metrics.height() + 2 * verticalPadding) };
 }
 
@@ -73,7 +74,7 @@ void Chip::paint(
     painter.drawPath(KitPaint::roundedRect(rect, cornerRadius));
     painter.setFont(chipFont());
     painter.setPen(KitPaint::mix(tint, Theme::background(), fill));
-    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+    TextCache::draw(painter, rect, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
 void Chip::paintEvent(QPaintEvent *)

@@ -1,6 +1,7 @@
 #include "ElidedLabel.h"
 
 #include "ElisionToolTip.h"
+#include "TextCache.h"
 
 #include <QPainter>
 #include <QtMath>
@@ -43,13 +44,12 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment)
 
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(m_text, m_elide, width());
+    return TextCache::elided(font(), m_text, m_elide, width());
 }
 
 QSize ElidedLabel::sizeHint() const
 {
-    const QFontMetricsF metrics(font());
-    return { qCeil(metrics.horizontalAdvance(m_text)), qCeil(metrics.height()) };
+    return { qCeil(TextCache::advance(font(), m_text)), qCeil(QFontMetricsF(font()).height()) };
 }
 
 QSize ElidedLabel::minimumSizeHint() const
@@ -61,7 +61,7 @@ void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(m_colour);
-    painter.drawText(rect(), int(m_alignment) | Qt::TextSingleLine, shownText());
+    TextCache::draw(painter, rect(), int(m_alignment) | Qt::TextSingleLine, shownText());
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,7 @@
 #include "FieldElision.h"
 
 #include "ElisionToolTip.h"
+#include "TextCache.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -38,7 +39,7 @@ bool placeholderIsCut(const QLineEdit &field)
     if (field.isClearButtonEnabled())
         room -= sideAction;
     return field.text().isEmpty() && !field.placeholderText().isEmpty()
-        && field.fontMetrics().horizontalAdvance(field.placeholderText()) > room;
+        && qRound(TextCache::advance(field.font(), field.placeholderText())) > room;
 }
 
 // Follows the placeholder's cut on the events that change it.
@@ -83,9 +84,8 @@ bool paint(QLineEdit &field, QPainter &painter, Qt::TextElideMode mode)
 {
     const QString text = field.displayText();
     const QRect room = textRoom(field);
-    const QFontMetrics metrics = field.fontMetrics();
     const bool cut = !field.hasFocus() && !text.isEmpty() && field.echoMode() == QLineEdit::Normal
-        && metrics.horizontalAdvance(text) > room.width();
+        && qRound(TextCache::advance(field.font(), text)) > room.width();
     ElisionToolTip::follow(field, text, cut);
     if (!cut)
         return false;
@@ -93,8 +93,8 @@ bool paint(QLineEdit &field, QPainter &painter, Qt::TextElideMode mode)
     painter.setPen(field.palette().color(
         field.isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     const Qt::Alignment horizontal = field.alignment() & Qt::AlignHorizontal_Mask;
-    painter.drawText(room, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine,
-        metrics.elidedText(text, mode, room.width()));
+    TextCache::draw(painter, room, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine,
+        TextCache::elided(field.font(), text, mode, room.width()));
     return true;
 }
 } // namespace FieldElision

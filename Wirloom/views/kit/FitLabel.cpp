@@ -2,6 +2,7 @@
 
 #include "ElisionToolTip.h"
 #include "PlainText.h"
+#include "TextCache.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -33,7 +34,7 @@ QString FitLabel::shownText() const
 {
     if (wordWrap() || text().contains(QLatin1Char('\n')))
         return text();
-    return fontMetrics().elidedText(text(), m_elide, textRoom());
+    return TextCache::elided(font(), text(), m_elide, textRoom());
 }
 
 bool FitLabel::isElided() const
@@ -64,17 +65,27 @@ bool FitLabel::event(QEvent *event)
 
 void FitLabel::paintEvent(QPaintEvent *event)
 {
-    if (!isElided()) {
+    // The tooltip follows the text, which may have changed since the last resize.
+    updateToolTip();
+    // An enabled line of plain text is drawn from the text cache, as QLabel would place it.
+    const bool plainLine = isEnabled() && !wordWrap() && frameWidth() == 0 && indent() <= 0
+        && layoutDirection() == Qt::LeftToRight && !text().contains(QLatin1Char('\n'));
+    const bool elided = isElided();
+    if (!plainLine && !elided) {
         QLabel::paintEvent(event);
-        updateToolTip();
         return;
     }
-    // The text changed since the last resize: the tooltip follows here.
-    updateToolTip();
     QPainter painter(this);
     const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    style()->drawItemText(&painter, room, QStyle::visualAlignment(layoutDirection(), alignment()),
-        palette(), isEnabled(), shownText(), foregroundRole());
+    const Qt::Alignment aligned = QStyle::visualAlignment(layoutDirection(), alignment());
+    if (!plainLine) {
+        style()->drawItemText(
+            &painter, room, aligned, palette(), isEnabled(), shownText(), foregroundRole());
+        return;
+    }
+    painter.setPen(palette().color(
+        isActiveWindow() ? QPalette::Active : QPalette::Inactive, foregroundRole()));
+    TextCache::draw(painter, room, int(aligned), shownText());
 }
 
 void FitLabel::resizeEvent(QResizeEvent *event)

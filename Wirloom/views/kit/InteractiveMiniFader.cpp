@@ -2,6 +2,7 @@
 
 #include "KitFont.h"
 #include "KitPaint.h"
+#include "TextCache.h"
 #include "Theme.h"
 
 #include <QMouseEvent>
@@ -85,7 +86,7 @@ void InteractiveMiniFader::paintEvent(QPaintEvent *)
     painter.drawPath(KitPaint::outline(QRectF(0.5, 0.5, width - 1.0, height - 1.0), cornerRadius));
 
     painter.setPen(Theme::text());
-    painter.drawText(QRectF(0, 0, width - textPadding, height),
+    TextCache::draw(painter, QRectF(0, 0, width - textPadding, height),
         Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_valueLabel);
 }
 

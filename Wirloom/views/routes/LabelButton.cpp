@@ -3,6 +3,7 @@
 #include "views/kit/ElisionToolTip.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/SymbolIcon.h"
+#include "views/kit/TextCache.h"
 
 #include <QPainter>
 #include <QtMath>
@@ -27,7 +28,7 @@ QSize LabelButton::sizeFor(const Look &look)
 {
     const QFontMetricsF metrics(look.font);
     const qreal symbolBox = look.symbol.isEmpty() ? 0 : SymbolIcon::boxFor(look.symbolSize);
-    const qreal textWidth = look.text.isEmpty() ? 0 : metrics.horizontalAdvance(look.text);
+    const qreal textWidth = TextCache::advance(look.font, look.text);
     const qreal gap = symbolBox > 0 && textWidth > 0 ? look.spacing : 0;
     const qreal height = qMax(symbolBox, look.text.isEmpty() ? 0 : metrics.height());
     return { qCeil(symbolBox + gap + textWidth + look.padding.left() + look.padding.right()),
@@ -60,11 +61,10 @@ bool LabelButton::paint(
     painter.setFont(look.font);
     painter.setPen(look.colour);
     const qreal room = qMax(0.0, bounds.right() - look.padding.right() - x);
-    const QFontMetricsF metrics(look.font);
-    const bool cut = metrics.horizontalAdvance(look.text) > room + 0.5;
-    painter.drawText(QRectF(x, bounds.y(), bounds.right() - x, bounds.height()),
+    const bool cut = TextCache::advance(look.font, look.text) > room + 0.5;
+    TextCache::draw(painter, QRectF(x, bounds.y(), bounds.right() - x, bounds.height()),
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        cut ? metrics.elidedText(look.text, Qt::ElideRight, room) : look.text);
+        cut ? TextCache::elided(look.font, look.text, Qt::ElideRight, room) : look.text);
     return cut;
 }
 

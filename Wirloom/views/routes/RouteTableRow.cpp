@@ -22,6 +22,7 @@
 #include "views/kit/KitFont.h"
 #include "views/kit/KitPaint.h"
 #include "views/kit/PlainText.h"
+#include "views/kit/TextCache.h"
 #include "views/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -101,7 +102,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(font());
-        return { qCeil(metrics.horizontalAdvance(m_text) + 8), qCeil(metrics.height() + 1) };
+        return { qCeil(TextCache::advance(font(), m_text) + 8), qCeil(metrics.height() + 1) };
     }
 
 protected:
@@ -113,7 +114,7 @@ protected:
         painter.setBrush(KitPaint::withOpacity(Theme::accent(), 0.14));
         painter.drawPath(KitPaint::roundedRect(rect(), 3));
         painter.setPen(Theme::accent());
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+        TextCache::draw(painter, rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
     }
 
 private:
