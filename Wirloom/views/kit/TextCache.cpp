@@ -129,10 +129,24 @@ bool drawsAsPicture(QPainter &painter, int flags, const QString &text)
         && onInterfaceThread();
 }
 
-const Picture &picture(const PictureKey &key, qreal advance, const LineMetrics &line)
+// Texts drawn once, not yet given a picture: a live readout shows each value once or twice, and
+// a picture made for each would cost more than drawing it.
+QCache<PictureKey, bool> &drawnOnce()
+{
+    static QCache<PictureKey, bool> cache(keptMeasures);
+    return cache;
+}
+
+// The picture kept for `key`, made on the text's second drawing; null on its first.
+const Picture *picture(const PictureKey &key, qreal advance, const LineMetrics &line)
 {
     if (const Picture *kept = pictures().object(key))
-        return *kept;
+        return kept;
+    if (!drawnOnce().contains(key)) {
+        drawnOnce().insert(key, new bool(true));
+        return nullptr;
+    }
+    drawnOnce().remove(key);
     auto *made = new Picture;
     const QSize size(
         qCeil(advance) + 2 * margin + 1, qCeil(line.ascent + line.descent) + 2 * margin + 1);
@@ -148,7 +162,7 @@ const Picture &picture(const PictureKey &key, qreal advance, const LineMetrics &
     const qsizetype bytes = qsizetype(made->pixmap.width()) * made->pixmap.height() * 4;
     // Inserted, the picture may be the cache's to drop at the next insertion, not before.
     pictures().insert(key, made, qMax<qsizetype>(1, bytes / 1024));
-    return *pictures().object(key);
+    return pictures().object(key);
 }
 
 } // namespace
@@ -221,6 +235,9 @@ void draw(QPainter &painter, const QRectF &rect, int flags, const QString &text)
     const QPointF whole(qFloor(start.x()), qFloor(start.y()));
     const PictureKey key { font, text, painter.pen().color().rgba(), start.x() - whole.x(),
         start.y() - whole.y() };
-    painter.drawPixmap(whole - offset - QPointF(margin, margin), picture(key, width, line).pixmap);
+    if (const Picture *kept = picture(key, width, line))
+        painter.drawPixmap(whole - offset - QPointF(margin, margin), kept->pixmap);
+    else
+        painter.drawText(rect, flags, text);
 }
 } // namespace TextCache

@@ -21,6 +21,7 @@ QString elided(const QFont &font, const QString &text, Qt::TextElideMode mode, q
 
 // Draws `text` as QPainter::drawText(rect, flags, text) would, in the painter's font and pen
 // colour, to the pixel: from a kept picture where it can (one line that fits its rectangle, on a
-// raster painter only moved, not scaled), else through drawText itself.
+// raster painter only moved, not scaled, from the line's second drawing on), else through
+// drawText itself.
 void draw(QPainter &painter, const QRectF &rect, int flags, const QString &text);
 } // namespace TextCache

@@ -78,8 +78,9 @@ const QFont fonts[] = {
 };
 } // namespace
 
-// Each text is drawn twice through the cache (a new picture, then the kept one): both give the
-// very pixels drawText gives, wherever the rectangle falls between pixels.
+// Each text is drawn three times through the cache (as it comes, into a new picture, from the
+// kept picture): each gives the very pixels drawText gives, wherever the rectangle falls between
+// pixels.
 TEST(TextCache, DrawsThePixelsDrawTextDraws)
 {
     for (const Placement &placement : placements) {
@@ -95,7 +96,7 @@ TEST(TextCache, DrawsThePixelsDrawTextDraws)
                     setUp(painter);
                     painter.drawText(placement.rect, placement.flags, text);
                 });
-                for (int round = 0; round < 2; ++round) {
+                for (int round = 0; round < 3; ++round) {
                     const QImage cached = drawn([&](QPainter &painter) {
                         setUp(painter);
                         TextCache::draw(painter, placement.rect, placement.flags, text);
@@ -147,7 +148,9 @@ TEST(TextCache, ColourOpacityAndOffsetFollowThePainter)
                     painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
             });
         };
-        EXPECT_EQ(differences(paint(true), paint(false)), "none");
+        const QImage expected = paint(false);
+        for (int round = 0; round < 3; ++round)
+            EXPECT_EQ(differences(paint(true), expected), "none") << "round " << round;
     }
 }
 
