@@ -67,9 +67,13 @@ void FitLabel::paintEvent(QPaintEvent *event)
 {
     // The tooltip follows the text, which may have changed since the last resize.
     updateToolTip();
-    // An enabled line of plain text is drawn from the text cache, as QLabel would place it.
-    const bool plainLine = isEnabled() && !wordWrap() && frameWidth() == 0 && indent() <= 0
-        && layoutDirection() == Qt::LeftToRight && !text().contains(QLatin1Char('\n'));
+    // An enabled line of plain text that nobody selects is drawn from the text cache, placed as
+    // QLabel places it; anything else (a picture, a selection, a mnemonic) QLabel draws.
+    const bool plainLine = isEnabled() && !text().isEmpty() && textFormat() == Qt::PlainText
+        && !wordWrap() && frameWidth() == 0 && indent() <= 0 && !buddy()
+        && layoutDirection() == Qt::LeftToRight
+        && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard))
+        && !text().contains(QLatin1Char('\n'));
     const bool elided = isElided();
     if (!plainLine && !elided) {
         QLabel::paintEvent(event);

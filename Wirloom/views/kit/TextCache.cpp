@@ -129,42 +129,46 @@ bool drawsAsPicture(QPainter &painter, int flags, const QString &text)
         && onInterfaceThread();
 }
 
-// Texts drawn once, not yet given a picture: a live readout shows each value once or twice, and
-// a picture made for each would cost more than drawing it.
+// Texts drawn once, whose picture was not kept: a live readout shows most values once, and
+// keeping a picture of each would push the lasting ones out.
 QCache<PictureKey, bool> &drawnOnce()
 {
     static QCache<PictureKey, bool> cache(keptMeasures);
     return cache;
 }
 
-// The picture kept for `key`, made on the text's second drawing; null on its first.
-const Picture *picture(const PictureKey &key, qreal advance, const LineMetrics &line)
+QPixmap drawPicture(const PictureKey &key, qreal advance, const LineMetrics &line)
 {
-    if (const Picture *kept = pictures().object(key))
-        return kept;
-    if (!drawnOnce().contains(key)) {
-        drawnOnce().insert(key, new bool(true));
-        return nullptr;
-    }
-    drawnOnce().remove(key);
-    auto *made = new Picture;
     const QSize size(
         qCeil(advance) + 2 * margin + 1, qCeil(line.ascent + line.descent) + 2 * margin + 1);
-    made->pixmap = QPixmap(size);
-    made->pixmap.fill(Qt::transparent);
-    QPainter painter(&made->pixmap);
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
     painter.setFont(key.font);
     painter.setPen(QColor::fromRgba(key.colour));
     painter.drawText(
         QRectF(margin + key.fractionX, margin + key.fractionY, size.width(), size.height()),
         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, key.text);
-    painter.end();
-    const qsizetype bytes = qsizetype(made->pixmap.width()) * made->pixmap.height() * 4;
-    // Inserted, the picture may be the cache's to drop at the next insertion, not before.
-    pictures().insert(key, made, qMax<qsizetype>(1, bytes / 1024));
-    return pictures().object(key);
+    return pixmap;
 }
 
+// The picture of `key`: the kept one, else drawn now and kept from the text's second drawing on.
+// A text goes through a picture even the first time, so that it shows the same pixels each time
+// (blending a picture may round a level apart from drawing straight).
+QPixmap picture(const PictureKey &key, qreal advance, const LineMetrics &line)
+{
+    if (const Picture *kept = pictures().object(key))
+        return kept->pixmap;
+    const QPixmap drawn = drawPicture(key, advance, line);
+    if (!drawnOnce().contains(key)) {
+        drawnOnce().insert(key, new bool(true));
+        return drawn;
+    }
+    drawnOnce().remove(key);
+    const qsizetype bytes = qsizetype(drawn.width()) * drawn.height() * 4;
+    pictures().insert(key, new Picture { drawn }, qMax<qsizetype>(1, bytes / 1024));
+    return drawn;
+}
 } // namespace
 
 namespace TextCache {
@@ -235,9 +239,6 @@ void draw(QPainter &painter, const QRectF &rect, int flags, const QString &text)
     const QPointF whole(qFloor(start.x()), qFloor(start.y()));
     const PictureKey key { font, text, painter.pen().color().rgba(), start.x() - whole.x(),
         start.y() - whole.y() };
-    if (const Picture *kept = picture(key, width, line))
-        painter.drawPixmap(whole - offset - QPointF(margin, margin), kept->pixmap);
-    else
-        painter.drawText(rect, flags, text);
+    painter.drawPixmap(whole - offset - QPointF(margin, margin), picture(key, width, line));
 }
 } // namespace TextCache
