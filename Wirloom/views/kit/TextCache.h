@@ -20,8 +20,8 @@ qreal advance(const QFont &font, const QString &text);
 QString elided(const QFont &font, const QString &text, Qt::TextElideMode mode, qreal width);
 
 // Draws `text` as QPainter::drawText(rect, flags, text) would, in the painter's font and pen
-// colour, to the pixel: from a kept picture where it can (one line that fits its rectangle, on a
-// raster painter only moved, not scaled, from the line's second drawing on), else through
-// drawText itself.
+// colour, to the pixel: through a picture of the line where it can (one line that fits its
+// rectangle, on a raster painter only moved, not scaled), the picture kept from the line's second
+// drawing on; else through drawText itself.
 void draw(QPainter &painter, const QRectF &rect, int flags, const QString &text);
 } // namespace TextCache
