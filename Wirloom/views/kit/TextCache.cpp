@@ -62,12 +62,6 @@ struct LineMetrics {
     qreal descent = 0;
 };
 
-// The text drawn on a transparent picture, its line `margin` pixels and its fraction from the
-// top left corner.
-struct Picture {
-    QPixmap pixmap;
-};
-
 QCache<Measure, qreal> &advances()
 {
     static QCache<Measure, qreal> cache(keptMeasures);
@@ -92,9 +86,11 @@ LineMetrics lineMetrics(const QFont &font)
     return kept.insert(font, { metrics.ascent(), metrics.descent() }).value();
 }
 
-QCache<PictureKey, Picture> &pictures()
+// The texts drawn on transparent pictures, each line `margin` pixels and its fraction from the
+// top left corner.
+QCache<PictureKey, QPixmap> &pictures()
 {
-    static QCache<PictureKey, Picture> cache(keptPictureKilobytes);
+    static QCache<PictureKey, QPixmap> cache(keptPictureKilobytes);
     return cache;
 }
 
@@ -157,8 +153,8 @@ QPixmap drawPicture(const PictureKey &key, qreal advance, const LineMetrics &lin
 // (blending a picture may round a level apart from drawing straight).
 QPixmap picture(const PictureKey &key, qreal advance, const LineMetrics &line)
 {
-    if (const Picture *kept = pictures().object(key))
-        return kept->pixmap;
+    if (const QPixmap *kept = pictures().object(key))
+        return *kept;
     const QPixmap drawn = drawPicture(key, advance, line);
     if (!drawnOnce().contains(key)) {
         drawnOnce().insert(key, new bool(true));
@@ -166,7 +162,7 @@ QPixmap picture(const PictureKey &key, qreal advance, const LineMetrics &line)
     }
     drawnOnce().remove(key);
     const qsizetype bytes = qsizetype(drawn.width()) * drawn.height() * 4;
-    pictures().insert(key, new Picture { drawn }, qMax<qsizetype>(1, bytes / 1024));
+    pictures().insert(key, new QPixmap(drawn), qMax<qsizetype>(1, bytes / 1024));
     return drawn;
 }
 } // namespace
