@@ -18,6 +18,8 @@ bool InterleavingApplication::notify(QObject *receiver, QEvent *event)
 {
     if (eventDepth == 0)
         UrgentReads::serveIfDue();
+    else if (event->type() == QEvent::Paint)
+        UrgentReads::serveIfDue(UrgentReads::defaultInterval, UrgentReads::Moment::withinPaint);
     ++eventDepth;
     const auto leave = qScopeGuard([] { --eventDepth; });
     return QApplication::notify(receiver, event);

@@ -353,6 +353,10 @@ private:
     ConfigurationSlot *activeSlot() { return m_documents.activeSlot(); }
     void routesChanged() { m_router.routesChanged(); }
 
+    void takeOSCMessage(const OSCCodec::Message &message, bool fromControlPort);
+    bool mayRouteWithinPaint(const OSCCodec::Message &message, bool fromControlPort);
+    void awaitTurn(const OSCCodec::Message &message, bool fromControlPort);
+    void takeOSCAwaitingTurn();
     void learnOSCMessage(const OSCCodec::Message &message, const QString &address);
     bool learnOSCSource(const QString &address, std::optional<double> value);
     void followLearnedValue(std::optional<double> value);
@@ -405,6 +409,8 @@ private:
     QString m_statusMessage;
     std::optional<QString> m_lastError;
     std::optional<OSCCodec::Message> m_lastOSCMessage;
+    // Messages read within a repaint that must wait for the next turn of the loop, in order.
+    QList<std::pair<OSCCodec::Message, bool>> m_oscAwaitingTurn;
     HTTPAPIAnswers m_httpAPI { *this };
 
     // Last, so that its servers and engines stop before anything they hand input to goes.

@@ -3,6 +3,7 @@
 #include "OSCArguments.h"
 #include "model/Localization.h"
 #include "model/SensorCatalog.h"
+#include "protocols/osc/UrgentReads.h"
 
 #include <cmath>
 
@@ -23,6 +24,53 @@ std::optional<SensorChannelDescriptor> landmarkChannel(const QString &address)
 
 void ConnectionController::handleIncomingOSCMessage(
     const OSCCodec::Message &message, bool fromControlPort)
+{
+    if (UrgentReads::isServingWithinPaint()) {
+        // Read while a repaint is under way: routed there when nothing but routes can take it,
+        // with the views told afterwards; anything else, and whatever comes after it, waits for
+        // the next turn of the loop, in order.
+        if (!m_oscAwaitingTurn.isEmpty() || !mayRouteWithinPaint(message, fromControlPort)) {
+            awaitTurn(message, fromControlPort);
+            return;
+        }
+        const Router::NoticeDeferral deferral(m_router);
+        takeOSCMessage(message, fromControlPort);
+        return;
+    }
+    takeOSCAwaitingTurn();
+    takeOSCMessage(message, fromControlPort);
+}
+
+bool ConnectionController::mayRouteWithinPaint(
+    const OSCCodec::Message &message, bool fromControlPort)
+{
+    if (fromControlPort || m_router.isBusy() || isLearning() || OSCCommands::mayName(message))
+        return false;
+    const QString address = message.address.trimmed();
+    if (document().inputConfig.enableMediaPipe
+        && address.startsWith(landmarkPrefix, Qt::CaseInsensitive))
+        return false;
+    return !m_router.routeIndex().presetTriggeredBy(address);
+}
+
+void ConnectionController::awaitTurn(const OSCCodec::Message &message, bool fromControlPort)
+{
+    m_oscAwaitingTurn.append({ message, fromControlPort });
+    if (m_oscAwaitingTurn.size() == 1)
+        QMetaObject::invokeMethod(
+            this, &ConnectionController::takeOSCAwaitingTurn, Qt::QueuedConnection);
+}
+
+void ConnectionController::takeOSCAwaitingTurn()
+{
+    // Taken one by one: a message's handling may lead to a repaint that reads more.
+    while (!m_oscAwaitingTurn.isEmpty()) {
+        const auto [message, fromControlPort] = m_oscAwaitingTurn.takeFirst();
+        takeOSCMessage(message, fromControlPort);
+    }
+}
+
+void ConnectionController::takeOSCMessage(const OSCCodec::Message &message, bool fromControlPort)
 {
     // Its text is written when asked for, not for every message.
     m_lastOSCMessage = message;

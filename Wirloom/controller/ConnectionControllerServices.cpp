@@ -1,6 +1,7 @@
 // What the servers and engines hand over, and the services' start with the document's port.
 #include "ConnectionController.h"
 #include "EnvironmentPort.h"
+#include "protocols/osc/UrgentReads.h"
 
 ServiceHost::Handlers ConnectionController::serviceHandlers()
 {
@@ -9,7 +10,16 @@ ServiceHost::Handlers ConnectionController::serviceHandlers()
         handleIncomingOSCMessage(message, fromControlPort);
     };
     // Between two batches of input the pacer sends what has come due, sparing its timer a wake.
-    handlers.oscBatchEnd = [this] { m_router.serveOpenWindows(); };
+    handlers.oscBatchEnd = [this] {
+        if (!UrgentReads::isServingWithinPaint()) {
+            m_router.serveOpenWindows();
+        } else if (m_oscAwaitingTurn.isEmpty() && !m_router.isBusy()) {
+            // Within a repaint as the messages of the batch were; behind a message that waits for
+            // its turn, the pacer's own wake serves them.
+            const Router::NoticeDeferral deferral(m_router);
+            m_router.serveOpenWindows();
+        }
+    };
     handlers.httpRequest = [this](const HTTPRequest &request,
                                const std::function<void(const HTTPResponse &)> &respond) {
         answerHTTPRequest(request, respond);

@@ -120,17 +120,35 @@ const QList<InputModule> &inputModules()
 }
 } // namespace
 
-bool OSCCommands::handle(const OSCCodec::Message &message)
+namespace {
+// A message's address without the commands' own prefix.
+QString commandPath(const OSCCodec::Message &message)
 {
     const QString trimmed = message.address.trimmed();
-    const QString path = trimmed.startsWith(prefix, Qt::CaseInsensitive)
+    return trimmed.startsWith(prefix, Qt::CaseInsensitive)
         ? QLatin1Char('/') + trimmed.mid(prefix.size())
         : trimmed;
-    // Every routed message passes here first: most are told apart by their first word alone.
+}
+
+// Every routed message passes here first: most are told apart by their first word alone.
+bool startsWithCommandWord(const QString &path)
+{
     if (!path.startsWith(QLatin1Char('/')))
         return false;
     const qsizetype wordEnd = path.indexOf(QLatin1Char('/'), 1);
-    if (!isCommandWord(QStringView(path).sliced(1, (wordEnd < 0 ? path.size() : wordEnd) - 1)))
+    return isCommandWord(QStringView(path).sliced(1, (wordEnd < 0 ? path.size() : wordEnd) - 1));
+}
+} // namespace
+
+bool OSCCommands::mayName(const OSCCodec::Message &message)
+{
+    return startsWithCommandWord(commandPath(message));
+}
+
+bool OSCCommands::handle(const OSCCodec::Message &message)
+{
+    const QString path = commandPath(message);
+    if (!startsWithCommandWord(path))
         return false;
     const QString lower = path.toLower();
     if (const auto result = presetOrConfigurationCommand(path, lower, message))

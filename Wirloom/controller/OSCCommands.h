@@ -24,6 +24,8 @@ public:
     // Runs the command a message names; false when it names none (or one that failed), so that
     // the message is routed as any other. Every routed message passes here first.
     bool handle(const OSCCodec::Message &message);
+    // False when `handle` would surely not take the message: its address names no command.
+    static bool mayName(const OSCCodec::Message &message);
     // Switches an input module ("midi", "osc", "audio", "beat", "leap", "gamepad", "mediapipe")
     // on or off; toggles without a value or for the "toggle" action.
     bool applyModuleControl(

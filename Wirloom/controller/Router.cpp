@@ -65,7 +65,7 @@ void Router::applyTelemetryDocument(const ConnectionDocument &working)
         return;
     *stored = working;
     routesChanged();
-    emit m_controller.setlistChanged();
+    announce(setlistNotice);
 }
 
 void Router::flushTelemetry()
@@ -109,25 +109,75 @@ void Router::syncLiveTelemetryIntoActiveDocument()
         changed = true;
     }
     if (changed)
+        announce(liveValuesNotice);
+}
+
+void Router::announce(Notice notice)
+{
+    if (m_noticeDeferrals > 0) {
+        m_deferredNotices |= notice;
+        if (!std::exchange(m_deferredNoticesPosted, true))
+            QMetaObject::invokeMethod(this, &Router::announceDeferred, Qt::QueuedConnection);
+        return;
+    }
+    const BusyScope busy(*this);
+    switch (notice) {
+    case setlistNotice:
+        emit m_controller.setlistChanged();
+        return;
+    case liveValuesNotice:
         emit m_controller.liveValuesFlushed();
+        return;
+    case liveStateNotice:
+        emit m_controller.liveStateChanged();
+        return;
+    case exchangesNotice:
+        emit m_controller.exchangesChanged();
+        return;
+    case heldSendsNotice:
+        emit m_controller.heldSendsServed();
+        return;
+    }
+}
+
+void Router::announceDeferred()
+{
+    m_deferredNoticesPosted = false;
+    const unsigned notices = std::exchange(m_deferredNotices, 0);
+    for (const Notice notice :
+        { setlistNotice, liveValuesNotice, liveStateNotice, exchangesNotice, heldSendsNotice }) {
+        if (notices & notice)
+            announce(notice);
+    }
+}
+
+Router::NoticeDeferral::NoticeDeferral(Router &router)
+    : m_router(router)
+{
+    ++m_router.m_noticeDeferrals;
+}
+
+Router::NoticeDeferral::~NoticeDeferral()
+{
+    --m_router.m_noticeDeferrals;
 }
 
 void Router::setMonitorPaused(bool paused)
 {
     m_isMonitorPaused = paused;
-    emit m_controller.exchangesChanged();
+    announce(exchangesNotice);
 }
 
 void Router::setExchanges(const QList<ConnectionExchange> &exchanges)
 {
     m_exchangeLog.replaceAll(exchanges);
-    emit m_controller.exchangesChanged();
+    announce(exchangesNotice);
 }
 
 void Router::appendExchange(const ConnectionExchange &exchange)
 {
     if (m_exchangeLog.append(exchange))
-        emit m_controller.exchangesChanged();
+        announce(exchangesNotice);
 }
 
 void Router::logUnassigned(ConnectionExchange::Direction direction, const QString &sourceLabel,

@@ -83,6 +83,23 @@ public:
     void logUnassigned(ConnectionExchange::Direction direction, const QString &sourceLabel,
         const QString &address, const std::function<QString()> &valueSummary);
 
+    // While one lives, the router tells the views nothing; what it would have told them is told
+    // once the event loop turns again. Routing within a repaint needs it: a view told of a change
+    // could rebuild or hide the widgets being painted.
+    class NoticeDeferral {
+    public:
+        explicit NoticeDeferral(Router &router);
+        ~NoticeDeferral();
+        NoticeDeferral(const NoticeDeferral &) = delete;
+        NoticeDeferral &operator=(const NoticeDeferral &) = delete;
+
+    private:
+        Router &m_router;
+    };
+    // True while the router runs routes or tells the views of a change. Routing must not start
+    // again then: a view told of a change may lead to a repaint, where input is read.
+    bool isBusy() const { return m_busy > 0; }
+
 private:
     // While one lives, the routes run tell the views once, when it ends, that live values changed:
     // a batch of held sends or the routes of one message. A notice per route would call every live
@@ -98,6 +115,32 @@ private:
         Router &m_router;
     };
     void noteLiveStateChanged();
+
+    // What the router tells the views, through its controller's signals.
+    enum Notice : unsigned {
+        setlistNotice = 1,
+        liveValuesNotice = 2,
+        liveStateNotice = 4,
+        exchangesNotice = 8,
+        heldSendsNotice = 16,
+    };
+    void announce(Notice notice);
+    void announceDeferred();
+    // Counts the router's own frames on the stack (routes running, a notice being told).
+    class BusyScope {
+    public:
+        explicit BusyScope(Router &router)
+            : m_router(router)
+        {
+            ++m_router.m_busy;
+        }
+        ~BusyScope() { --m_router.m_busy; }
+        BusyScope(const BusyScope &) = delete;
+        BusyScope &operator=(const BusyScope &) = delete;
+
+    private:
+        Router &m_router;
+    };
 
     // A routed value held back by the route's send rate, sent when its interval has passed.
     struct PendingRouteSend {
@@ -151,5 +194,9 @@ private:
     bool m_isMonitorPaused = false;
     int m_liveNoticeHolds = 0;
     bool m_liveNoticeWaiting = false;
+    int m_noticeDeferrals = 0;
+    unsigned m_deferredNotices = 0;
+    bool m_deferredNoticesPosted = false;
+    int m_busy = 0;
     ExchangeLog m_exchangeLog;
 };

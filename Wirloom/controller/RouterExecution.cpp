@@ -82,7 +82,7 @@ Router::LiveNoticeHold::~LiveNoticeHold()
 {
     if (--m_router.m_liveNoticeHolds == 0 && m_router.m_liveNoticeWaiting) {
         m_router.m_liveNoticeWaiting = false;
-        emit m_router.m_controller.liveStateChanged();
+        m_router.announce(liveStateNotice);
     }
 }
 
@@ -91,13 +91,14 @@ void Router::noteLiveStateChanged()
     if (m_liveNoticeHolds > 0)
         m_liveNoticeWaiting = true;
     else
-        emit m_controller.liveStateChanged();
+        announce(liveStateNotice);
 }
 
 void Router::executeRoute(qsizetype index, ConnectionDocument &working, double inputValue,
     const QString &sourceDescription, const std::optional<OSCCodec::Message> &rawOSCMessage,
     bool bypassRateLimit)
 {
+    const BusyScope busy(*this);
     // Nothing that is not a number may reach the wire or the document.
     if (!std::isfinite(inputValue) || index < 0 || index >= working.routes.size())
         return;
@@ -159,7 +160,7 @@ void Router::executeRoute(qsizetype index, ConnectionDocument &working, double i
         return;
     if (m_exchangeLog.append(ExchangeLog::RoutedEvent {
             now, direction, sourceDescription, logAddress, inputValue, route.id, *lines }))
-        emit m_controller.exchangesChanged();
+        announce(exchangesNotice);
 }
 
 bool Router::holdBackForRate(const ConnectionRoute &route, RouteLiveTelemetry *live, double value,
@@ -185,6 +186,7 @@ void Router::dropDeferredSends()
 
 void Router::sendDeferredRoutes(const QList<QUuid> &routeIDs)
 {
+    const BusyScope busy(*this);
     ConnectionDocument working = m_controller.document();
     const RouteIndex &index = routeIndex();
     bool executed = false;
@@ -209,7 +211,7 @@ void Router::sendDeferredRoutes(const QList<QUuid> &routeIDs)
         if (executed)
             commitTelemetryUpdate(working, false);
     }
-    emit m_controller.heldSendsServed();
+    announce(heldSendsNotice);
 }
 
 void Router::runDestination(const ConnectionRoute &route, const ConnectionDestination &destination,
@@ -264,7 +266,7 @@ void Router::toggleGroup(const ConnectionDestination &destination, double mapped
             }
         }
         if (changed)
-            emit m_controller.setlistChanged();
+            announce(setlistNotice);
     }
     ++m_routedPacketCount;
     if (lines) {

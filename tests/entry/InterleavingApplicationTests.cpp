@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QUdpSocket>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +91,80 @@ TEST(InterleavingApplication, APacerWakeIsServedBetweenTheEventsOfALongTurn)
     EXPECT_EQ(wakes, 1);
     EXPECT_GE(handledWhenWoken, 0);
     EXPECT_LT(handledWhenWoken, runLength / 2) << "the wake waited for the run of events to end";
+}
+
+// One of the many widgets a repaint paints, each keeping the thread busy for a millisecond; the
+// first sends a datagram while it paints, as a message arriving during a repaint.
+class BusyPainter : public QWidget {
+public:
+    BusyPainter(QWidget *parent, int &painted, std::function<void()> whilePainting)
+        : QWidget(parent)
+        , m_painted(painted)
+        , m_whilePainting(std::move(whilePainting))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.nsecsElapsed() < 1'000'000) { }
+        if (m_whilePainting)
+            m_whilePainting();
+        ++m_painted;
+    }
+
+private:
+    int &m_painted;
+    std::function<void()> m_whilePainting;
+};
+
+// A socket that allows it is read between the paint events of one repaint; one that does not
+// waits for the repaint to end.
+TEST(InterleavingApplication, ADatagramIsReadBetweenThePaintsOfARepaintWhenTheSocketAllowsIt)
+{
+    constexpr int widgets = 40;
+    for (const bool readWithinPaints : { true, false }) {
+        SCOPED_TRACE(readWithinPaints ? "read within paints" : "read between events only");
+        int painted = 0;
+        int paintedWhenReceived = -1;
+        OSCUDPServer server(0, [&](const OSCCodec::Message &) { paintedWhenReceived = painted; });
+        server.setReadWithinPaints(readWithinPaints);
+        ASSERT_TRUE(server.start());
+        bool sendWhilePainting = false;
+        QUdpSocket sender;
+        const QByteArray datagram
+            = OSCCodec::encode(OSCCodec::Message { QStringLiteral("/fader"), {} });
+
+        QWidget window;
+        window.resize(400, 250);
+        for (int index = 0; index < widgets; ++index) {
+            auto *widget = new BusyPainter(
+                &window, painted, index != 0 ? std::function<void()>() : [&] {
+                    if (std::exchange(sendWhilePainting, false))
+                        sender.writeDatagram(datagram, QHostAddress::LocalHost, server.port());
+                });
+            widget->setGeometry((index % 8) * 50, (index / 8) * 50, 50, 50);
+        }
+        window.show();
+        QElapsedTimer waited;
+        waited.start();
+        while (painted < widgets && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_GE(painted, widgets) << "the window was never painted";
+
+        painted = 0;
+        sendWhilePainting = true;
+        window.update();
+        while ((painted < widgets || paintedWhenReceived < 0) && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_GE(paintedWhenReceived, 1);
+        if (readWithinPaints)
+            EXPECT_LT(paintedWhenReceived, widgets / 2) << "the datagram waited for the repaint";
+        else
+            EXPECT_EQ(paintedWhenReceived, widgets) << "the datagram was read within the repaint";
+    }
 }
 
 } // namespace

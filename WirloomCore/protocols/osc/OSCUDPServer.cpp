@@ -3,6 +3,7 @@
 #include "protocols/osc/OSCFastSender.h"
 #include "protocols/osc/UrgentReads.h"
 
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QtGlobal>
 #include <array>
@@ -33,6 +34,9 @@ struct OSCUDPServer::Socket {
     std::function<void()> batchEnd;
     int fd = -1;
     bool stopped = false;
+    // Set while reading: a handler that leads to a repaint may find this socket served again
+    // before a paint event, and the batch being handed over lives in the buffers a read refills.
+    bool reading = false;
     QSocketNotifier *notifier = nullptr;
     // Left uninitialised: the kernel writes only what arrives, so small datagrams touch only the
     // first page of each slot.
@@ -88,6 +92,10 @@ struct OSCUDPServer::Socket {
     // end of each batch. The caller keeps this object alive: a handler may stop the server.
     void readWaiting()
     {
+        if (reading)
+            return;
+        reading = true;
+        const auto done = qScopeGuard([this] { reading = false; });
         for (int read = 0; !stopped && read < datagramsPerWake;) {
             const int count = readBatch();
             if (count == 0)
@@ -166,7 +174,8 @@ bool OSCUDPServer::start()
             alive->readWaiting();
     };
     QObject::connect(socket->notifier, &QSocketNotifier::activated, readWaiting);
-    m_urgentRead = UrgentReads::add(readWaiting);
+    m_urgentRead = UrgentReads::add(readWaiting,
+        m_readWithinPaints ? UrgentReads::Moment::withinPaint : UrgentReads::Moment::betweenEvents);
     m_socket = std::move(socket);
     return true;
 }

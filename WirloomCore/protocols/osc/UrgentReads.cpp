@@ -1,5 +1,6 @@
 #include "protocols/osc/UrgentReads.h"
 
+#include <algorithm>
 #include <vector>
 
 UrgentReads::Registry &UrgentReads::registry()
@@ -8,43 +9,55 @@ UrgentReads::Registry &UrgentReads::registry()
     return registry;
 }
 
-int UrgentReads::add(Serve serve)
+int UrgentReads::add(Serve serve, Moment earliest)
 {
-    Registry &reads = registry();
-    const int id = reads.nextID++;
-    reads.serves.emplace(id, std::move(serve));
+    Registry &state = registry();
+    const int id = state.nextID++;
+    state.reads.emplace(id, Read { std::move(serve), earliest });
     return id;
 }
 
 void UrgentReads::remove(int id)
 {
-    registry().serves.erase(id);
+    registry().reads.erase(id);
 }
 
-void UrgentReads::serveIfDue(std::chrono::nanoseconds interval)
+bool UrgentReads::isServingWithinPaint()
 {
-    Registry &reads = registry();
-    if (reads.serving || reads.serves.empty())
+    const Registry &state = registry();
+    return state.serving && state.servingMoment == Moment::withinPaint;
+}
+
+void UrgentReads::serveIfDue(std::chrono::nanoseconds interval, Moment moment)
+{
+    Registry &state = registry();
+    if (state.serving || state.reads.empty())
         return;
     const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::steady_clock::now().time_since_epoch())
                            .count();
-    if (now - reads.lastServedNs < interval.count())
+    const bool withinPaint = moment == Moment::withinPaint;
+    const qint64 last = withinPaint ? std::max(state.lastServedNs, state.lastServedWithinPaintNs)
+                                    : state.lastServedNs;
+    if (now - last < interval.count())
         return;
-    reads.lastServedNs = now;
-    reads.serving = true;
+    (withinPaint ? state.lastServedWithinPaintNs : state.lastServedNs) = now;
+    state.serving = true;
+    state.servingMoment = moment;
     // A read's handler may add or remove reads, its own or another's (a routed command can stop
     // a server): each is looked up again before it runs.
     std::vector<int> ids;
-    ids.reserve(reads.serves.size());
-    for (const auto &entry : reads.serves)
-        ids.push_back(entry.first);
+    ids.reserve(state.reads.size());
+    for (const auto &[id, read] : state.reads) {
+        if (!withinPaint || read.earliest == Moment::withinPaint)
+            ids.push_back(id);
+    }
     for (const int id : ids) {
-        const auto found = reads.serves.find(id);
-        if (found == reads.serves.end())
+        const auto found = state.reads.find(id);
+        if (found == state.reads.end())
             continue;
-        const Serve serve = found->second;
+        const Serve serve = found->second.serve;
         serve();
     }
-    reads.serving = false;
+    state.serving = false;
 }

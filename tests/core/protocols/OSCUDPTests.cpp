@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <atomic>
@@ -452,6 +453,59 @@ TEST(UrgentReads, AReadRemovedWhileServingIsNotCalledAndServingNeverNests)
 
     UrgentReads::remove(remover);
     UrgentReads::remove(counter);
+}
+
+// Before a paint event only the reads that allow it are served, and they can tell where they run.
+TEST(UrgentReads, WithinAPaintOnlyTheReadsThatAllowItAreServed)
+{
+    using namespace std::chrono_literals;
+    QList<std::pair<QString, bool>> served;
+    const int anytime = UrgentReads::add(
+        [&] {
+            served.append({ "anytime", UrgentReads::isServingWithinPaint() });
+        },
+        UrgentReads::Moment::withinPaint);
+    const int betweenOnly = UrgentReads::add([&] {
+        served.append({ "between", UrgentReads::isServingWithinPaint() });
+    });
+
+    UrgentReads::serveIfDue(0ns, UrgentReads::Moment::withinPaint);
+    EXPECT_EQ(served, (QList<std::pair<QString, bool>> { { "anytime", true } }));
+    served.clear();
+    UrgentReads::serveIfDue(0ns);
+    EXPECT_EQ(
+        served, (QList<std::pair<QString, bool>> { { "anytime", false }, { "between", false } }));
+    EXPECT_FALSE(UrgentReads::isServingWithinPaint());
+
+    UrgentReads::remove(anytime);
+    UrgentReads::remove(betweenOnly);
+}
+
+// A handler whose work leads to a repaint may have the socket served again before a paint event:
+// the datagram that arrived meanwhile is handed over after the current one, never inside it.
+TEST(OSCUDPServer, AHandlerIsNeverCalledInsideItself)
+{
+    using namespace std::chrono_literals;
+    QStringList calls;
+    int depth = 0;
+    std::unique_ptr<OSCUDPServer> server;
+    server = std::make_unique<OSCUDPServer>(0, [&](const Message &message) {
+        ++depth;
+        calls.append(message.address + (depth > 1 ? " nested" : ""));
+        if (message.address == "/first") {
+            OSCFastSender::shared().send(msg("/second"), "127.0.0.1", server->port());
+            for (int attempt = 0; attempt < 50; ++attempt) {
+                UrgentReads::serveIfDue(0ns, UrgentReads::Moment::withinPaint);
+                QThread::usleep(1000);
+            }
+        }
+        --depth;
+    });
+    server->setReadWithinPaints(true);
+    ASSERT_TRUE(server->start());
+    OSCFastSender::shared().send(msg("/first"), "127.0.0.1", server->port());
+    ASSERT_TRUE(waitUntil([&] { return calls.size() >= 2; }));
+    EXPECT_EQ(calls, (QStringList { "/first", "/second" }));
 }
 
 } // namespace
