@@ -18,8 +18,9 @@ bool InterleavingApplication::notify(QObject *receiver, QEvent *event)
 {
     if (eventDepth == 0)
         UrgentReads::serveIfDue();
-    else if (event->type() == QEvent::Paint)
-        UrgentReads::serveIfDue(UrgentReads::defaultInterval, UrgentReads::Moment::withinPaint);
+    else if (event->type() == QEvent::Paint || UrgentReads::isInWidgetWork())
+        UrgentReads::serveIfDue(
+            UrgentReads::defaultInterval, UrgentReads::Moment::withinWidgetWork);
     ++eventDepth;
     const auto leave = qScopeGuard([] { --eventDepth; });
     return QApplication::notify(receiver, event);

@@ -5,9 +5,11 @@
 // The window run's application object. Before each event the loop itself delivers (not one sent
 // from inside another event's handling), it lets the thread's urgent reads run (UrgentReads), at
 // most every half millisecond: a long turn of the loop, such as a sheet's first show, then holds
-// a routed message for one event at most instead of for the whole turn. A repaint is one such
-// event that paints every widget it covers: the reads that allow it also run before each of its
-// paint events, so that a message waits for one widget's painting rather than the window's.
+// a routed message for one event at most instead of for the whole turn. Widget work is the
+// exception where reads that allow it run inside an event's handling too: before each paint event
+// of a repaint (one event that paints every widget it covers), and before every event sent while
+// a UrgentReads::WidgetWork scope lives (a sheet's build and show). A message then waits for one
+// widget's painting rather than the window's.
 class InterleavingApplication : public QApplication {
 public:
     InterleavingApplication(int &argc, char **argv);

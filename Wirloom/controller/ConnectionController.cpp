@@ -39,8 +39,13 @@ ConnectionController::ConnectionController(
     });
     connect(
         &m_documents, &DocumentStore::historyChanged, this, &ConnectionController::historyChanged);
+    // The same for the system update, told before the setlist's change: routing can run within
+    // the widget work its listeners cause.
     connect(&m_documents, &DocumentStore::systemUpdateApplied, this,
-        &ConnectionController::systemUpdateApplied);
+        [this](const QUuid &slotID, const DocumentStore::DocumentMutation &update) {
+            routesChanged();
+            emit systemUpdateApplied(slotID, update);
+        });
     connect(
         &m_services, &ServiceHost::servicesChanged, this, &ConnectionController::servicesChanged);
     connect(

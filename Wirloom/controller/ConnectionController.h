@@ -354,7 +354,7 @@ private:
     void routesChanged() { m_router.routesChanged(); }
 
     void takeOSCMessage(const OSCCodec::Message &message, bool fromControlPort);
-    bool mayRouteWithinPaint(const OSCCodec::Message &message, bool fromControlPort);
+    bool mayRouteWithinWidgetWork(const OSCCodec::Message &message, bool fromControlPort);
     void awaitTurn(const OSCCodec::Message &message, bool fromControlPort);
     void takeOSCAwaitingTurn();
     void learnOSCMessage(const OSCCodec::Message &message, const QString &address);
@@ -409,7 +409,7 @@ private:
     QString m_statusMessage;
     std::optional<QString> m_lastError;
     std::optional<OSCCodec::Message> m_lastOSCMessage;
-    // Messages read within a repaint that must wait for the next turn of the loop, in order.
+    // Messages read within widget work that must wait for the next turn of the loop, in order.
     QList<std::pair<OSCCodec::Message, bool>> m_oscAwaitingTurn;
     HTTPAPIAnswers m_httpAPI { *this };
 

@@ -25,11 +25,11 @@ std::optional<SensorChannelDescriptor> landmarkChannel(const QString &address)
 void ConnectionController::handleIncomingOSCMessage(
     const OSCCodec::Message &message, bool fromControlPort)
 {
-    if (UrgentReads::isServingWithinPaint()) {
-        // Read while a repaint is under way: routed there when nothing but routes can take it,
+    if (UrgentReads::isServingWithinWidgetWork()) {
+        // Read while widgets are painted or built: routed there when nothing but routes take it,
         // with the views told afterwards; anything else, and whatever comes after it, waits for
         // the next turn of the loop, in order.
-        if (!m_oscAwaitingTurn.isEmpty() || !mayRouteWithinPaint(message, fromControlPort)) {
+        if (!m_oscAwaitingTurn.isEmpty() || !mayRouteWithinWidgetWork(message, fromControlPort)) {
             awaitTurn(message, fromControlPort);
             return;
         }
@@ -41,7 +41,7 @@ void ConnectionController::handleIncomingOSCMessage(
     takeOSCMessage(message, fromControlPort);
 }
 
-bool ConnectionController::mayRouteWithinPaint(
+bool ConnectionController::mayRouteWithinWidgetWork(
     const OSCCodec::Message &message, bool fromControlPort)
 {
     if (fromControlPort || m_router.isBusy() || isLearning() || OSCCommands::mayName(message))
@@ -63,7 +63,7 @@ void ConnectionController::awaitTurn(const OSCCodec::Message &message, bool from
 
 void ConnectionController::takeOSCAwaitingTurn()
 {
-    // Taken one by one: a message's handling may lead to a repaint that reads more.
+    // Taken one by one: a message's handling may lead to widget work that reads more.
     while (!m_oscAwaitingTurn.isEmpty()) {
         const auto [message, fromControlPort] = m_oscAwaitingTurn.takeFirst();
         takeOSCMessage(message, fromControlPort);

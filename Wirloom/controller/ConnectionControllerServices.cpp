@@ -11,10 +11,10 @@ ServiceHost::Handlers ConnectionController::serviceHandlers()
     };
     // Between two batches of input the pacer sends what has come due, sparing its timer a wake.
     handlers.oscBatchEnd = [this] {
-        if (!UrgentReads::isServingWithinPaint()) {
+        if (!UrgentReads::isServingWithinWidgetWork()) {
             m_router.serveOpenWindows();
         } else if (m_oscAwaitingTurn.isEmpty() && !m_router.isBusy()) {
-            // Within a repaint as the messages of the batch were; behind a message that waits for
+            // Within widget work as the batch's messages were; behind a message that waits for
             // its turn, the pacer's own wake serves them.
             const Router::NoticeDeferral deferral(m_router);
             m_router.serveOpenWindows();

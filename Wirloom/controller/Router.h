@@ -84,8 +84,8 @@ public:
         const QString &address, const std::function<QString()> &valueSummary);
 
     // While one lives, the router tells the views nothing; what it would have told them is told
-    // once the event loop turns again. Routing within a repaint needs it: a view told of a change
-    // could rebuild or hide the widgets being painted.
+    // once the event loop turns again. Routing within widget work (a repaint, a sheet's show)
+    // needs it: a view told of a change could rebuild or hide the widgets being painted or built.
     class NoticeDeferral {
     public:
         explicit NoticeDeferral(Router &router);
@@ -97,7 +97,7 @@ public:
         Router &m_router;
     };
     // True while the router runs routes or tells the views of a change. Routing must not start
-    // again then: a view told of a change may lead to a repaint, where input is read.
+    // again then: a view told of a change may lead to widget work, where input is read.
     bool isBusy() const { return m_busy > 0; }
 
 private:

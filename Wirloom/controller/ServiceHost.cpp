@@ -48,9 +48,9 @@ std::unique_ptr<OSCUDPServer> ServiceHost::makeOSCServer(quint16 port, bool from
             if (m_handlers.oscMessage)
                 m_handlers.oscMessage(message, fromControlPort);
         });
-    // The routing port's messages may be routed within a repaint (the controller sees to what that
-    // allows); the control port's are commands, which wait for a turn of the loop.
-    server->setReadWithinPaints(!fromControlPort);
+    // The routing port's messages may be routed within widget work (the controller sees to what
+    // that allows); the control port's are commands, which wait for a turn of the loop.
+    server->setReadWithinWidgetWork(!fromControlPort);
     server->setBatchEndHandler([this] {
         if (m_handlers.oscBatchEnd)
             m_handlers.oscBatchEnd();

@@ -2,10 +2,12 @@
 #include "controller/MonotonicWakeTimer.h"
 #include "protocols/osc/OSCCodec.h"
 #include "protocols/osc/OSCUDPServer.h"
+#include "protocols/osc/UrgentReads.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -93,6 +95,43 @@ TEST(InterleavingApplication, APacerWakeIsServedBetweenTheEventsOfALongTurn)
     EXPECT_LT(handledWhenWoken, runLength / 2) << "the wake waited for the run of events to end";
 }
 
+// Events sent one inside another's handling, as a sheet's build and show sends them, are served
+// between only while they are declared widget work.
+TEST(InterleavingApplication, ADatagramIsReadBetweenTheEventsOfDeclaredWidgetWork)
+{
+    for (const bool declared : { true, false }) {
+        SCOPED_TRACE(declared ? "declared widget work" : "undeclared");
+        BusyReceiver receiver;
+        int handledWhenReceived = -1;
+        OSCUDPServer server(
+            0, [&](const OSCCodec::Message &) { handledWhenReceived = receiver.handled; });
+        server.setReadWithinWidgetWork(true);
+        ASSERT_TRUE(server.start());
+        QUdpSocket sender;
+        const QByteArray datagram
+            = OSCCodec::encode(OSCCodec::Message { QStringLiteral("/fader"), {} });
+        QTimer::singleShot(0, [&] {
+            std::optional<UrgentReads::WidgetWork> work;
+            if (declared)
+                work.emplace();
+            sender.writeDatagram(datagram, QHostAddress::LocalHost, server.port());
+            for (int index = 0; index < runLength; ++index) {
+                QEvent busy(QEvent::User);
+                QCoreApplication::sendEvent(&receiver, &busy);
+            }
+        });
+        QElapsedTimer waited;
+        waited.start();
+        while ((receiver.handled < runLength || handledWhenReceived < 0) && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_GE(handledWhenReceived, 0);
+        if (declared)
+            EXPECT_LT(handledWhenReceived, runLength / 2) << "the datagram waited for the work";
+        else
+            EXPECT_EQ(handledWhenReceived, runLength) << "the datagram was read inside the work";
+    }
+}
+
 // One of the many widgets a repaint paints, each keeping the thread busy for a millisecond; the
 // first sends a datagram while it paints, as a message arriving during a repaint.
 class BusyPainter : public QWidget {
@@ -125,12 +164,12 @@ private:
 TEST(InterleavingApplication, ADatagramIsReadBetweenThePaintsOfARepaintWhenTheSocketAllowsIt)
 {
     constexpr int widgets = 40;
-    for (const bool readWithinPaints : { true, false }) {
-        SCOPED_TRACE(readWithinPaints ? "read within paints" : "read between events only");
+    for (const bool readWithinWidgetWork : { true, false }) {
+        SCOPED_TRACE(readWithinWidgetWork ? "read within paints" : "read between events only");
         int painted = 0;
         int paintedWhenReceived = -1;
         OSCUDPServer server(0, [&](const OSCCodec::Message &) { paintedWhenReceived = painted; });
-        server.setReadWithinPaints(readWithinPaints);
+        server.setReadWithinWidgetWork(readWithinWidgetWork);
         ASSERT_TRUE(server.start());
         bool sendWhilePainting = false;
         QUdpSocket sender;
@@ -160,7 +199,7 @@ TEST(InterleavingApplication, ADatagramIsReadBetweenThePaintsOfARepaintWhenTheSo
         while ((painted < widgets || paintedWhenReceived < 0) && waited.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         ASSERT_GE(paintedWhenReceived, 1);
-        if (readWithinPaints)
+        if (readWithinWidgetWork)
             EXPECT_LT(paintedWhenReceived, widgets / 2) << "the datagram waited for the repaint";
         else
             EXPECT_EQ(paintedWhenReceived, widgets) << "the datagram was read within the repaint";

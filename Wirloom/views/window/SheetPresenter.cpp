@@ -1,6 +1,7 @@
 #include "SheetPresenter.h"
 
 #include "WindowViews.h"
+#include "protocols/osc/UrgentReads.h"
 #include "shell/AppModel.h"
 #include "views/kit/PlainText.h"
 #include "views/kit/Theme.h"
@@ -85,6 +86,10 @@ void SheetPresenter::presentModelSheet()
     const AppModel::Sheet wanted = m_model.sheet();
     if (wanted == m_presented && (wanted == AppModel::Sheet::none || m_shell))
         return;
+    // Closing a sheet and building and showing the next take several milliseconds of events sent
+    // one inside the other; the routing socket is read between them (they hold nothing routing
+    // changes), so that a message waits for one of them, not for all.
+    const UrgentReads::WidgetWork widgetWork;
     dismissSheet(Activation::returnToWindow);
     if (wanted != AppModel::Sheet::none)
         present(wanted);

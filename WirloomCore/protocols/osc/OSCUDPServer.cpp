@@ -34,8 +34,9 @@ struct OSCUDPServer::Socket {
     std::function<void()> batchEnd;
     int fd = -1;
     bool stopped = false;
-    // Set while reading: a handler that leads to a repaint may find this socket served again
-    // before a paint event, and the batch being handed over lives in the buffers a read refills.
+    // Set while reading: a handler that leads to a repaint or a sheet's show may find this socket
+    // served again within that widget work, and the batch being handed over lives in the buffers
+    // a read refills.
     bool reading = false;
     QSocketNotifier *notifier = nullptr;
     // Left uninitialised: the kernel writes only what arrives, so small datagrams touch only the
@@ -175,7 +176,8 @@ bool OSCUDPServer::start()
     };
     QObject::connect(socket->notifier, &QSocketNotifier::activated, readWaiting);
     m_urgentRead = UrgentReads::add(readWaiting,
-        m_readWithinPaints ? UrgentReads::Moment::withinPaint : UrgentReads::Moment::betweenEvents);
+        m_readWithinWidgetWork ? UrgentReads::Moment::withinWidgetWork
+                               : UrgentReads::Moment::betweenEvents);
     m_socket = std::move(socket);
     return true;
 }

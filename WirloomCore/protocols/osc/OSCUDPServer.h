@@ -26,9 +26,12 @@ public:
     // a batch is done once per batch. What the handlers send in a batch goes out together at its
     // end (OSCFastSender::Batch).
     void setBatchEndHandler(std::function<void()> handler);
-    // Lets the socket be read before the paint events of a repaint too (UrgentReads::withinPaint),
-    // not only between events; the handlers must then keep to what that allows. Set before start().
-    void setReadWithinPaints(bool readWithinPaints) { m_readWithinPaints = readWithinPaints; }
+    // Lets the socket be read within widget work too (UrgentReads::Moment::withinWidgetWork), not
+    // only between events; the handlers must then keep to what that allows. Set before start().
+    void setReadWithinWidgetWork(bool readWithinWidgetWork)
+    {
+        m_readWithinWidgetWork = readWithinWidgetWork;
+    }
 
     // Binds and starts receiving. True when running (also when it already was); false when the
     // socket cannot be created or bound, notably when another socket holds the port. Port 0 lets
@@ -49,7 +52,7 @@ private:
     quint16 m_port;
     const Handler m_handler;
     std::function<void()> m_batchEndHandler;
-    bool m_readWithinPaints = false;
+    bool m_readWithinWidgetWork = false;
     std::shared_ptr<Socket> m_socket;
     // This socket's entry in the thread's UrgentReads while running.
     int m_urgentRead = 0;

@@ -22,10 +22,10 @@ void UrgentReads::remove(int id)
     registry().reads.erase(id);
 }
 
-bool UrgentReads::isServingWithinPaint()
+bool UrgentReads::isServingWithinWidgetWork()
 {
     const Registry &state = registry();
-    return state.serving && state.servingMoment == Moment::withinPaint;
+    return state.serving && state.servingMoment == Moment::withinWidgetWork;
 }
 
 void UrgentReads::serveIfDue(std::chrono::nanoseconds interval, Moment moment)
@@ -36,12 +36,13 @@ void UrgentReads::serveIfDue(std::chrono::nanoseconds interval, Moment moment)
     const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::steady_clock::now().time_since_epoch())
                            .count();
-    const bool withinPaint = moment == Moment::withinPaint;
-    const qint64 last = withinPaint ? std::max(state.lastServedNs, state.lastServedWithinPaintNs)
-                                    : state.lastServedNs;
+    const bool withinWidgetWork = moment == Moment::withinWidgetWork;
+    const qint64 last = withinWidgetWork
+        ? std::max(state.lastServedNs, state.lastServedWithinWidgetWorkNs)
+        : state.lastServedNs;
     if (now - last < interval.count())
         return;
-    (withinPaint ? state.lastServedWithinPaintNs : state.lastServedNs) = now;
+    (withinWidgetWork ? state.lastServedWithinWidgetWorkNs : state.lastServedNs) = now;
     state.serving = true;
     state.servingMoment = moment;
     // A read's handler may add or remove reads, its own or another's (a routed command can stop
@@ -49,7 +50,7 @@ void UrgentReads::serveIfDue(std::chrono::nanoseconds interval, Moment moment)
     std::vector<int> ids;
     ids.reserve(state.reads.size());
     for (const auto &[id, read] : state.reads) {
-        if (!withinPaint || read.earliest == Moment::withinPaint)
+        if (!withinWidgetWork || read.earliest == Moment::withinWidgetWork)
             ids.push_back(id);
     }
     for (const int id : ids) {

@@ -12,20 +12,22 @@
 // serveIfDue() before each event it delivers from the loop itself (never from inside another
 // event's handling), so such a read waits for one event at most.
 //
-// A repaint is one event too, but it paints widget after widget, each in a paint event of its
-// own: a read that allows it is also served before those (Moment::withinPaint). Its handler then
-// runs while a repaint is under way, and must leave the widgets alone: it may change no state a
-// view reads synchronously (it defers what it would tell them) and must not run again inside
-// itself; isServingWithinPaint() tells it where it runs.
+// Widget work is the exception: a repaint is one event that paints widget after widget, each in
+// a paint event of its own, and a sheet's build and show sends its widgets events one after the
+// other from inside one handler. A read that allows it (Moment::withinWidgetWork) is also served
+// before each paint event, and before every event sent while a WidgetWork scope lives. Its handler
+// then runs while widgets are being painted or built, and must leave them alone: it may change no
+// state a view reads synchronously (it defers what it would tell them) and must not run again
+// inside itself; isServingWithinWidgetWork() tells it where it runs.
 //
 // One registry per thread; what a thread adds is served only on that thread.
 class UrgentReads {
 public:
     using Serve = std::function<void()>;
-    enum class Moment { betweenEvents, withinPaint };
+    enum class Moment { betweenEvents, withinWidgetWork };
 
     // Serve reads what waits without blocking; it may run before any event the loop delivers and,
-    // when `earliest` is withinPaint, before the paint events of a repaint as well.
+    // when `earliest` is withinWidgetWork, within widget work as well.
     static int add(Serve serve, Moment earliest = Moment::betweenEvents);
     static void remove(int id);
     // Serves the reads that may run at `moment` when the last serving is older than `interval`;
@@ -33,8 +35,21 @@ public:
     static constexpr std::chrono::nanoseconds defaultInterval = std::chrono::microseconds(500);
     static void serveIfDue(
         std::chrono::nanoseconds interval = defaultInterval, Moment moment = Moment::betweenEvents);
-    // True while reads are served before a paint event.
-    static bool isServingWithinPaint();
+    // True while reads are served within widget work.
+    static bool isServingWithinWidgetWork();
+
+    // While one lives, every event delivered inside another's handling is widget work, not only
+    // paint events: for code that only builds, lays out, shows or hides widgets and holds nothing
+    // routing changes (a sheet's build and show), whose many events would otherwise hold routing
+    // for all of them.
+    class WidgetWork {
+    public:
+        WidgetWork() { ++registry().widgetWork; }
+        ~WidgetWork() { --registry().widgetWork; }
+        WidgetWork(const WidgetWork &) = delete;
+        WidgetWork &operator=(const WidgetWork &) = delete;
+    };
+    static bool isInWidgetWork() { return registry().widgetWork > 0; }
 
 private:
     struct Read {
@@ -45,10 +60,11 @@ private:
         std::map<int, Read> reads;
         int nextID = 1;
         bool serving = false;
+        int widgetWork = 0;
         Moment servingMoment = Moment::betweenEvents;
         // When every read was last served, and when those allowed within a paint were.
         qint64 lastServedNs = 0;
-        qint64 lastServedWithinPaintNs = 0;
+        qint64 lastServedWithinWidgetWorkNs = 0;
     };
     static Registry &registry();
 };

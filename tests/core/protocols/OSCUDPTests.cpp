@@ -455,27 +455,27 @@ TEST(UrgentReads, AReadRemovedWhileServingIsNotCalledAndServingNeverNests)
     UrgentReads::remove(counter);
 }
 
-// Before a paint event only the reads that allow it are served, and they can tell where they run.
-TEST(UrgentReads, WithinAPaintOnlyTheReadsThatAllowItAreServed)
+// Within widget work only the reads that allow it are served, and they can tell where they run.
+TEST(UrgentReads, WithinWidgetWorkOnlyTheReadsThatAllowItAreServed)
 {
     using namespace std::chrono_literals;
     QList<std::pair<QString, bool>> served;
     const int anytime = UrgentReads::add(
         [&] {
-            served.append({ "anytime", UrgentReads::isServingWithinPaint() });
+            served.append({ "anytime", UrgentReads::isServingWithinWidgetWork() });
         },
-        UrgentReads::Moment::withinPaint);
+        UrgentReads::Moment::withinWidgetWork);
     const int betweenOnly = UrgentReads::add([&] {
-        served.append({ "between", UrgentReads::isServingWithinPaint() });
+        served.append({ "between", UrgentReads::isServingWithinWidgetWork() });
     });
 
-    UrgentReads::serveIfDue(0ns, UrgentReads::Moment::withinPaint);
+    UrgentReads::serveIfDue(0ns, UrgentReads::Moment::withinWidgetWork);
     EXPECT_EQ(served, (QList<std::pair<QString, bool>> { { "anytime", true } }));
     served.clear();
     UrgentReads::serveIfDue(0ns);
     EXPECT_EQ(
         served, (QList<std::pair<QString, bool>> { { "anytime", false }, { "between", false } }));
-    EXPECT_FALSE(UrgentReads::isServingWithinPaint());
+    EXPECT_FALSE(UrgentReads::isServingWithinWidgetWork());
 
     UrgentReads::remove(anytime);
     UrgentReads::remove(betweenOnly);
@@ -495,13 +495,13 @@ TEST(OSCUDPServer, AHandlerIsNeverCalledInsideItself)
         if (message.address == "/first") {
             OSCFastSender::shared().send(msg("/second"), "127.0.0.1", server->port());
             for (int attempt = 0; attempt < 50; ++attempt) {
-                UrgentReads::serveIfDue(0ns, UrgentReads::Moment::withinPaint);
+                UrgentReads::serveIfDue(0ns, UrgentReads::Moment::withinWidgetWork);
                 QThread::usleep(1000);
             }
         }
         --depth;
     });
-    server->setReadWithinPaints(true);
+    server->setReadWithinWidgetWork(true);
     ASSERT_TRUE(server->start());
     OSCFastSender::shared().send(msg("/first"), "127.0.0.1", server->port());
     ASSERT_TRUE(waitUntil([&] { return calls.size() >= 2; }));

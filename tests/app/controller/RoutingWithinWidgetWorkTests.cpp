@@ -1,6 +1,7 @@
-// The routing port is also read before the paint events of a repaint (the window run's
-// application object serves it there). What may run at that moment, and what waits for the next
-// turn of the loop. The tests serve the reads as a repaint would, with no event loop running.
+// The routing port is also read within widget work: before the paint events of a repaint and the
+// events of a sheet's show (the window run's application object serves it there). What may run
+// at that moment, and what waits for the next turn of the loop. The tests serve the reads as
+// widget work would, with no event loop running.
 #include "ControllerTestSupport.h"
 #include "protocols/osc/UrgentReads.h"
 
@@ -11,7 +12,7 @@
 namespace {
 using namespace std::chrono_literals;
 
-struct RoutingWithinPaint : testing::Test {
+struct RoutingWithinWidgetWork : testing::Test {
     ConnectionController controller { servicesOnPrivatePorts() };
     OSCSink sink;
     OSCTarget target = localTarget(sink.port());
@@ -43,15 +44,15 @@ struct RoutingWithinPaint : testing::Test {
             oscMessage(address, { OSCCodec::Value(value) }), "127.0.0.1", controller.routingPort());
     }
 
-    // Serves the reads as before a paint event, again and again for `milliseconds` or until
+    // Serves the reads as widget work would, again and again for `milliseconds` or until
     // `done` holds; what was sent on loopback before is waiting in the socket by then.
-    void serveWithinPaintFor(int milliseconds, const std::function<bool()> &done = {})
+    void serveWithinWidgetWorkFor(int milliseconds, const std::function<bool()> &done = {})
     {
         QElapsedTimer elapsed;
         elapsed.start();
         serving = true;
         while (elapsed.elapsed() < milliseconds && !(done && done())) {
-            UrgentReads::serveIfDue(0ns, UrgentReads::Moment::withinPaint);
+            UrgentReads::serveIfDue(0ns, UrgentReads::Moment::withinWidgetWork);
             QThread::usleep(200);
         }
         serving = false;
@@ -59,12 +60,12 @@ struct RoutingWithinPaint : testing::Test {
 };
 } // namespace
 
-// A message only routes take goes out at once; the views hear of it after the paint, when the
+// A message only routes take goes out at once; the views hear of it afterwards, when the
 // loop turns again.
-TEST_F(RoutingWithinPaint, ARoutedMessageGoesOutAtOnceAndTheViewsHearOfItAfter)
+TEST_F(RoutingWithinWidgetWork, ARoutedMessageGoesOutAtOnceAndTheViewsHearOfItAfter)
 {
     send(QStringLiteral("/in"));
-    serveWithinPaintFor(5000, [&] { return !sink.messages().isEmpty(); });
+    serveWithinWidgetWorkFor(5000, [&] { return !sink.messages().isEmpty(); });
     ASSERT_EQ(sink.messages().size(), 1);
     EXPECT_EQ(sink.messages().first().address, QStringLiteral("/out"));
     EXPECT_EQ(noticesWhileServing, 0);
@@ -74,11 +75,11 @@ TEST_F(RoutingWithinPaint, ARoutedMessageGoesOutAtOnceAndTheViewsHearOfItAfter)
 
 // A command changes the show: it waits for the next turn, and the messages after it wait behind
 // it, so that each is handled in the show it arrived in.
-TEST_F(RoutingWithinPaint, ACommandWaitsForTheNextTurnAndKeepsItsPlace)
+TEST_F(RoutingWithinWidgetWork, ACommandWaitsForTheNextTurnAndKeepsItsPlace)
 {
     send(QStringLiteral("/wirloom/pause"));
     send(QStringLiteral("/in"));
-    serveWithinPaintFor(200);
+    serveWithinWidgetWorkFor(200);
     EXPECT_TRUE(controller.document().oscInputEnabled);
     EXPECT_TRUE(sink.messages().isEmpty());
     EXPECT_EQ(noticesWhileServing, 0);
@@ -87,9 +88,9 @@ TEST_F(RoutingWithinPaint, ACommandWaitsForTheNextTurnAndKeepsItsPlace)
     EXPECT_TRUE(sink.settle().isEmpty()) << "the message after the pause was routed before it";
 }
 
-// While the router tells the views of a change, a repaint the views cause must not route again
+// While the router tells the views of a change, widget work the views cause must not route again
 // inside it: the message read there goes at the next turn.
-TEST_F(RoutingWithinPaint, NothingIsRoutedWhileTheRouterTellsTheViews)
+TEST_F(RoutingWithinWidgetWork, NothingIsRoutedWhileTheRouterTellsTheViews)
 {
     qsizetype sentWhileTelling = -1;
     bool told = false;
@@ -97,7 +98,7 @@ TEST_F(RoutingWithinPaint, NothingIsRoutedWhileTheRouterTellsTheViews)
         if (std::exchange(told, true))
             return;
         send(QStringLiteral("/other"));
-        serveWithinPaintFor(200);
+        serveWithinWidgetWorkFor(200);
         sentWhileTelling = sink.messages().size();
     });
     controller.handleIncomingOSCMessage(oscMessage("/in", { OSCCodec::Value(0.5f) }), false);
